@@ -1,0 +1,26 @@
+#pragma once
+
+namespace sift {
+
+/// What a long core operation reports to its caller. The window implementation updates the
+/// status bar and processes pending events; the command-line one draws a bar on stderr.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    /// Starts a run whose positions go from 0 to max.
+    virtual void begin(long max) = 0;
+    /// Reports the position; returns false when the caller asked to stop.
+    virtual bool step(long position) = 0;
+    /// Ends the run (also after a stop or a failure).
+    virtual void end() = 0;
+};
+
+/// A progress sink that reports nothing and never stops.
+class NullProgress final : public Progress {
+public:
+    void begin(long) override { }
+    bool step(long) override { return true; }
+    void end() override { }
+};
+
+} // namespace sift
