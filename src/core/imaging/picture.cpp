@@ -204,12 +204,14 @@ Colour Picture::colourAt(int x, int y) const
     case PixelFormat::Bit15: {
         const unsigned v = unsigned(r[2 * x]) | (unsigned(r[2 * x + 1]) << 8);
         const unsigned r5 = (v >> 10) & 31, g5 = (v >> 5) & 31, b5 = v & 31;
-        return makeColour(uint8_t((r5 << 3) | (r5 >> 2)), uint8_t((g5 << 3) | (g5 >> 2)), uint8_t((b5 << 3) | (b5 >> 2)));
+        return makeColour(
+            uint8_t((r5 << 3) | (r5 >> 2)), uint8_t((g5 << 3) | (g5 >> 2)), uint8_t((b5 << 3) | (b5 >> 2)));
     }
     case PixelFormat::Bit16: {
         const unsigned v = unsigned(r[2 * x]) | (unsigned(r[2 * x + 1]) << 8);
         const unsigned r5 = (v >> 11) & 31, g6 = (v >> 5) & 63, b5 = v & 31;
-        return makeColour(uint8_t((r5 << 3) | (r5 >> 2)), uint8_t((g6 << 2) | (g6 >> 4)), uint8_t((b5 << 3) | (b5 >> 2)));
+        return makeColour(
+            uint8_t((r5 << 3) | (r5 >> 2)), uint8_t((g6 << 2) | (g6 >> 4)), uint8_t((b5 << 3) | (b5 >> 2)));
     }
     case PixelFormat::Bit24:
         return makeColour(r[3 * x + 2], r[3 * x + 1], r[3 * x]);

@@ -13,9 +13,15 @@ TEST(Picture, StrideIsPaddedToFourBytes)
         std::size_t stride;
     };
     const Case cases[] = {
-        { 1, PixelFormat::Bit1, 4 }, { 32, PixelFormat::Bit1, 4 }, { 33, PixelFormat::Bit1, 8 },
-        { 9, PixelFormat::Bit4, 8 }, { 5, PixelFormat::Bit8, 8 }, { 3, PixelFormat::Bit15, 8 },
-        { 1, PixelFormat::Bit24, 4 }, { 5, PixelFormat::Bit24, 16 }, { 3, PixelFormat::Bit32, 12 },
+        { 1, PixelFormat::Bit1, 4 },
+        { 32, PixelFormat::Bit1, 4 },
+        { 33, PixelFormat::Bit1, 8 },
+        { 9, PixelFormat::Bit4, 8 },
+        { 5, PixelFormat::Bit8, 8 },
+        { 3, PixelFormat::Bit15, 8 },
+        { 1, PixelFormat::Bit24, 4 },
+        { 5, PixelFormat::Bit24, 16 },
+        { 3, PixelFormat::Bit32, 12 },
     };
     for (const Case& c : cases) {
         Picture p(c.width, 2, c.format);
@@ -66,8 +72,8 @@ TEST(Picture, PalettedPicturesConvertThroughTheirPalette)
 TEST(Picture, TwentyFourToOneBitMakesBrightPixelsWhite)
 {
     Picture p(4, 1, PixelFormat::Bit24);
-    const Colour colours[] = { makeColour(0, 0, 0), makeColour(127, 128, 128), makeColour(128, 128, 128),
-        makeColour(255, 255, 255) };
+    const Colour colours[]
+        = { makeColour(0, 0, 0), makeColour(127, 128, 128), makeColour(128, 128, 128), makeColour(255, 255, 255) };
     for (int x = 0; x < 4; ++x) {
         p.row(0)[3 * x] = colourBlue(colours[x]);
         p.row(0)[3 * x + 1] = colourGreen(colours[x]);

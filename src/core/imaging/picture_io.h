@@ -1,0 +1,50 @@
+#pragma once
+
+#include "imaging/picture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sift {
+
+/// File formats the picture layer reads or writes.
+enum class PictureFileFormat { Unknown, Bmp, Jpeg, Png, Tiff };
+
+/// Format chosen by a file name's extension (case-insensitive): bmp/dib, jpg/jpeg, png, tif/tiff.
+PictureFileFormat formatFromExtension(const std::string& path);
+/// Format recognised by the first bytes of a file; Unknown when none matches.
+PictureFileFormat formatFromSignature(const uint8_t* data, std::size_t size);
+
+/// Decodes a BMP held in memory (1/4/8/16/24/32 bits, RLE4/RLE8, bottom-up or top-down rows,
+/// core/OS2, info, V4 and V5 headers). The picture keeps the file's bit depth. Throws ImageError.
+Picture decodeBmp(const uint8_t* data, std::size_t size);
+/// Encodes a picture as an uncompressed BMP at the picture's own bit depth.
+std::vector<uint8_t> encodeBmp(const Picture& picture);
+
+/// Decodes a JPEG into a 24-bit picture. Throws ImageError.
+Picture decodeJpeg(const uint8_t* data, std::size_t size);
+/// Encodes a picture (any depth, converted to 24 bits first) as JPEG with quality 0..100
+/// (values outside are clamped; 0 is the encoder's lowest quality).
+std::vector<uint8_t> encodeJpeg(const Picture& picture, int quality);
+
+/// Decodes a PNG (into 1, 8 or 24 bits, whichever is nearest to the file's). Throws ImageError.
+Picture decodePng(const uint8_t* data, std::size_t size);
+/// Decodes the first page of a TIFF (into 1, 8 or 24 bits). Throws ImageError.
+Picture decodeTiff(const uint8_t* data, std::size_t size);
+
+/// Reads a whole file into memory; throws ImageError naming the file when it cannot be read.
+std::vector<uint8_t> readFileBytes(const std::string& path);
+/// Writes bytes to a file; throws ImageError naming the file on failure.
+void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+/// Loads a picture file; the format is chosen by the extension (an unknown extension is an
+/// error). Throws ImageError with a one-line message naming the file.
+Picture loadPicture(const std::string& path);
+/// Writes a BMP at the picture's bit depth, whatever the extension. Throws ImageError.
+void saveBmp(const Picture& picture, const std::string& path);
+/// Writes a JPEG with quality 0..100. Throws ImageError.
+void saveJpeg(const Picture& picture, const std::string& path, int quality);
+
+} // namespace sift

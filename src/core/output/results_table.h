@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace sift {
+
+/// The results grid as data: rows of text cells, row 0 the column titles, one particle per row
+/// from row 1 on. The cells are the only store of measured values: unit conversion, saving,
+/// export and the hand-off to the histogram program parse them back from here.
+class ResultsTable {
+public:
+    /// A reset table: 2 rows, 5 columns, all cells empty.
+    ResultsTable() { reset(); }
+
+    /// Row count 2, column count 5, every cell empty.
+    void reset();
+
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return m_columns; }
+    /// Changes the row count; new cells are empty, cut rows are dropped.
+    void setRowCount(int rows);
+    /// Changes the column count; new cells are empty.
+    void setColumnCount(int columns);
+
+    /// Text of cell (col, row); empty for cells outside the table. Note the grid order: column first.
+    const std::string& cell(int col, int row) const;
+    /// Sets the text of cell (col, row); ignored outside the table.
+    void setCell(int col, int row, std::string text);
+
+    /// Writes the single-picture titles "№", "Длина", "Ширина", "Площадь", "Периметр" and, with
+    /// light = true, "Площадь (светл.)" into row 0 (the column count is raised to fit).
+    void setParticleTitles(bool light);
+
+    /// True when cell (0, 1) is not empty: the table holds results.
+    bool hasData() const { return !cell(0, 1).empty(); }
+    /// True for a bran evaluation table (cell (0, 0) is "Файл").
+    bool isBranTable() const { return cell(0, 0) == "Файл"; }
+    /// Greatest number of characters (not bytes) among the cells of rows 1 onwards; 0 without data rows.
+    int longestCell() const;
+
+    bool operator==(const ResultsTable&) const = default;
+
+private:
+    int m_rows = 0;
+    int m_columns = 0;
+    std::vector<std::string> m_cells; // row-major, m_rows * m_columns
+};
+
+/// Number of UTF-8 code points in text (continuation bytes are not counted).
+std::size_t utf8Length(const std::string& text);
+
+} // namespace sift

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sift {
+
+/// An INI document in memory: "[section]" lines and "key=value" lines. Section and key names
+/// compare case-insensitively (ASCII), as the profile functions of the old platform did; their
+/// spelling and order in the text are kept, and lines that are neither (comments, blanks) survive
+/// a parse/serialize round trip inside their section.
+class IniFile {
+public:
+    /// Parses text with LF or CR LF line ends. Never fails: a line that is not a section header
+    /// and holds no '=' is kept as an opaque line.
+    static IniFile parse(const std::string& text);
+    /// Text with LF line ends; sections separated as they were, new sections after a blank line.
+    std::string serialize() const;
+
+    /// The value of a key, or nothing when the section or key is missing. Values are raw text
+    /// after the first '=' (surrounding blanks of the key are ignored, the value is kept as is).
+    std::optional<std::string> value(const std::string& section, const std::string& key) const;
+    /// Sets a value: replaced in place when the key exists, else appended at the end of the
+    /// section; a missing section is appended at the end of the file.
+    void setValue(const std::string& section, const std::string& key, const std::string& value);
+    /// Removes one key; nothing happens when it is missing.
+    void removeKey(const std::string& section, const std::string& key);
+    bool hasSection(const std::string& section) const;
+    /// Key names of a section in file order.
+    std::vector<std::string> keys(const std::string& section) const;
+
+private:
+    struct Line {
+        std::string key; // empty for opaque lines
+        std::string value;
+        std::string raw; // the text of an opaque line
+    };
+    struct Section {
+        std::string name; // empty for the lines before the first header
+        std::vector<Line> lines;
+        bool added = false; // created by setValue rather than parsed
+    };
+    Section* find(const std::string& section);
+    const Section* find(const std::string& section) const;
+
+    std::vector<Section> m_sections;
+};
+
+/// Case-insensitive ASCII comparison used for section and key names.
+bool iniNamesEqual(const std::string& a, const std::string& b);
+
+} // namespace sift
