@@ -18,7 +18,10 @@ PictureFileFormat formatFromExtension(const std::string& path);
 PictureFileFormat formatFromSignature(const uint8_t* data, std::size_t size);
 
 /// Decodes a BMP held in memory (1/4/8/16/24/32 bits, RLE4/RLE8, bottom-up or top-down rows,
-/// core/OS2, info, V4 and V5 headers). The picture keeps the file's bit depth. Throws ImageError.
+/// core/OS2, info, V4 and V5 headers). The picture keeps the file's bit depth: 16-bit files give
+/// Bit15 (5-5-5) or Bit16 (5-6-5 bit fields), other 16-bit masks are converted to 24 bits.
+/// A pixel whose palette index lies past a short palette makes the file an error (never a read
+/// past the palette). Throws ImageError with a one-line message.
 Picture decodeBmp(const uint8_t* data, std::size_t size);
 /// Encodes a picture as an uncompressed BMP at the picture's own bit depth.
 std::vector<uint8_t> encodeBmp(const Picture& picture);
@@ -33,6 +36,9 @@ std::vector<uint8_t> encodeJpeg(const Picture& picture, int quality);
 Picture decodePng(const uint8_t* data, std::size_t size);
 /// Decodes the first page of a TIFF (into 1, 8 or 24 bits). Throws ImageError.
 Picture decodeTiff(const uint8_t* data, std::size_t size);
+
+/// Decodes a picture held in memory with the decoder of the given format. Throws ImageError.
+Picture decodePicture(const uint8_t* data, std::size_t size, PictureFileFormat format);
 
 /// Reads a whole file into memory; throws ImageError naming the file when it cannot be read.
 std::vector<uint8_t> readFileBytes(const std::string& path);

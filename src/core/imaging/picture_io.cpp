@@ -1,0 +1,184 @@
+// File-level picture functions: format detection, whole-file reads and writes, load and save.
+
+#include "imaging/picture_io.h"
+
+#include "imaging/codec_messages.h"
+#include "imaging/image_error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sift {
+
+namespace {
+
+std::string fileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "Message." + file name -> "Message: name."
+std::string withFileName(const std::string& message, const std::string& path)
+{
+    std::string text = message;
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text + ": " + fileNameOf(path) + ".";
+}
+
+// An open file descriptor, closed on every way out.
+struct FileDescriptor {
+    int fd = -1;
+    explicit FileDescriptor(int descriptor)
+        : fd(descriptor)
+    {
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Reads a whole regular file into the buffer that allocate(size) returns; returns the bytes read
+// (fewer than the size only when the file shrank meanwhile).
+template <typename Allocate> std::size_t readWholeFile(const std::string& path, Allocate allocate)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info { };
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw ImageError(withFileName("Не удалось открыть файл.", path));
+    // No picture file is larger than twice the pixel cap.
+    if (uint64_t(info.st_size) > 2 * uint64_t(kMaxPictureBytes))
+        throw ImageError(withFileName(codec::kTooLarge, path));
+    const std::size_t size = std::size_t(info.st_size);
+    uint8_t* buffer = allocate(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(file.fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw ImageError(withFileName("Ошибка чтения файла.", path));
+        if (n == 0)
+            break;
+        done += std::size_t(n);
+    }
+    return done;
+}
+
+} // namespace
+
+PictureFileFormat formatFromExtension(const std::string& path)
+{
+    const std::string name = fileNameOf(path);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos)
+        return PictureFileFormat::Unknown;
+    std::string ext = name.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext == "bmp" || ext == "dib")
+        return PictureFileFormat::Bmp;
+    if (ext == "jpg" || ext == "jpeg")
+        return PictureFileFormat::Jpeg;
+    if (ext == "png")
+        return PictureFileFormat::Png;
+    if (ext == "tif" || ext == "tiff")
+        return PictureFileFormat::Tiff;
+    return PictureFileFormat::Unknown;
+}
+
+PictureFileFormat formatFromSignature(const uint8_t* data, std::size_t size)
+{
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+        return PictureFileFormat::Bmp;
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return PictureFileFormat::Jpeg;
+    static const uint8_t png[8] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
+    if (size >= 8 && std::memcmp(data, png, 8) == 0)
+        return PictureFileFormat::Png;
+    if (size >= 4
+        && ((data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) && data[3] == 0)
+            || (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43))))
+        return PictureFileFormat::Tiff;
+    return PictureFileFormat::Unknown;
+}
+
+Picture decodePicture(const uint8_t* data, std::size_t size, PictureFileFormat format)
+{
+    switch (format) {
+    case PictureFileFormat::Bmp:
+        return decodeBmp(data, size);
+    case PictureFileFormat::Jpeg:
+        return decodeJpeg(data, size);
+    case PictureFileFormat::Png:
+        return decodePng(data, size);
+    case PictureFileFormat::Tiff:
+        return decodeTiff(data, size);
+    case PictureFileFormat::Unknown:
+        break;
+    }
+    throw ImageError(codec::kUnknownFormat);
+}
+
+std::vector<uint8_t> readFileBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    const std::size_t n = readWholeFile(path, [&](std::size_t size) {
+        bytes.resize(size);
+        return bytes.data();
+    });
+    bytes.resize(n);
+    return bytes;
+}
+
+void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        throw ImageError(withFileName("Не удалось создать файл.", path));
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed)
+        throw ImageError(withFileName("Ошибка записи файла.", path));
+}
+
+Picture loadPicture(const std::string& path)
+{
+    const PictureFileFormat format = formatFromExtension(path);
+    if (format == PictureFileFormat::Unknown)
+        throw ImageError(withFileName("Неизвестный формат файла.", path));
+    // An uninitialised buffer: the file is large and every byte of it is overwritten.
+    std::unique_ptr<uint8_t[]> buffer;
+    const std::size_t size = readWholeFile(path, [&](std::size_t n) {
+        buffer.reset(new uint8_t[std::max<std::size_t>(n, 1)]);
+        return buffer.get();
+    });
+    try {
+        return decodePicture(buffer.get(), size, format);
+    } catch (const ImageError& e) {
+        throw ImageError(withFileName(e.what(), path));
+    }
+}
+
+void saveBmp(const Picture& picture, const std::string& path)
+{
+    writeFileBytes(path, encodeBmp(picture));
+}
+
+void saveJpeg(const Picture& picture, const std::string& path, int quality)
+{
+    writeFileBytes(path, encodeJpeg(picture, quality));
+}
+
+} // namespace sift
