@@ -1,0 +1,93 @@
+#include "output/export_writer.h"
+
+#include "output/dif_writer.h"
+#include "output/prn_writer.h"
+#include "output/rtf_writer.h"
+#include "output/txt_writer.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace sift {
+
+namespace {
+
+struct FormatInfo {
+    const char* extension;
+    const char* filterName;
+};
+
+const FormatInfo& info(ExportFormat format)
+{
+    static const FormatInfo table[] = {
+        { "dif", "Формат обмена данными" },
+        { "rtf", "Текст в формате RTF" },
+        { "txt", "Текстовый файл" },
+        { "prn", "Форматированный текст" },
+    };
+    const int index = int(format);
+    if (index < 0 || index > 3)
+        throw std::invalid_argument("unknown export format");
+    return table[index];
+}
+
+// Ends the progress on every way out, a throwing stream included.
+class ProgressRun {
+public:
+    ProgressRun(Progress& progress, long max)
+        : m_progress(progress)
+    {
+        m_progress.begin(max);
+    }
+    ~ProgressRun() { m_progress.end(); }
+    ProgressRun(const ProgressRun&) = delete;
+    ProgressRun& operator=(const ProgressRun&) = delete;
+
+private:
+    Progress& m_progress;
+};
+
+} // namespace
+
+std::string exportExtension(ExportFormat format)
+{
+    return info(format).extension;
+}
+
+std::string exportFilter(ExportFormat format)
+{
+    const FormatInfo& f = info(format);
+    return std::string(f.filterName) + " (*." + f.extension + ")|*." + f.extension;
+}
+
+void writeExport(
+    std::ostream& out, const ResultsTable& table, ExportFormat format, const ExportOptions& options, Progress& progress)
+{
+    info(format); // rejects an unknown format before anything is written
+    ProgressRun run(progress, table.rowCount());
+    switch (format) {
+    case ExportFormat::Dif:
+        writeDif(out, table, options, progress);
+        break;
+    case ExportFormat::Rtf:
+        writeRtf(out, table, options, progress);
+        break;
+    case ExportFormat::Txt:
+        writeTxt(out, table, options, progress);
+        break;
+    case ExportFormat::Prn:
+        writePrn(out, table, options, progress);
+        break;
+    }
+    out.flush();
+}
+
+std::string exportBytes(const ResultsTable& table, ExportFormat format, const ExportOptions& options)
+{
+    std::ostringstream out;
+    NullProgress progress;
+    writeExport(out, table, format, options, progress);
+    return std::move(out).str();
+}
+
+} // namespace sift
