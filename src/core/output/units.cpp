@@ -1,5 +1,6 @@
 #include "output/units.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -176,6 +177,23 @@ std::string toPixels(const std::string& cell, double factor, char separator)
     if (!std::isfinite(pixels) || std::fabs(pixels) > 9.0e15)
         throw UnitsError(quoted(cell) + ": значение вне допустимых пределов.");
     return printed(std::chars_format::fixed, 0, pixels);
+}
+
+std::vector<ConversionFactor> columnFactors(int columnCount, const MillimetreScale& scale)
+{
+    std::vector<ConversionFactor> factors(std::size_t(std::max(columnCount, 0)));
+    for (int c = 1; c < columnCount; ++c)
+        factors[std::size_t(c)] = conversionFactor(c, scale.places, scale.dpi);
+    return factors;
+}
+
+std::string cellToPixels(const ResultsTable& table, int col, int row, double factor, char separator)
+{
+    try {
+        return toPixels(table.cell(col, row), factor, separator);
+    } catch (const UnitsError& e) {
+        throw UnitsError(cellName(col, row) + e.what());
+    }
 }
 
 bool hasMeasurements(const ResultsTable& table)

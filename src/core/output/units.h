@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace sift {
 
@@ -47,6 +48,13 @@ std::string formatMillimetres(double value, char separator);
 /// text is a decimal number with `separator` as its decimal separator (optional sign and
 /// exponent). Throws UnitsError for anything else.
 std::string toPixels(const std::string& cell, double factor, char separator);
+
+/// The factors of columns 0 .. columnCount - 1 for a scale, every column starting from
+/// scale.places (entry 0, the particle number, is never used).
+std::vector<ConversionFactor> columnFactors(int columnCount, const MillimetreScale& scale);
+
+/// toPixels of cell (col, row); the UnitsError names the cell.
+std::string cellToPixels(const ResultsTable& table, int col, int row, double factor, char separator);
 
 /// True when the table can be converted or handed on: it holds data (cell (0, 1) is not empty)
 /// and is not a bran evaluation table.
