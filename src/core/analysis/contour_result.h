@@ -1,0 +1,24 @@
+#pragma once
+
+#include "analysis/analysis_outcome.h"
+#include "imaging/picture.h"
+
+#include <cstddef>
+
+namespace sift {
+
+/// What a contour extraction leaves: only the numbers picture. The results table is not touched; the
+/// window empties the label positions and clears the results-present flag after every run.
+struct ContourResult {
+    AnalysisOutcome outcome = AnalysisOutcome::Cancelled;
+    /// The numbers picture (binary input: 8 bits with a palette; colour input: 24 bits); empty unless
+    /// Done.
+    Picture numbersPicture;
+    /// How many particles were numbered.
+    std::size_t count = 0;
+
+    /// The applied flag after the run.
+    bool applied() const { return appliedAfter(outcome); }
+};
+
+} // namespace sift

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "analysis/particle_map.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace sift {
+
+/// A pixel position; y grows downwards.
+struct Point {
+    int32_t x = 0;
+    int32_t y = 0;
+
+    bool operator==(const Point&) const = default;
+};
+
+/// Direction codes 1..8 of the 8-neighbourhood, turning clockwise on the screen as the code grows:
+/// 1 up, 2 up-right, 3 right, 4 down-right, 5 down, 6 down-left, 7 left, 8 up-left. Index 0 is unused.
+constexpr std::array<int, 9> kDirectionX = { 0, 0, 1, 1, 1, 0, -1, -1, -1 };
+constexpr std::array<int, 9> kDirectionY = { 0, -1, -1, 0, 1, 1, 1, 0, -1 };
+/// The code at which the neighbour search starts after a step in a given code.
+constexpr std::array<int, 9> kStartCode = { 0, 8, 8, 2, 2, 4, 4, 6, 6 };
+
+/// Which map cells the tracer may step on.
+enum class TraceTest {
+    NonZero, ///< any cell that is not 0
+    One, ///< only cells equal to 1
+};
+
+/// Follows the outer contour of the particle whose first pixel in raster order is start, with the
+/// 8-neighbour tracer: from the current pixel, after a step in code d, the neighbours are tried from
+/// kStartCode[d] on, at most eight, the code going up and from 8 back to 1 (d = 1 before the first
+/// step); the first one passing the test is the next point. The trace ends when no neighbour passes
+/// (a lone pixel) or when it is back at start, which is then also the last point. out is replaced by
+/// the points in tracing order, start first. The map is not changed.
+void traceContour(const ParticleMap& map, Point start, TraceTest test, std::vector<Point>& out);
+
+} // namespace sift

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "analysis/analysis_outcome.h"
+#include "analysis/display_options.h"
+#include "imaging/picture.h"
+#include "imaging/progress.h"
+#include "output/results_table.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sift {
+
+/// Parameters of the flour analysis.
+struct FlourParams {
+    static constexpr int kMinFilter = 0;
+    static constexpr int kMaxFilter = 100;
+    static constexpr int kDefaultFilter = 10;
+    /// Perimeter filter F: a particle is measured only when its contour list has at least F points.
+    int filter = kDefaultFilter;
+};
+
+/// Whether a run draws its pictures. Without them the table, label positions and flags are the same;
+/// the command line uses this when no pictures are asked for.
+enum class Drawing { Pictures, None };
+
+/// What a flour analysis leaves. Everything else the run allocated is gone.
+struct FlourResult {
+    AnalysisOutcome outcome = AnalysisOutcome::Cancelled;
+    /// "Контур и длина частиц": contours and length chords; 8 bits with a palette. Empty unless Done
+    /// with Drawing::Pictures.
+    Picture lengthPicture;
+    /// "Контур и номера частиц": filled particles, contours and numbers; 8 bits with a palette.
+    Picture numbersPicture;
+    /// Titles and one row per measured particle (number, length, width, area, perimeter as decimal
+    /// text) when Done; a reset table (2 rows, 5 columns, all empty) otherwise.
+    ResultsTable table;
+    /// P0 of particle n in element n - 1; empty unless Done.
+    std::vector<int32_t> labelX;
+    std::vector<int32_t> labelY;
+
+    /// The applied flag after the run.
+    bool applied() const { return appliedAfter(outcome); }
+    /// The results-present flag after the run: the table holds results.
+    bool resultsPresent() const { return outcome == AnalysisOutcome::Done; }
+};
+
+/// Runs the particle engine on a 1-bit picture as the flour analysis: finds, filters, fills and
+/// measures the particles, draws the length and numbers pictures and writes the results rows.
+/// progress goes from 0 to 100: 0..50 during the scan (after each particle), 50..100 during the
+/// measurement pass (after each particle); a false answer from step() cancels the run. Throws
+/// ImageError("Изображение не бинарное!") for a picture that is not 1-bit.
+FlourResult run(const FlourParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress,
+    Drawing drawing = Drawing::Pictures);
+
+} // namespace sift

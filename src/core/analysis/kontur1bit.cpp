@@ -1,0 +1,94 @@
+#include "analysis/kontur1bit.h"
+
+#include "analysis/contour_store.h"
+#include "analysis/palette_reduction.h"
+#include "analysis/particle_engine.h"
+#include "analysis/progress_run.h"
+#include "imaging/digit_font.h"
+#include "imaging/draw.h"
+#include "imaging/image_error.h"
+
+#include <new>
+#include <string>
+
+namespace sift {
+
+namespace {
+
+// Keeps the contour of every surviving particle with its place k.
+class ContourCollector final : public ParticleSink {
+public:
+    void kept(std::size_t index, const std::vector<Point>& contour, int64_t) override
+    {
+        indices.push_back(index);
+        contours.add(contour);
+    }
+
+    std::vector<std::size_t> indices;
+    ContourStore contours;
+};
+
+ContourResult finished(AnalysisOutcome outcome)
+{
+    ContourResult result;
+    result.outcome = outcome;
+    return result;
+}
+
+} // namespace
+
+ContourResult run(
+    const Kontur1BitParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress)
+{
+    if (picture.format() != PixelFormat::Bit1)
+        throw ImageError(kNotBinaryMessage);
+    ProgressRun progressRun(progress, 100);
+    try {
+        Picture numbers;
+        try {
+            numbers = makeWhitePicture(picture.width(), picture.height());
+        } catch (const ImageError&) {
+            return finished(AnalysisOutcome::NoResources);
+        }
+
+        ContourCollector collector;
+        ScanPhase phase;
+        {
+            ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
+            phase = scanBinaryMap(map, params.filter, &numbers, display.darkFill, collector, progress);
+        }
+        if (phase.cancelled)
+            return finished(AnalysisOutcome::Cancelled);
+
+        const PixelBytes line = colourToPixelBytes(display.line);
+        std::vector<Point> contour;
+        std::size_t count = 0;
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < phase.found; ++k) {
+            if (next < collector.indices.size() && collector.indices[next] == k) {
+                collector.contours.get(next++, contour);
+                if (contour.size() >= 2) {
+                    ++count;
+                    drawNumber(numbers, contour[0].x - 2, contour[0].y + 2, std::to_string(count), display.text,
+                        display.transparentText);
+                }
+                for (const Point& p : contour)
+                    putPixel(numbers, p.x, p.y, line);
+            }
+            if (!progress.step(progressPosition(k, phase.found, 50) + 50))
+                return finished(AnalysisOutcome::Cancelled);
+        }
+        if (count == 0)
+            return finished(AnalysisOutcome::NothingFound);
+
+        ContourResult result;
+        result.outcome = AnalysisOutcome::Done;
+        result.count = count;
+        result.numbersPicture = reduceToPalette(numbers);
+        return result;
+    } catch (const std::bad_alloc&) {
+        return finished(AnalysisOutcome::NoResources);
+    }
+}
+
+} // namespace sift

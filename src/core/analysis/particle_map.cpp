@@ -1,0 +1,162 @@
+#include "analysis/particle_map.h"
+
+#include "imaging/image_error.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace sift {
+
+namespace {
+
+// For every byte value the eight map cells its bits give, most significant bit first.
+struct BitExpansion {
+    std::array<uint64_t, 256> ones {};
+    std::array<uint64_t, 256> zeros {};
+    BitExpansion()
+    {
+        for (int v = 0; v < 256; ++v) {
+            uint8_t set[8];
+            uint8_t clear[8];
+            for (int i = 0; i < 8; ++i) {
+                set[i] = uint8_t((v >> (7 - i)) & 1);
+                clear[i] = uint8_t(1 - set[i]);
+            }
+            std::memcpy(&ones[std::size_t(v)], set, 8);
+            std::memcpy(&zeros[std::size_t(v)], clear, 8);
+        }
+    }
+};
+
+const BitExpansion& bitExpansion()
+{
+    static const BitExpansion table;
+    return table;
+}
+
+std::size_t cellCount(int width, int height)
+{
+    if (width < 0 || height < 0)
+        throw ImageError("Недопустимый размер изображения.");
+    return std::size_t(width) * std::size_t(height);
+}
+
+// The first non-zero byte in [p, end), or end. Byte by byte up to an 8-byte boundary, then eight at a time.
+const uint8_t* firstNonZero(const uint8_t* p, const uint8_t* end)
+{
+    while (p < end && (reinterpret_cast<std::uintptr_t>(p) & 7) != 0) {
+        if (*p != 0)
+            return p;
+        ++p;
+    }
+    while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return p + std::countr_zero(word) / 8;
+            else
+                return p + std::countl_zero(word) / 8;
+        }
+        p += 8;
+    }
+    while (p < end && *p == 0)
+        ++p;
+    return p;
+}
+
+} // namespace
+
+ParticleMap::ParticleMap(int width, int height)
+    : m_width(width)
+    , m_height(height)
+    , m_cells(new uint8_t[cellCount(width, height)]())
+{
+}
+
+ParticleMap::ParticleMap(int width, int height, Uninitialised)
+    : m_width(width)
+    , m_height(height)
+    , m_cells(new uint8_t[cellCount(width, height)])
+{
+}
+
+void ParticleMap::clearFrame()
+{
+    if (m_width == 0 || m_height == 0)
+        return;
+    for (int y = 0; y < m_height; ++y) {
+        at(0, y) = 0;
+        at(m_width - 1, y) = 0;
+    }
+    std::memset(m_cells.get(), 0, std::size_t(m_width));
+    std::memset(m_cells.get() + index(0, m_height - 1), 0, std::size_t(m_width));
+}
+
+ParticleMap ParticleMap::fromBit1(const Picture& picture, bool backgroundIsBlack)
+{
+    if (picture.format() != PixelFormat::Bit1)
+        throw ImageError("Изображение не бинарное!");
+    const int w = picture.width();
+    const int h = picture.height();
+    ParticleMap map(w, h, Uninitialised {});
+    if (w == 0 || h == 0)
+        return map;
+    const auto& table = backgroundIsBlack ? bitExpansion().ones : bitExpansion().zeros;
+    const int bytesRead = (w - 1) / 8;
+    const std::size_t readCells = std::size_t(bytesRead) * 8;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = picture.row(y);
+        uint8_t* dst = map.m_cells.get() + map.index(0, y);
+        for (int b = 0; b < bytesRead; ++b)
+            std::memcpy(dst + 8 * std::size_t(b), &table[src[b]], 8);
+        std::memset(dst + readCells, 0, std::size_t(w) - readCells);
+    }
+    map.clearFrame();
+    return map;
+}
+
+ParticleMap ParticleMap::fromBrightness(const Picture& picture, int level, bool backgroundIsBlack)
+{
+    if (picture.format() != PixelFormat::Bit24)
+        throw ImageError("Изображение должно быть 24-битным.");
+    const int w = picture.width();
+    const int h = picture.height();
+    ParticleMap map(w, h, Uninitialised {});
+    if (w == 0 || h == 0)
+        return map;
+    // Object when m > level (black background) or m < 255 - level (white background), as a table over
+    // the sums B + G + R so that the division happens once per sum.
+    std::array<uint8_t, 766> object {};
+    for (int sum = 0; sum < 766; ++sum) {
+        const int m = sum / 3;
+        object[std::size_t(sum)] = uint8_t(backgroundIsBlack ? m > level : m < 255 - level);
+    }
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = picture.row(y);
+        uint8_t* dst = map.m_cells.get() + map.index(0, y);
+        for (int x = 0; x < w - 1; ++x, src += 3)
+            dst[x] = object[std::size_t(src[0]) + src[1] + src[2]];
+        dst[w - 1] = 0;
+    }
+    map.clearFrame();
+    return map;
+}
+
+bool ParticleMap::findNext(int& x, int& y) const
+{
+    if (m_width == 0 || m_height == 0 || y >= m_height)
+        return false;
+    const uint8_t* const begin = m_cells.get();
+    const uint8_t* const end = begin + std::size_t(m_width) * std::size_t(m_height);
+    const uint8_t* const p = firstNonZero(begin + index(x, y), end);
+    if (p == end)
+        return false;
+    const std::size_t at = std::size_t(p - begin);
+    y = int(at / std::size_t(m_width));
+    x = int(at % std::size_t(m_width));
+    return true;
+}
+
+} // namespace sift

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "imaging/picture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace sift {
+
+/// One byte per pixel of the picture under analysis, stored row by row: 0 background or already
+/// erased, 1 object pixel not yet taken by a particle, 2 contour pixel of the particle being worked on
+/// (the groats variant also uses 2 for light pixels). Column 0, column W - 1, row 0 and row H - 1 are
+/// always 0, so a walk from an inner cell to any neighbour stays inside the map.
+class ParticleMap {
+public:
+    /// A map of width x height cells, all 0. Throws std::bad_alloc when there is no memory for it.
+    ParticleMap(int width, int height);
+
+    /// The map of a 1-bit picture: with a black background every set bit is an object pixel, with a
+    /// white one every clear bit. Only the bytes 0 .. (W - 1) div 8 - 1 of each row are read, so the
+    /// last 1 to 8 columns stay background; then the frame cells are cleared.
+    static ParticleMap fromBit1(const Picture& picture, bool backgroundIsBlack);
+
+    /// The map of a 24-bit picture by brightness m = (B + G + R) div 3 of columns 0 .. W - 2: an object
+    /// pixel when m > level on a black background, when m < 255 - level on a white one; then the frame
+    /// cells are cleared.
+    static ParticleMap fromBrightness(const Picture& picture, int level, bool backgroundIsBlack);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    uint8_t* data() { return m_cells.get(); }
+    const uint8_t* data() const { return m_cells.get(); }
+    /// Linear index of cell (x, y).
+    std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(m_width) + std::size_t(x); }
+    uint8_t& at(int x, int y) { return m_cells[index(x, y)]; }
+    uint8_t at(int x, int y) const { return m_cells[index(x, y)]; }
+
+    /// Sets column 0, column W - 1, row 0 and row H - 1 to 0.
+    void clearFrame();
+
+    /// Raster scan for the next non-zero cell at or after (x, y): the rest of row y from x, then the
+    /// following rows. On success (x, y) is that cell and true is returned. Only cells inside the frame
+    /// can be found, as the frame cells are 0.
+    bool findNext(int& x, int& y) const;
+
+private:
+    struct Uninitialised { };
+    ParticleMap(int width, int height, Uninitialised);
+
+    int m_width = 0;
+    int m_height = 0;
+    std::unique_ptr<uint8_t[]> m_cells;
+};
+
+} // namespace sift
