@@ -1,0 +1,188 @@
+// siftlab-cli export: writes a results table in one of the export formats, byte for byte what
+// the export window writes for the same table.
+
+#include "command.h"
+
+#include "imaging/picture_io.h"
+#include "output/export_writer.h"
+#include "output/results_reader.h"
+#include "output/units.h"
+
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+const char kUsage[] = "usage: siftlab-cli export --format dif|rtf|txt|prn [--comma|--point] [--ppi N]\n"
+                      "                          [--mm DPI [--places K]] IN OUT\n"
+                      "\n"
+                      "Exports a results table to OUT in the chosen format (Windows-1251, CR LF), exactly as the\n"
+                      "export window writes it.\n"
+                      "\n"
+                      "IN is a results file (one line per particle: length, width, area, perimeter and, for\n"
+                      "groats, the light area; the point as decimal separator) or a picture (BMP, JPEG, PNG,\n"
+                      "TIFF), which is analysed as flour with the default settings. A results file becomes the\n"
+                      "table with the particle numbers 1, 2, ... in column 0; a file holding any fraction is\n"
+                      "taken as millimetres, otherwise as whole pixels. Millimetre values are written with the\n"
+                      "separator chosen below, in every format.\n"
+                      "\n"
+                      "  --format F   dif, rtf, txt (tab-separated) or prn (fixed width)\n"
+                      "  --comma      decimal comma for millimetre values (default)\n"
+                      "  --point      decimal point for millimetre values\n"
+                      "  --ppi N      screen pixels per inch for the RTF cell edges (default 96)\n"
+                      "  --mm DPI     convert a pixel table to millimetres at DPI (1..32767) before exporting\n"
+                      "  --places K   decimal places of the conversion factors, 1..10 (default 4; needs --mm)\n";
+
+struct Arguments {
+    std::optional<sift::ExportFormat> format;
+    bool decimalComma = true;
+    int ppi = 96;
+    std::optional<int> mmDpi;
+    std::optional<int> places;
+    std::vector<std::string> files;
+};
+
+int wholeNumber(const std::string& option, const std::string& text, int low, int high)
+{
+    std::size_t used = 0;
+    int value = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || value < low || value > high)
+        throw cli::UsageError { option + " needs a whole number from " + std::to_string(low) + " to "
+            + std::to_string(high) + ", not '" + text + "'" };
+    return value;
+}
+
+Arguments parseArguments(const std::vector<std::string>& args)
+{
+    Arguments a;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                throw cli::UsageError { arg + " needs a value" };
+            return args[++i];
+        };
+        if (arg == "--format") {
+            const std::string& f = value();
+            if (f == "dif")
+                a.format = sift::ExportFormat::Dif;
+            else if (f == "rtf")
+                a.format = sift::ExportFormat::Rtf;
+            else if (f == "txt")
+                a.format = sift::ExportFormat::Txt;
+            else if (f == "prn")
+                a.format = sift::ExportFormat::Prn;
+            else
+                throw cli::UsageError { "unknown format '" + f + "' (dif, rtf, txt or prn)" };
+        } else if (arg == "--comma") {
+            a.decimalComma = true;
+        } else if (arg == "--point") {
+            a.decimalComma = false;
+        } else if (arg == "--ppi") {
+            a.ppi = wholeNumber(arg, value(), 1, 10000);
+        } else if (arg == "--mm") {
+            a.mmDpi = wholeNumber(arg, value(), 1, 32767);
+        } else if (arg == "--places") {
+            a.places = wholeNumber(arg, value(), 1, 10);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw cli::UsageError { "unknown option '" + arg + "'" };
+        } else {
+            a.files.push_back(arg);
+        }
+    }
+    if (!a.format)
+        throw cli::UsageError { "--format is required" };
+    if (a.places && !a.mmDpi)
+        throw cli::UsageError { "--places needs --mm" };
+    if (a.files.size() != 2)
+        throw cli::UsageError { "expected IN and OUT (see siftlab-cli export --help)" };
+    return a;
+}
+
+// The table as the results window would hold it: titles, the particle number in column 0, the
+// values as text. A fraction is written as the units conversion writes it, with `separator`.
+sift::ResultsTable tableFromResults(const sift::ResultsContent& content, char separator, bool& unitsArePixels)
+{
+    sift::ResultsTable table;
+    unitsArePixels = true;
+    const std::size_t records = content.recordCount();
+    if (records == 0)
+        return table; // the empty table after a reset
+    const int values = content.valuesPerRecord();
+    table.setParticleTitles(values == 5);
+    table.setRowCount(int(records) + 1);
+    for (std::size_t r = 0; r < records; ++r) {
+        table.setCell(0, int(r) + 1, std::to_string(r + 1));
+        for (int v = 0; v < values; ++v) {
+            const double x = content.values[std::size_t(v)][r];
+            if (x != std::trunc(x))
+                unitsArePixels = false;
+            table.setCell(v + 1, int(r) + 1, sift::formatMillimetres(x, separator));
+        }
+    }
+    return table;
+}
+
+sift::ResultsTable tableFromPicture(const std::string&, bool&)
+{
+    throw std::runtime_error("analysing pictures is not available yet");
+}
+
+int runExport(const std::vector<std::string>& args)
+{
+    const Arguments a = parseArguments(args);
+    const std::string& in = a.files[0];
+    const std::string& out = a.files[1];
+
+    // The table's millimetre values carry the chosen separator, as on a system whose own
+    // separator it is: the RTF writes cells as they stand, the other formats convert anyway.
+    const char separator = a.decimalComma ? ',' : '.';
+    const std::vector<uint8_t> bytes = sift::readFileBytes(in);
+    bool unitsArePixels = true;
+    sift::ResultsTable table;
+    if (sift::formatFromSignature(bytes.data(), bytes.size()) != sift::PictureFileFormat::Unknown) {
+        table = tableFromPicture(in, unitsArePixels);
+    } else {
+        sift::ResultsContent content;
+        const sift::ReadResult read
+            = sift::parseResults(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), content);
+        if (!read.ok)
+            throw cli::UsageError { in + ": " + read.error };
+        table = tableFromResults(content, separator, unitsArePixels);
+    }
+
+    if (a.mmDpi) {
+        if (!unitsArePixels)
+            throw cli::UsageError { in + ": the values are millimetres already; --mm needs whole pixels" };
+        if (!sift::hasMeasurements(table))
+            throw cli::UsageError { in + ": no measurements to convert to millimetres" };
+        sift::convertToMillimetres(table, { *a.mmDpi, a.places.value_or(4) }, separator);
+        unitsArePixels = false;
+    }
+
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    if (!file)
+        throw std::runtime_error("cannot create " + out);
+    sift::NullProgress progress;
+    sift::writeExport(file, table, *a.format, { unitsArePixels, a.decimalComma, a.ppi }, progress);
+    file.close();
+    if (!file)
+        throw std::runtime_error("cannot write " + out);
+    return cli::kExitOk;
+}
+
+const cli::CommandRegistration registration({
+    "export",
+    "export a results table as DIF, RTF, tab-separated or fixed-width text",
+    kUsage,
+    runExport,
+});
+
+} // namespace

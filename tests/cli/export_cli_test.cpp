@@ -1,0 +1,157 @@
+#include "output/export_writer.h"
+#include "output/units.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace sift;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ExportCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "siftlab-export-cli-XXXXXX").string();
+        m_dir = ::mkdtemp(pattern.data());
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    fs::path file(const std::string& name, const std::string& bytes)
+    {
+        const fs::path path = m_dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    static std::string read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // Runs siftlab-cli export with the arguments; returns the exit status, stderr in m_stderr.
+    int run(const std::string& args)
+    {
+        const fs::path err = m_dir / "stderr.txt";
+        const std::string command = std::string(SIFTLAB_CLI) + " export " + args + " 2>" + err.string();
+        const int status = std::system(command.c_str());
+        m_stderr = read(err);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path m_dir;
+    std::string m_stderr;
+};
+
+ResultsTable fiveColumns()
+{
+    ResultsTable t;
+    t.setParticleTitles(false);
+    t.setRowCount(3);
+    const char* rows[2][5] = { { "1", "100", "50", "5000", "300" }, { "2", "7", "3", "21", "20" } };
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 5; ++c)
+            t.setCell(c, r + 1, rows[r][c]);
+    return t;
+}
+
+const char kPixelFile[] = "100 50 5000 300 \r\n7 3 21 20 \r\n";
+
+} // namespace
+
+TEST_F(ExportCli, PixelResultsFileAsTabSeparatedText)
+{
+    const fs::path in = file("r.txt", kPixelFile);
+    const fs::path out = m_dir / "out.txt";
+    ASSERT_EQ(run("--format txt " + in.string() + " " + out.string()), 0) << m_stderr;
+    EXPECT_EQ(read(out), "1\t100\t50\t5000\t300\t\r\n2\t7\t3\t21\t20\t\r\n");
+}
+
+// Every format and separator gives the bytes the export window's writer gives for the same table.
+TEST_F(ExportCli, SameBytesAsTheExportWriter)
+{
+    const fs::path in = file("r.txt", kPixelFile);
+    const std::pair<const char*, ExportFormat> formats[] = { { "dif", ExportFormat::Dif }, { "rtf", ExportFormat::Rtf },
+        { "txt", ExportFormat::Txt }, { "prn", ExportFormat::Prn } };
+    for (const auto& [name, format] : formats) {
+        const fs::path out = m_dir / (std::string("out.") + name);
+        ASSERT_EQ(run(std::string("--format ") + name + " --ppi 120 " + in.string() + " " + out.string()), 0)
+            << m_stderr;
+        EXPECT_EQ(read(out), exportBytes(fiveColumns(), format, { true, true, 120 })) << name;
+        for (const char* separator : { "--comma", "--point" }) {
+            const bool comma = std::string(separator) == "--comma";
+            ResultsTable mm = fiveColumns(); // as the window holds it on a system with that separator
+            convertToMillimetres(mm, { 300, 2 }, comma ? ',' : '.');
+            ASSERT_EQ(run(std::string("--format ") + name + " --mm 300 --places 2 " + separator + " " + in.string()
+                          + " " + out.string()),
+                0)
+                << m_stderr;
+            EXPECT_EQ(read(out), exportBytes(mm, format, { false, comma, 96 })) << name << " " << separator;
+        }
+    }
+}
+
+TEST_F(ExportCli, MillimetresWithTheChosenSeparator)
+{
+    const fs::path in = file("r.txt", kPixelFile);
+    const fs::path out = m_dir / "out.prn";
+    ASSERT_EQ(run("--format txt --mm 600 " + in.string() + " " + out.string()), 0) << m_stderr;
+    EXPECT_EQ(read(out), "1\t4,23\t2,115\t9\t12,69\t\r\n2\t0,2961\t0,1269\t0,0378\t0,846\t\r\n");
+    ASSERT_EQ(run("--format txt --point --mm 600 --places 1 " + in.string() + " " + out.string()), 0) << m_stderr;
+    EXPECT_EQ(read(out), "1\t4\t2\t10\t12\t\r\n2\t0.28\t0.12\t0.042\t0.8\t\r\n");
+
+    // A file that holds fractions is a millimetre table: its cells get the chosen separator.
+    const fs::path mmIn = file("mm.txt", "4.23 2.115 9 12.69 \r\n");
+    ASSERT_EQ(run("--format prn " + mmIn.string() + " " + out.string()), 0) << m_stderr;
+    EXPECT_EQ(read(out), "1     4,23  2,115 9     12,69 \r\n");
+    EXPECT_EQ(run("--format prn --mm 600 " + mmIn.string() + " " + out.string()), 2);
+    EXPECT_NE(m_stderr.find("millimetres already"), std::string::npos) << m_stderr;
+}
+
+TEST_F(ExportCli, GroatsFileGivesSixColumns)
+{
+    const fs::path in = file("g.txt", "100 50 5000 300 1000 \r\n");
+    const fs::path out = m_dir / "out.dif";
+    ASSERT_EQ(run("--format dif " + in.string() + " " + out.string()), 0) << m_stderr;
+    const std::string dif = read(out);
+    EXPECT_NE(dif.find("VECTORS\r\n0,6\r\n"), std::string::npos);
+    EXPECT_NE(dif.find("TUPLES\r\n0,1\r\n"), std::string::npos);
+    EXPECT_NE(dif.find("1,0\r\n300\r\n1,0\r\n1000\r\n-1,0\r\nEOD\r\n"), std::string::npos) << dif;
+}
+
+TEST_F(ExportCli, BadInputIsRefusedAndWritesNothing)
+{
+    const fs::path in = file("r.txt", kPixelFile);
+    const fs::path out = m_dir / "out.txt";
+    const std::string files = std::string(" ") + in.string() + " " + out.string();
+    const struct {
+        std::string args;
+        const char* message;
+    } cases[] = {
+        { "--format xls" + files, "unknown format" },
+        { files, "--format is required" },
+        { std::string("--format txt ") + in.string(), "expected IN and OUT" },
+        { "--format txt --places 3" + files, "--places needs --mm" },
+        { "--format txt --mm 0" + files, "--mm needs a whole number" },
+        { "--format txt --mm 600 --places 11" + files, "--places needs a whole number" },
+        { "--format rtf --ppi x" + files, "--ppi needs a whole number" },
+        { "--format txt --bogus" + files, "unknown option" },
+        { "--format txt " + (m_dir / "missing.txt").string() + " " + out.string(), "missing.txt" },
+        { "--format txt " + file("comma.txt", "4,23 2 9 12 \r\n").string() + " " + out.string(), "comma.txt" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.args), 2) << c.args;
+        EXPECT_NE(m_stderr.find(c.message), std::string::npos) << c.args << ": " << m_stderr;
+        EXPECT_FALSE(fs::exists(out)) << c.args;
+    }
+}
