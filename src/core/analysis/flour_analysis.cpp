@@ -93,7 +93,7 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
             {
                 ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
                 phase = scanBinaryMap(
-                    map, params.filter, draw ? &numbersPicture : nullptr, display.darkFill, collector, progress);
+                    map, params.filter, draw ? &numbersPicture : nullptr, display.darkFillColour, collector, progress);
             }
             if (phase.cancelled)
                 return finished(AnalysisOutcome::Cancelled);
@@ -108,13 +108,13 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
                     if (draw) {
                         if (entry.measure >= 0) {
                             const ParticleMeasure& m = collector.measures[std::size_t(entry.measure)];
-                            drawLine(
-                                lengthPicture, m.chordFrom.x, m.chordFrom.y, m.chordTo.x, m.chordTo.y, display.line);
+                            drawLine(lengthPicture, m.chordFrom.x, m.chordFrom.y, m.chordTo.x, m.chordTo.y,
+                                display.lineColour);
                             drawNumber(numbersPicture, m.start.x, m.start.y, std::to_string(entry.measure + 1),
-                                display.text, display.transparentText);
+                                display.textColour, display.transparentText);
                         }
                         collector.contours.get(entry.contour, contour);
-                        const PixelBytes line = colourToPixelBytes(display.line);
+                        const PixelBytes line = colourToPixelBytes(display.lineColour);
                         for (const Point& p : contour) {
                             putPixel(lengthPicture, p.x, p.y, line);
                             putPixel(numbersPicture, p.x, p.y, line);

@@ -55,12 +55,12 @@ ContourResult run(
         ScanPhase phase;
         {
             ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
-            phase = scanBinaryMap(map, params.filter, &numbers, display.darkFill, collector, progress);
+            phase = scanBinaryMap(map, params.filter, &numbers, display.darkFillColour, collector, progress);
         }
         if (phase.cancelled)
             return finished(AnalysisOutcome::Cancelled);
 
-        const PixelBytes line = colourToPixelBytes(display.line);
+        const PixelBytes line = colourToPixelBytes(display.lineColour);
         std::vector<Point> contour;
         std::size_t count = 0;
         std::size_t next = 0;
@@ -69,7 +69,7 @@ ContourResult run(
                 collector.contours.get(next++, contour);
                 if (contour.size() >= 2) {
                     ++count;
-                    drawNumber(numbers, contour[0].x - 2, contour[0].y + 2, std::to_string(count), display.text,
+                    drawNumber(numbers, contour[0].x - 2, contour[0].y + 2, std::to_string(count), display.textColour,
                         display.transparentText);
                 }
                 for (const Point& p : contour)

@@ -81,8 +81,8 @@ ContourResult extract(
             kept.add(contour);
             if (n >= 2) {
                 ++count;
-                drawNumber(
-                    numbers, contour[0].x, contour[0].y, std::to_string(count), display.text, display.transparentText);
+                drawNumber(numbers, contour[0].x, contour[0].y, std::to_string(count), display.textColour,
+                    display.transparentText);
             }
         }
 
@@ -90,7 +90,7 @@ ContourResult extract(
             return finished(AnalysisOutcome::Cancelled);
     }
 
-    const PixelBytes line = colourToPixelBytes(display.line);
+    const PixelBytes line = colourToPixelBytes(display.lineColour);
     for (std::size_t id = 0; id < kept.size(); ++id) {
         kept.get(id, contour);
         for (const Point& p : contour)

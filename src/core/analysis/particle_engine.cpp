@@ -63,9 +63,9 @@ ScanPhase scanBinaryMap(
                 if (fillPicture) {
                     uint8_t* px = fillPicture->row(y) + 3 * std::size_t(x + 1);
                     for (int i2 = 1; i2 < j; ++i2, px += 3) {
-                        px[0] = fillBytes.blue;
-                        px[1] = fillBytes.green;
-                        px[2] = fillBytes.red;
+                        px[0] = fillBytes[0];
+                        px[1] = fillBytes[1];
+                        px[2] = fillBytes[2];
                     }
                 }
             }

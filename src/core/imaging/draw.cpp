@@ -25,14 +25,14 @@ void paintRun(Picture& picture, int x0, int x1, int y, Colour colour)
         return;
     const PixelBytes bytes = colourToPixelBytes(colour);
     uint8_t* p = picture.row(y) + 3 * std::size_t(x0);
-    if (bytes.blue == bytes.green && bytes.green == bytes.red) {
-        std::memset(p, bytes.blue, 3 * std::size_t(x1 - x0 + 1));
+    if (bytes[0] == bytes[1] && bytes[1] == bytes[2]) {
+        std::memset(p, bytes[0], 3 * std::size_t(x1 - x0 + 1));
         return;
     }
     for (int x = x0; x <= x1; ++x, p += 3) {
-        p[0] = bytes.blue;
-        p[1] = bytes.green;
-        p[2] = bytes.red;
+        p[0] = bytes[0];
+        p[1] = bytes[1];
+        p[2] = bytes[2];
     }
 }
 

@@ -1,34 +1,24 @@
 #pragma once
 
 #include "imaging/picture.h"
+#include "settings/display_options.h"
 
+#include <array>
 #include <cstdint>
 
 namespace sift {
 
-/// The three bytes in which a 24-bit row stores one colour, in row order.
-struct PixelBytes {
-    uint8_t blue = 0;
-    uint8_t green = 0;
-    uint8_t red = 0;
-
-    bool operator==(const PixelBytes&) const = default;
-};
-
-/// The bytes a 24-bit row holds for colour: (colour >> 16) & 255, (colour >> 8) & 255, colour & 255,
-/// that is blue, green, red.
-constexpr PixelBytes colourToPixelBytes(Colour colour)
-{
-    return { uint8_t((colour >> 16) & 255), uint8_t((colour >> 8) & 255), uint8_t(colour & 255) };
-}
+/// The three bytes in which a 24-bit row stores one colour, blue, green, red, as colourToPixelBytes
+/// gives them.
+using PixelBytes = std::array<uint8_t, 3>;
 
 /// Writes bytes into pixel (x, y) of a 24-bit picture. No bounds check: the caller keeps (x, y) inside.
 inline void putPixel(Picture& picture, int x, int y, PixelBytes bytes)
 {
     uint8_t* p = picture.row(y) + 3 * std::size_t(x);
-    p[0] = bytes.blue;
-    p[1] = bytes.green;
-    p[2] = bytes.red;
+    p[0] = bytes[0];
+    p[1] = bytes[1];
+    p[2] = bytes[2];
 }
 
 /// Paints pixel (x, y) of a 24-bit picture; a point outside the picture is ignored.
