@@ -3,6 +3,9 @@
 
 #include "command.h"
 
+#include "analysis/binarization.h"
+#include "analysis/flour_analysis.h"
+#include "imaging/background.h"
 #include "imaging/picture_io.h"
 #include "output/export_writer.h"
 #include "output/results_reader.h"
@@ -10,6 +13,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 
@@ -34,6 +38,11 @@ const char kUsage[] = "usage: siftlab-cli export --format dif|rtf|txt|prn [--com
                       "  --ppi N      screen pixels per inch for the RTF cell edges (default 96)\n"
                       "  --mm DPI     convert a pixel table to millimetres at DPI (1..32767) before exporting\n"
                       "  --places K   decimal places of the conversion factors, 1..10 (default 4; needs --mm)\n";
+
+// No particle in the picture: nothing is written and the command ends with kExitNothingFound.
+struct NothingFound {
+    std::string message;
+};
 
 struct Arguments {
     std::optional<sift::ExportFormat> format;
@@ -130,12 +139,34 @@ sift::ResultsTable tableFromResults(const sift::ResultsContent& content, char se
     return table;
 }
 
-sift::ResultsTable tableFromPicture(const std::string&, bool&)
+// The road of a picture through the windows with every default: the background is detected on
+// the picture as loaded, a picture that is not 1-bit is binarized with the default brightness
+// window, then the flour analysis runs with the default perimeter filter. The table is in pixels.
+sift::ResultsTable tableFromPicture(
+    const std::vector<uint8_t>& bytes, sift::PictureFileFormat format, const std::string& name, bool& unitsArePixels)
 {
-    throw std::runtime_error("analysing pictures is not available yet");
+    sift::Picture picture = sift::decodePicture(bytes.data(), bytes.size(), format);
+    sift::DisplayOptions display;
+    display.backgroundIsBlack = sift::detectBackground(picture, picture.width(), picture.height()).isBlack();
+    sift::NullProgress progress;
+    if (picture.format() != sift::PixelFormat::Bit1)
+        picture = sift::run(sift::BinarizationParams {}, picture, progress).picture;
+    sift::FlourResult result = sift::run(sift::FlourParams {}, picture, display, progress, sift::Drawing::None);
+    switch (result.outcome) {
+    case sift::AnalysisOutcome::Done:
+        break;
+    case sift::AnalysisOutcome::NothingFound:
+        throw NothingFound { name + ": " + sift::kNoObjectsMessage };
+    case sift::AnalysisOutcome::NoResources:
+        throw std::runtime_error(name + ": " + sift::kNoResourcesMessage);
+    case sift::AnalysisOutcome::Cancelled:
+        throw std::runtime_error(name + ": the analysis was cancelled");
+    }
+    unitsArePixels = true;
+    return std::move(result.table);
 }
 
-int runExport(const std::vector<std::string>& args)
+int exportTable(const std::vector<std::string>& args)
 {
     const Arguments a = parseArguments(args);
     const std::string& in = a.files[0];
@@ -147,8 +178,9 @@ int runExport(const std::vector<std::string>& args)
     const std::vector<uint8_t> bytes = sift::readFileBytes(in);
     bool unitsArePixels = true;
     sift::ResultsTable table;
-    if (sift::formatFromSignature(bytes.data(), bytes.size()) != sift::PictureFileFormat::Unknown) {
-        table = tableFromPicture(in, unitsArePixels);
+    const sift::PictureFileFormat pictureFormat = sift::formatFromSignature(bytes.data(), bytes.size());
+    if (pictureFormat != sift::PictureFileFormat::Unknown) {
+        table = tableFromPicture(bytes, pictureFormat, in, unitsArePixels);
     } else {
         sift::ResultsContent content;
         const sift::ReadResult read
@@ -176,6 +208,16 @@ int runExport(const std::vector<std::string>& args)
     if (!file)
         throw std::runtime_error("cannot write " + out);
     return cli::kExitOk;
+}
+
+int runExport(const std::vector<std::string>& args)
+{
+    try {
+        return exportTable(args);
+    } catch (const NothingFound& e) {
+        std::cerr << "siftlab-cli export: " << e.message << "\n";
+        return cli::kExitNothingFound;
+    }
 }
 
 const cli::CommandRegistration registration({

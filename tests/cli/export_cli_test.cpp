@@ -1,8 +1,10 @@
+#include "imaging/picture_io.h"
 #include "output/export_writer.h"
 #include "output/units.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +65,36 @@ ResultsTable fiveColumns()
         for (int c = 0; c < 5; ++c)
             t.setCell(c, r + 1, rows[r][c]);
     return t;
+}
+
+// A 24-bit picture on a black background with white squares of the given sizes, side by side.
+std::string squaresBmp(const std::vector<int>& sides)
+{
+    Picture picture(120, 60, PixelFormat::Bit24);
+    int left = 10;
+    for (int side : sides) {
+        for (int y = 20; y < 20 + side; ++y)
+            for (int x = left; x < left + side; ++x)
+                for (int k = 0; k < 3; ++k)
+                    picture.row(y)[3 * x + k] = 255;
+        left += side + 10;
+    }
+    const std::vector<uint8_t> bmp = encodeBmp(picture);
+    return std::string(bmp.begin(), bmp.end());
+}
+
+std::vector<std::vector<std::string>> tabRows(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        std::vector<std::string> cells;
+        std::size_t cellStart = start;
+        for (std::size_t tab; (tab = text.find('\t', cellStart)) < end; cellStart = tab + 1)
+            cells.push_back(text.substr(cellStart, tab - cellStart));
+        rows.push_back(cells);
+    }
+    return rows;
 }
 
 const char kPixelFile[] = "100 50 5000 300 \r\n7 3 21 20 \r\n";
@@ -154,4 +186,45 @@ TEST_F(ExportCli, BadInputIsRefusedAndWritesNothing)
         EXPECT_NE(m_stderr.find(c.message), std::string::npos) << c.args << ": " << m_stderr;
         EXPECT_FALSE(fs::exists(out)) << c.args;
     }
+}
+
+// A picture is analysed as flour with the defaults: binarized (35..255), background detected,
+// perimeter filter 10; one row per particle in pixels.
+TEST_F(ExportCli, PictureIsAnalysedAsFlour)
+{
+    const fs::path in = file("flour.bmp", squaresBmp({ 5, 10, 20 }));
+    const fs::path out = m_dir / "out.txt";
+    ASSERT_EQ(run("--format txt " + in.string() + " " + out.string()), 0) << m_stderr;
+    const auto rows = tabRows(read(out));
+    ASSERT_EQ(rows.size(), 3u) << read(out);
+    std::vector<int> areas;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(rows[r].size(), 5u);
+        EXPECT_EQ(rows[r][0], std::to_string(r + 1));
+        for (const std::string& cell : rows[r])
+            EXPECT_EQ(cell.find_first_not_of("0123456789"), std::string::npos) << cell;
+        areas.push_back(std::stoi(rows[r][3]));
+    }
+    std::sort(areas.begin(), areas.end());
+    const int sides[] = { 5, 10, 20 }; // the engine's area is about the square's pixel count
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GE(areas[k], sides[k] * sides[k]);
+        EXPECT_LE(areas[k], sides[k] * sides[k] + 2 * sides[k]);
+    }
+
+    // The same picture through --mm gives the millimetre values of those rows.
+    ASSERT_EQ(run("--format txt --mm 600 " + in.string() + " " + out.string()), 0) << m_stderr;
+    const auto mmRows = tabRows(read(out));
+    ASSERT_EQ(mmRows.size(), 3u);
+    for (std::size_t r = 0; r < 3; ++r)
+        EXPECT_EQ(mmRows[r][3], formatMillimetres(std::stoi(rows[r][3]) * 0.0018, ','));
+}
+
+TEST_F(ExportCli, PictureWithoutParticlesWritesNothing)
+{
+    const fs::path in = file("empty.bmp", squaresBmp({}));
+    const fs::path out = m_dir / "out.txt";
+    EXPECT_EQ(run("--format txt " + in.string() + " " + out.string()), 1);
+    EXPECT_NE(m_stderr.find("Нет объектов для отображения!"), std::string::npos) << m_stderr;
+    EXPECT_FALSE(fs::exists(out));
 }
