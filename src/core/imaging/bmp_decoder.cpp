@@ -126,8 +126,11 @@ Picture decodeBmp(const uint8_t* data, std::size_t size)
 
     const bool rle = h.compression == BmpCompression::Rle8 || h.compression == BmpCompression::Rle4;
     const std::size_t fileStride = std::size_t(((uint64_t(h.width) * uint64_t(h.bitCount) + 31) / 32) * 4);
-    if (!rle) {
-        // Check the data is all there before allocating; the last row may lack its padding.
+    // Check the data before allocating: a small damaged file must not cost a large picture.
+    if (rle) {
+        checkBmpRle(pixels, h.pixelBytes, h.width, h.height, h.compression == BmpCompression::Rle4);
+    } else {
+        // The last row may lack its padding.
         const uint64_t lastRow = (uint64_t(h.width) * uint64_t(h.bitCount) + 7) / 8;
         if (uint64_t(fileStride) * uint64_t(h.height - 1) + lastRow > h.pixelBytes)
             throw ImageError(codec::kTruncated);

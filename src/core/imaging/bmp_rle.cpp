@@ -15,17 +15,46 @@ void setNibble(uint8_t* row, int x, unsigned value)
     b = (x & 1) ? uint8_t((b & 0xF0) | value) : uint8_t((b & 0x0F) | (value << 4));
 }
 
-} // namespace
+// Discards the pixels: used to check the data before allocating.
+struct NoPixels {
+    void run(int, int, unsigned, unsigned) { }
+    void copy(int, int, const uint8_t*, unsigned) { }
+};
 
-void decodeBmpRle(const uint8_t* data, std::size_t size, bool topDown, Picture& picture)
+// Writes the pixels into a picture; `line` counts encoded rows from the first stored one.
+struct PicturePixels {
+    Picture& picture;
+    bool topDown;
+    bool rle4;
+
+    uint8_t* rowAt(int line) { return picture.row(topDown ? line : picture.height() - 1 - line); }
+    void run(int line, int x, unsigned count, unsigned value)
+    {
+        uint8_t* row = rowAt(line);
+        if (!rle4) {
+            std::memset(row + x, int(value), count);
+            return;
+        }
+        for (unsigned k = 0; k < count; ++k)
+            setNibble(row, x + int(k), (k & 1) ? (value & 0x0F) : (value >> 4));
+    }
+    void copy(int line, int x, const uint8_t* src, unsigned count)
+    {
+        uint8_t* row = rowAt(line);
+        if (!rle4) {
+            std::memcpy(row + x, src, count);
+            return;
+        }
+        for (unsigned k = 0; k < count; ++k)
+            setNibble(row, x + int(k), (k & 1) ? (src[k >> 1] & 0x0F) : (src[k >> 1] >> 4));
+    }
+};
+
+template <typename Pixels>
+void walkRle(const uint8_t* data, std::size_t size, int width, int height, bool rle4, Pixels& pixels)
 {
-    const bool rle4 = picture.format() == PixelFormat::Bit4;
-    const int width = picture.width();
-    const int height = picture.height();
-    auto rowAt = [&](int line) { return picture.row(topDown ? line : height - 1 - line); };
-
     int x = 0;
-    int line = 0; // encoded row, 0 = first stored
+    int line = 0;
     std::size_t i = 0;
     for (;;) {
         if (i + 2 > size) {
@@ -41,13 +70,7 @@ void decodeBmpRle(const uint8_t* data, std::size_t size, bool topDown, Picture& 
             // Encoded run: count pixels of one index (RLE4: two alternating indices).
             if (line >= height || unsigned(width - x) < count)
                 throw ImageError(codec::kRleOutside);
-            uint8_t* row = rowAt(line);
-            if (rle4) {
-                for (unsigned k = 0; k < count; ++k)
-                    setNibble(row, x + int(k), (k & 1) ? (value & 0x0F) : (value >> 4));
-            } else {
-                std::memset(row + x, int(value), count);
-            }
+            pixels.run(line, x, count, value);
             x += int(count);
             continue;
         }
@@ -60,7 +83,7 @@ void decodeBmpRle(const uint8_t* data, std::size_t size, bool topDown, Picture& 
             break;
         case 1: // end of bitmap
             return;
-        case 2: { // delta: move right and up (down the stored order)
+        case 2: { // delta: right and towards the last stored row
             if (i + 2 > size)
                 throw ImageError(codec::kTruncated);
             const int dx = data[i];
@@ -78,14 +101,7 @@ void decodeBmpRle(const uint8_t* data, std::size_t size, bool topDown, Picture& 
                 throw ImageError(codec::kTruncated);
             if (line >= height || unsigned(width - x) < value)
                 throw ImageError(codec::kRleOutside);
-            uint8_t* row = rowAt(line);
-            const uint8_t* src = data + i;
-            if (rle4) {
-                for (unsigned k = 0; k < value; ++k)
-                    setNibble(row, x + int(k), (k & 1) ? (src[k >> 1] & 0x0F) : (src[k >> 1] >> 4));
-            } else {
-                std::memcpy(row + x, src, value);
-            }
+            pixels.copy(line, x, data + i, value);
             x += int(value);
             i += bytes + (bytes & 1);
             if (i > size)
@@ -94,6 +110,21 @@ void decodeBmpRle(const uint8_t* data, std::size_t size, bool topDown, Picture& 
         }
         }
     }
+}
+
+} // namespace
+
+void checkBmpRle(const uint8_t* data, std::size_t size, int width, int height, bool rle4)
+{
+    NoPixels none;
+    walkRle(data, size, width, height, rle4, none);
+}
+
+void decodeBmpRle(const uint8_t* data, std::size_t size, bool topDown, Picture& picture)
+{
+    const bool rle4 = picture.format() == PixelFormat::Bit4;
+    PicturePixels pixels { picture, topDown, rle4 };
+    walkRle(data, size, picture.width(), picture.height(), rle4, pixels);
 }
 
 } // namespace sift

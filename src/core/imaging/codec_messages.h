@@ -6,7 +6,7 @@
 namespace sift::codec {
 
 inline constexpr const char* kUnknownFormat = "Файл повреждён или имеет неизвестный формат.";
-inline constexpr const char* kTruncated = "Файл обрезан: данные изображения неполны.";
+inline constexpr const char* kTruncated = "Файл обрезан.";
 inline constexpr const char* kBadSize = "Недопустимый размер изображения.";
 inline constexpr const char* kTooLarge = "Изображение слишком велико.";
 inline constexpr const char* kBadOffset = "Смещение данных изображения в файле недопустимо.";

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <jerror.h>
@@ -18,6 +19,8 @@ namespace {
 // More scans than any real progressive file has; a damaged file can announce thousands, each
 // costing a pass over the whole picture.
 constexpr long kMaxScans = 1000;
+// Rows handed to libjpeg at a time.
+constexpr JDIMENSION kBand = 16;
 
 struct Decoder {
     jpeg_decompress_struct cinfo {};
@@ -82,45 +85,58 @@ bool readHeader(Decoder& d, const uint8_t* data, std::size_t size)
     return true;
 }
 
-// Decodes all rows into the picture; CMYK rows go through `cmykRow` (4 bytes a pixel).
-bool readRows(Decoder& d, Picture& picture, uint8_t* cmykRow)
+bool startDecoding(Decoder& d)
 {
     if (setjmp(d.errors.jump))
         return false;
     jpeg_start_decompress(&d.cinfo);
-    const JDIMENSION height = d.cinfo.output_height;
-    const JDIMENSION width = d.cinfo.output_width;
+    return true;
+}
+
+bool finishDecoding(Decoder& d)
+{
+    if (setjmp(d.errors.jump))
+        return false;
+    jpeg_finish_decompress(&d.cinfo);
+    return true;
+}
+
+// Decodes the next `count` rows (at most kBand) into `rows` as B,G,R. CMYK rows go through
+// `cmykRow` (4 bytes a pixel) and are converted. Plain locals only (see JpegErrorManager).
+bool readRows(Decoder& d, JSAMPROW* rows, JDIMENSION count, uint8_t* cmykRow)
+{
+    if (setjmp(d.errors.jump))
+        return false;
+    if (!d.cmyk) {
+        for (JDIMENSION done = 0; done < count;) {
+            const JDIMENSION n = jpeg_read_scanlines(&d.cinfo, rows + done, count - done);
+            if (n == 0)
+                break;
+            done += n;
+        }
+        return true;
+    }
     // Adobe writes CMYK inverted (0 = full ink); other writers store it plainly.
     const bool inverted = d.cinfo.saw_Adobe_marker;
-    while (d.cinfo.output_scanline < height) {
-        if (!d.cmyk) {
-            JSAMPROW rows[16];
-            const JDIMENSION first = d.cinfo.output_scanline;
-            const JDIMENSION count = std::min<JDIMENSION>(16, height - first);
-            for (JDIMENSION k = 0; k < count; ++k)
-                rows[k] = picture.row(int(first + k));
-            jpeg_read_scanlines(&d.cinfo, rows, count);
-            continue;
-        }
-        const int y = int(d.cinfo.output_scanline);
-        JSAMPROW row = cmykRow;
-        jpeg_read_scanlines(&d.cinfo, &row, 1);
-        uint8_t* out = picture.row(y);
-        for (JDIMENSION x = 0; x < width; ++x, out += 3) {
+    for (JDIMENSION k = 0; k < count; ++k) {
+        JSAMPROW in = cmykRow;
+        if (jpeg_read_scanlines(&d.cinfo, &in, 1) != 1)
+            break;
+        uint8_t* out = rows[k];
+        for (JDIMENSION x = 0; x < d.cinfo.output_width; ++x, out += 3) {
             const uint8_t* s = cmykRow + 4 * x;
-            unsigned c = s[0], m = s[1], yl = s[2], k = s[3];
+            unsigned c = s[0], m = s[1], yl = s[2], key = s[3];
             if (!inverted) {
                 c = 255 - c;
                 m = 255 - m;
                 yl = 255 - yl;
-                k = 255 - k;
+                key = 255 - key;
             }
-            out[0] = uint8_t(yl * k / 255);
-            out[1] = uint8_t(m * k / 255);
-            out[2] = uint8_t(c * k / 255);
+            out[0] = uint8_t(yl * key / 255);
+            out[1] = uint8_t(m * key / 255);
+            out[2] = uint8_t(c * key / 255);
         }
     }
-    jpeg_finish_decompress(&d.cinfo);
     return true;
 }
 
@@ -135,15 +151,21 @@ void setDensity(const jpeg_decompress_struct& cinfo, Picture& picture)
         picture.setDpi(int(std::lround(cinfo.X_density * 2.54)), int(std::lround(cinfo.Y_density * 2.54)));
 }
 
+// The message for a failed step; running out of data counts as truncation whatever followed.
+std::string failure(const Decoder& d)
+{
+    return d.errors.truncated ? std::string(codec::kTruncated) : jpegErrorText(d.errors);
+}
+
 } // namespace
 
 Picture decodeJpeg(const uint8_t* data, std::size_t size)
 {
-    if (size < 3 || data[0] != 0xFF || data[1] != 0xD8)
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
         throw ImageError(codec::kUnknownFormat);
     Decoder d;
     if (!readHeader(d, data, size))
-        throw ImageError(jpegErrorText(d.errors));
+        throw ImageError(failure(d));
     if (d.cinfo.out_color_space == JCS_UNKNOWN)
         throw ImageError(codec::kJpegColourSpace);
 
@@ -155,13 +177,40 @@ Picture decodeJpeg(const uint8_t* data, std::size_t size)
     if (stride == 0 || stride > kMaxPictureBytes / std::size_t(height))
         throw ImageError(codec::kTooLarge);
 
-    Picture picture(width, height, PixelFormat::Bit24);
-    setDensity(d.cinfo, picture);
+    if (!startDecoding(d))
+        throw ImageError(failure(d));
+
+    // The first band goes into a small buffer: data that ends at once is refused before the
+    // picture is allocated. Later bands are decoded in place.
     std::vector<uint8_t> cmykRow(d.cmyk ? std::size_t(width) * 4 : 0);
-    if (!readRows(d, picture, cmykRow.data()))
-        throw ImageError(jpegErrorText(d.errors));
+    const JDIMENSION firstCount = std::min<JDIMENSION>(kBand, JDIMENSION(height));
+    std::vector<uint8_t> firstBand(stride * firstCount);
+    JSAMPROW rows[kBand];
+    for (JDIMENSION k = 0; k < firstCount; ++k)
+        rows[k] = firstBand.data() + k * stride;
+    if (!readRows(d, rows, firstCount, cmykRow.data()))
+        throw ImageError(failure(d));
     if (d.errors.truncated)
         throw ImageError(codec::kTruncated);
+
+    Picture picture(width, height, PixelFormat::Bit24);
+    setDensity(d.cinfo, picture);
+    for (JDIMENSION k = 0; k < firstCount; ++k)
+        std::memcpy(picture.row(int(k)), rows[k], stride);
+    while (d.cinfo.output_scanline < JDIMENSION(height)) {
+        const JDIMENSION first = d.cinfo.output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(kBand, JDIMENSION(height) - first);
+        for (JDIMENSION k = 0; k < count; ++k)
+            rows[k] = picture.row(int(first + k));
+        if (!readRows(d, rows, count, cmykRow.data()))
+            throw ImageError(failure(d));
+        if (d.errors.truncated)
+            throw ImageError(codec::kTruncated); // stop at once rather than decode filler
+        if (d.cinfo.output_scanline == first)
+            throw ImageError(codec::kJpegDamaged);
+    }
+    if (!finishDecoding(d))
+        throw ImageError(failure(d));
     return picture;
 }
 

@@ -23,7 +23,9 @@ void emitMessage(j_common_ptr cinfo, int level)
     if (level >= 0)
         return; // trace messages
     auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+    // Data that ends (or meets a marker) before the picture is complete: libjpeg would fill the
+    // rest with grey; the picture is refused instead.
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER)
         manager->truncated = true;
     ++cinfo->err->num_warnings;
 }

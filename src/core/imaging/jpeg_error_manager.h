@@ -10,7 +10,7 @@
 namespace sift {
 
 /// libjpeg error handling without exit(): a fatal error formats its message and longjmps to
-/// `jump`; warnings are never printed, a premature end of data only sets `truncated`.
+/// `jump`; warnings are never printed; data that ends before the picture does sets `truncated`.
 ///
 /// Every function that calls libjpeg sets `jump` first with setjmp and keeps no local object
 /// with a destructor, so the longjmp out of libjpeg skips no C++ clean-up.

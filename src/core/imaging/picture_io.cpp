@@ -6,6 +6,7 @@
 #include "imaging/image_error.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

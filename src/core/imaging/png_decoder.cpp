@@ -30,6 +30,7 @@ struct Decoder {
     bool truncated = false;
     PixelFormat format = PixelFormat::Custom;
     std::vector<Colour> palette;
+    uint64_t rawBytes = 0; // the filtered rows before compression, filter bytes not counted
 
     Decoder() = default;
     Decoder(const Decoder&) = delete;
@@ -67,6 +68,9 @@ bool readHeader(Decoder& d)
 
     const int depth = png_get_bit_depth(d.png, d.info);
     const int type = png_get_color_type(d.png, d.info);
+    const int channels = png_get_channels(d.png, d.info);
+    d.rawBytes = (uint64_t(png_get_image_width(d.png, d.info)) * depth * channels + 7) / 8
+        * png_get_image_height(d.png, d.info);
     if (depth == 16)
         png_set_strip_16(d.png);
     if (type & PNG_COLOR_MASK_ALPHA)
@@ -129,6 +133,10 @@ Picture decodePng(const uint8_t* data, std::size_t size)
         throw ImageError(codec::kTooLarge);
     if (png_get_rowbytes(d.png, d.info) > stride)
         throw ImageError(codec::kUnknownFormat); // transformations gave an unexpected layout
+    // Deflate packs at most 1032 bytes into one: a file too small to hold its rows is refused
+    // before the picture is allocated.
+    if (d.rawBytes > uint64_t(size) * 1032)
+        throw ImageError(codec::kTruncated);
 
     Picture picture(int(width), int(height), d.format);
     if (!d.palette.empty())

@@ -1,0 +1,104 @@
+#include "imaging/codec_messages.h"
+#include "imaging/image_error.h"
+#include "imaging/picture_io.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+using namespace sift;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PictureIo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::path(::testing::TempDir()) / ("siftlab_io_" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string errorOf(const std::string& name) const
+    {
+        try {
+            loadPicture(path(name));
+        } catch (const ImageError& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST(PictureFormat, ExtensionAndSignature)
+{
+    EXPECT_EQ(formatFromExtension("/a/b/photo.BMP"), PictureFileFormat::Bmp);
+    EXPECT_EQ(formatFromExtension("x.dib"), PictureFileFormat::Bmp);
+    EXPECT_EQ(formatFromExtension("x.Jpeg"), PictureFileFormat::Jpeg);
+    EXPECT_EQ(formatFromExtension("x.jpg"), PictureFileFormat::Jpeg);
+    EXPECT_EQ(formatFromExtension("x.png"), PictureFileFormat::Png);
+    EXPECT_EQ(formatFromExtension("x.TIF"), PictureFileFormat::Tiff);
+    EXPECT_EQ(formatFromExtension("x.tiff"), PictureFileFormat::Tiff);
+    EXPECT_EQ(formatFromExtension("x.gif"), PictureFileFormat::Unknown);
+    EXPECT_EQ(formatFromExtension("dir.bmp/file"), PictureFileFormat::Unknown);
+
+    const uint8_t bmp[] = { 'B', 'M', 0 };
+    const uint8_t jpeg[] = { 0xFF, 0xD8, 0xFF, 0xE0 };
+    const uint8_t png[] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
+    const uint8_t tiff[] = { 'M', 'M', 0, 42 };
+    EXPECT_EQ(formatFromSignature(bmp, sizeof bmp), PictureFileFormat::Bmp);
+    EXPECT_EQ(formatFromSignature(jpeg, sizeof jpeg), PictureFileFormat::Jpeg);
+    EXPECT_EQ(formatFromSignature(png, sizeof png), PictureFileFormat::Png);
+    EXPECT_EQ(formatFromSignature(tiff, sizeof tiff), PictureFileFormat::Tiff);
+    EXPECT_EQ(formatFromSignature(png, 4), PictureFileFormat::Unknown);
+    EXPECT_EQ(formatFromSignature(nullptr, 0), PictureFileFormat::Unknown);
+}
+
+TEST_F(PictureIo, SavedFilesLoadBack)
+{
+    Picture p(31, 9, PixelFormat::Bit1);
+    for (int y = 0; y < 9; ++y)
+        p.row(y)[y % 4] = 0x5A;
+    p.setDpi(600, 600);
+    saveBmp(p, path("bits.bmp"));
+    EXPECT_EQ(loadPicture(path("bits.bmp")), p);
+
+    // The BMP writer ignores the extension; the reader goes by it.
+    saveBmp(p, path("named.jpg"));
+    EXPECT_EQ(errorOf("named.jpg"), "Файл повреждён или имеет неизвестный формат: named.jpg.");
+
+    saveJpeg(p.toBit24(), path("photo.jpeg"), 90);
+    const Picture j = loadPicture(path("photo.jpeg"));
+    EXPECT_EQ(j.format(), PixelFormat::Bit24);
+    EXPECT_EQ(j.width(), 31);
+    EXPECT_EQ(j.dpiX(), 600);
+}
+
+TEST_F(PictureIo, ErrorsNameTheFile)
+{
+    std::ofstream(path("broken.bmp")) << "not a bitmap";
+    std::ofstream(path("short.bmp")) << "BM";
+    std::ofstream(path("notes.txt")) << "text";
+    EXPECT_EQ(errorOf("broken.bmp"), "Файл повреждён или имеет неизвестный формат: broken.bmp.");
+    EXPECT_EQ(errorOf("short.bmp"), "Файл обрезан: short.bmp.");
+    EXPECT_EQ(errorOf("missing.bmp"), "Не удалось открыть файл: missing.bmp.");
+    EXPECT_EQ(errorOf("notes.txt"), "Неизвестный формат файла: notes.txt.");
+    fs::create_directory(m_dir / "folder.bmp");
+    EXPECT_EQ(errorOf("folder.bmp"), "Не удалось открыть файл: folder.bmp.");
+
+    try {
+        saveBmp(Picture(2, 2, PixelFormat::Bit8), path("no/such/dir/out.bmp"));
+        ADD_FAILURE() << "writing into a missing folder succeeded";
+    } catch (const ImageError& e) {
+        EXPECT_EQ(std::string(e.what()), "Не удалось создать файл: out.bmp.");
+    }
+    EXPECT_EQ(readFileBytes(path("notes.txt")), (std::vector<uint8_t> { 't', 'e', 'x', 't' }));
+}
