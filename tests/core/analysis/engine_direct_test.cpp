@@ -1,0 +1,131 @@
+#include "analysis/flour_analysis.h"
+#include "analysis/kontur1bit.h"
+#include "analysis/kontur24bit.h"
+#include "analysis_fixtures.h"
+#include "direct_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+using namespace sift;
+using namespace sift::test;
+
+namespace {
+
+DisplayOptions randomOptions(std::mt19937& rng)
+{
+    DisplayOptions options;
+    options.backgroundIsBlack = std::bernoulli_distribution(0.7)(rng);
+    options.transparentText = std::bernoulli_distribution(0.5)(rng);
+    if (std::bernoulli_distribution(0.5)(rng)) {
+        options.darkFillColour = makeColour(0, 128, 0);
+        options.lineColour = makeColour(0, 0, 255);
+        options.textColour = makeColour(128, 0, 128);
+    }
+    return options;
+}
+
+} // namespace
+
+// Random pictures of rings, islands, lines and noise, every background and filter, near the frame
+// lines too: the engine must give exactly the rows, label positions and pixels of the literal one.
+TEST(EngineDirect, FlourMatchesTheLiteralEngine)
+{
+    std::mt19937 rng(20240531);
+    int measuredRuns = 0;
+    for (int i = 0; i < 300; ++i) {
+        const int w = std::uniform_int_distribution<int>(3, 70)(rng);
+        const int h = std::uniform_int_distribution<int>(3, 50)(rng);
+        const double density = std::uniform_real_distribution<double>(0.1, 0.7)(rng);
+        const Picture picture = randomBinaryPicture(rng, w, h, density);
+        const int filter = std::uniform_int_distribution<int>(0, 14)(rng);
+        const DisplayOptions options = randomOptions(rng);
+        SCOPED_TRACE("case " + std::to_string(i) + ": " + std::to_string(w) + " x " + std::to_string(h) + ", F "
+            + std::to_string(filter));
+
+        const DirectRun direct = directRun(DirectVariant::Flour, picture, filter, 0, options);
+        NullProgress progress;
+        const FlourResult result = run(FlourParams { filter }, picture, options, progress);
+        if (direct.rows.empty()) {
+            EXPECT_EQ(result.outcome, AnalysisOutcome::NothingFound);
+            continue;
+        }
+        ++measuredRuns;
+        ASSERT_EQ(result.outcome, AnalysisOutcome::Done);
+        ASSERT_EQ(result.table.rowCount(), int(direct.rows.size()) + 1);
+        for (std::size_t r = 0; r < direct.rows.size(); ++r) {
+            const int row = int(r) + 1;
+            EXPECT_EQ(result.table.cell(0, row), std::to_string(row));
+            EXPECT_EQ(result.table.cell(1, row), std::to_string(direct.rows[r].length)) << "row " << row;
+            EXPECT_EQ(result.table.cell(2, row), std::to_string(direct.rows[r].width)) << "row " << row;
+            EXPECT_EQ(result.table.cell(3, row), std::to_string(direct.rows[r].area)) << "row " << row;
+            EXPECT_EQ(result.table.cell(4, row), std::to_string(direct.rows[r].perimeter)) << "row " << row;
+        }
+        EXPECT_EQ(std::vector<int>(result.labelX.begin(), result.labelX.end()), direct.labelX);
+        EXPECT_EQ(std::vector<int>(result.labelY.begin(), result.labelY.end()), direct.labelY);
+        EXPECT_EQ(result.lengthPicture, direct.lengthPicture.toBit8());
+        EXPECT_EQ(result.numbersPicture, direct.numbersPicture.toBit8());
+    }
+    EXPECT_GT(measuredRuns, 150);
+}
+
+TEST(EngineDirect, BinaryContoursMatchTheLiteralEngine)
+{
+    std::mt19937 rng(77);
+    for (int i = 0; i < 150; ++i) {
+        const int w = std::uniform_int_distribution<int>(3, 60)(rng);
+        const int h = std::uniform_int_distribution<int>(3, 45)(rng);
+        const Picture picture = randomBinaryPicture(rng, w, h, std::uniform_real_distribution<double>(0.1, 0.7)(rng));
+        const int filter = std::uniform_int_distribution<int>(0, 14)(rng);
+        const DisplayOptions options = randomOptions(rng);
+        SCOPED_TRACE("case " + std::to_string(i));
+
+        const DirectRun direct = directRun(DirectVariant::Kontur1Bit, picture, filter, 0, options);
+        NullProgress progress;
+        const ContourResult result = run(Kontur1BitParams { filter }, picture, options, progress);
+        if (direct.numbered == 0) {
+            EXPECT_EQ(result.outcome, AnalysisOutcome::NothingFound);
+            continue;
+        }
+        ASSERT_EQ(result.outcome, AnalysisOutcome::Done);
+        EXPECT_EQ(result.count, std::size_t(direct.numbered));
+        EXPECT_EQ(result.numbersPicture, direct.numbersPicture.toBit8());
+    }
+}
+
+TEST(EngineDirect, ColourContoursMatchTheLiteralEngine)
+{
+    std::mt19937 rng(4242);
+    for (int i = 0; i < 150; ++i) {
+        const int w = std::uniform_int_distribution<int>(3, 60)(rng);
+        const int h = std::uniform_int_distribution<int>(3, 45)(rng);
+        // Blobs of a bright colour with random shades on a dark ground, noise in between.
+        const Picture mask = randomBinaryPicture(rng, w, h, std::uniform_real_distribution<double>(0.1, 0.7)(rng));
+        Picture picture(w, h, PixelFormat::Bit24);
+        std::uniform_int_distribution<int> shade(0, 255);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* px = picture.row(y) + 3 * x;
+                const bool object = mask.indexAt(x, y) == 1;
+                for (int c = 0; c < 3; ++c)
+                    px[c] = uint8_t(object ? 60 + shade(rng) % 196 : shade(rng) % 60);
+            }
+        const int filter = std::uniform_int_distribution<int>(0, 14)(rng);
+        const int level = std::uniform_int_distribution<int>(30, 90)(rng);
+        const DisplayOptions options = randomOptions(rng);
+        SCOPED_TRACE("case " + std::to_string(i));
+
+        const DirectRun direct = directRun(DirectVariant::Kontur24Bit, picture, filter, level, options);
+        NullProgress progress;
+        const ContourResult result = run(Kontur24BitParams { level, filter }, picture, options, progress);
+        if (direct.numbered == 0) {
+            EXPECT_EQ(result.outcome, AnalysisOutcome::NothingFound);
+            continue;
+        }
+        ASSERT_EQ(result.outcome, AnalysisOutcome::Done);
+        EXPECT_EQ(result.count, std::size_t(direct.numbered));
+        EXPECT_EQ(result.numbersPicture, direct.numbersPicture);
+    }
+}
