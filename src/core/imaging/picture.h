@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/pixel_allocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -119,7 +121,7 @@ private:
     int m_height = 0;
     PixelFormat m_format = PixelFormat::Custom;
     std::size_t m_stride = 0;
-    std::vector<uint8_t> m_pixels;
+    std::vector<uint8_t, PixelAllocator<uint8_t>> m_pixels; // large blocks on huge pages
     std::vector<Colour> m_palette;
     int m_dpiX = 0;
     int m_dpiY = 0;
