@@ -4,6 +4,7 @@
 
 #include "imaging/codec_messages.h"
 #include "imaging/image_error.h"
+#include "imaging/pixel_allocator.h"
 
 #include <algorithm>
 #include <cctype>
@@ -159,14 +160,19 @@ Picture loadPicture(const std::string& path)
     const PictureFileFormat format = formatFromExtension(path);
     if (format == PictureFileFormat::Unknown)
         throw ImageError(withFileName("Неизвестный формат файла.", path));
-    // An uninitialised buffer: the file is large and every byte of it is overwritten.
-    std::unique_ptr<uint8_t[]> buffer;
+    // A buffer without zero-filling, on huge pages when large: the file can be hundreds of MB.
+    struct Buffer {
+        uint8_t* data = nullptr;
+        std::size_t size = 0;
+        ~Buffer() { releasePixelMemory(data, size); }
+    } buffer;
     const std::size_t size = readWholeFile(path, [&](std::size_t n) {
-        buffer.reset(new uint8_t[std::max<std::size_t>(n, 1)]);
-        return buffer.get();
+        buffer.size = std::max<std::size_t>(n, 1);
+        buffer.data = static_cast<uint8_t*>(allocatePixelMemory(buffer.size));
+        return buffer.data;
     });
     try {
-        return decodePicture(buffer.get(), size, format);
+        return decodePicture(buffer.data, size, format);
     } catch (const ImageError& e) {
         throw ImageError(withFileName(e.what(), path));
     }
