@@ -1,0 +1,83 @@
+// siftlab-cli convert: reads a picture and writes it as BMP or JPEG.
+
+#include "command.h"
+
+#include "imaging/picture_io.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+const char kUsage[] = "usage: siftlab-cli convert IN OUT [--quality Q] [--depth 1|8|24]\n"
+                      "\n"
+                      "Reads the picture IN (BMP, JPEG, PNG, TIFF; the format goes by the extension) and writes\n"
+                      "OUT: a JPEG when OUT ends in .jpg or .jpeg, else a BMP, whatever the extension.\n"
+                      "\n"
+                      "  --quality Q  JPEG quality 0..100 (default 90)\n"
+                      "  --depth D    convert to 1 bit (brightness >= 128 is white), 8 bits (exact palette\n"
+                      "               up to 256 colours, else a fixed one) or 24 bits before writing; without\n"
+                      "               it a BMP keeps the depth of IN\n";
+
+int wholeNumber(const std::string& option, const std::string& text, int low, int high)
+{
+    std::size_t used = 0;
+    int value = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || value < low || value > high)
+        throw cli::UsageError { option + " needs a whole number from " + std::to_string(low) + " to "
+            + std::to_string(high) + ", not '" + text + "'" };
+    return value;
+}
+
+int run(const std::vector<std::string>& args)
+{
+    int quality = 90;
+    std::optional<sift::PixelFormat> depth;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                throw cli::UsageError { arg + " needs a value" };
+            return args[++i];
+        };
+        if (arg == "--quality") {
+            quality = wholeNumber(arg, value(), 0, 100);
+        } else if (arg == "--depth") {
+            const std::string& d = value();
+            if (d == "1")
+                depth = sift::PixelFormat::Bit1;
+            else if (d == "8")
+                depth = sift::PixelFormat::Bit8;
+            else if (d == "24")
+                depth = sift::PixelFormat::Bit24;
+            else
+                throw cli::UsageError { "--depth needs 1, 8 or 24, not '" + d + "'" };
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw cli::UsageError { "unknown option '" + arg + "'" };
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.size() != 2)
+        throw cli::UsageError { "needs IN and OUT (see siftlab-cli convert --help)" };
+
+    sift::Picture picture = sift::loadPicture(files[0]);
+    if (depth)
+        picture = picture.convertedTo(*depth);
+    if (sift::formatFromExtension(files[1]) == sift::PictureFileFormat::Jpeg)
+        sift::saveJpeg(picture, files[1], quality);
+    else
+        sift::saveBmp(picture, files[1]);
+    return cli::kExitOk;
+}
+
+const cli::CommandRegistration registration(
+    { "convert", "write a picture as BMP or JPEG, optionally at another depth", kUsage, run });
+
+} // namespace
