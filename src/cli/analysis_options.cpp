@@ -1,0 +1,71 @@
+#include "analysis_options.h"
+
+#include "command.h"
+#include "imaging/background.h"
+
+#include <algorithm>
+
+namespace cli {
+
+int wholeNumberOption(const std::string& option, const std::string& text, int low, int high)
+{
+    std::size_t used = 0;
+    int value = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || value < low || value > high)
+        throw UsageError { option + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high)
+            + ", not '" + text + "'" };
+    return value;
+}
+
+bool blackBackgroundOption(const std::string& text)
+{
+    if (text == "black")
+        return true;
+    if (text == "white")
+        return false;
+    throw UsageError { "--background is black or white, not '" + text + "'" };
+}
+
+bool detectedBlackBackground(const sift::Picture& picture)
+{
+    if (picture.format() == sift::PixelFormat::Bit4 || picture.format() == sift::PixelFormat::Bit8) {
+        sift::Picture copy = picture; // detection converts these to 24 bits in place
+        return sift::detectBackground(copy, copy.width(), copy.height()).isBlack();
+    }
+    return sift::countBackground(picture, picture.width(), picture.height()).isBlack();
+}
+
+ParsedArguments parseArguments(const std::vector<std::string>& args, const std::vector<std::string>& known)
+{
+    ParsedArguments parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            parsed.files.push_back(arg);
+            continue;
+        }
+        std::string name = arg;
+        std::string value;
+        const std::size_t equals = arg.find('=');
+        if (equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            throw UsageError { "unknown option '" + name + "'" };
+        if (equals == std::string::npos) {
+            if (i + 1 >= args.size())
+                throw UsageError { name + " needs a value" };
+            value = args[++i];
+        }
+        parsed.options.emplace_back(name, value);
+    }
+    return parsed;
+}
+
+} // namespace cli

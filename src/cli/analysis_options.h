@@ -1,0 +1,30 @@
+#pragma once
+
+// Argument handling shared by the analysis commands (binarize, flour, contours).
+
+#include "imaging/picture.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+/// A whole number in low..high given to option; throws UsageError naming the option otherwise.
+int wholeNumberOption(const std::string& option, const std::string& text, int low, int high);
+
+/// The value of --background: "black" (bright pixels are particles) or "white"; UsageError otherwise.
+bool blackBackgroundOption(const std::string& text);
+
+/// The background of a freshly loaded picture as the program detects it when it opens a file.
+bool detectedBlackBackground(const sift::Picture& picture);
+
+/// Splits args into options with a value ("--name value" or "--name=value") and plain arguments.
+struct ParsedArguments {
+    std::vector<std::pair<std::string, std::string>> options;
+    std::vector<std::string> files;
+};
+/// Options not in known are refused with UsageError, as is an option missing its value.
+ParsedArguments parseArguments(const std::vector<std::string>& args, const std::vector<std::string>& known);
+
+} // namespace cli

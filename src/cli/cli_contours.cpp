@@ -1,0 +1,96 @@
+// siftlab-cli contours: contour extraction, the numbers picture written as BMP.
+
+#include "analysis_options.h"
+#include "cli_progress.h"
+#include "command.h"
+
+#include "analysis/kontur1bit.h"
+#include "analysis/kontur24bit.h"
+#include "imaging/picture_io.h"
+
+#include <iostream>
+#include <optional>
+
+namespace {
+
+const char kUsage[]
+    = "usage: siftlab-cli contours [--filter F] [--level T] [--background black|white] --out OUT.bmp IN\n"
+      "\n"
+      "Outlines and numbers the particles of IN without measuring them and writes the numbers picture to\n"
+      "OUT as BMP. A 1-bit IN is taken as a binary picture (interiors in red, 8-bit result); any other is\n"
+      "taken as a colour picture (particles by brightness, keeping their own colours, 24-bit result).\n"
+      "\n"
+      "  --filter F       perimeter filter, 0..1000 (default 10 for a binary picture, 20 for a colour one)\n"
+      "  --level T        recognition level of a colour picture, 0..255 (default 45)\n"
+      "  --background B   black: bright pixels are particles; white: dark pixels are (default: detected\n"
+      "                   from the picture, as when the program opens it)\n"
+      "  --out OUT.bmp    the numbers picture to write (required)\n"
+      "\n"
+      "Exit status: 0 with particles, 1 when there is none (\"Нет объектов для отображения!\"), 2 on bad\n"
+      "input.\n";
+
+int runContours(const std::vector<std::string>& args)
+{
+    const cli::ParsedArguments parsed = cli::parseArguments(args, { "--filter", "--level", "--background", "--out" });
+    std::optional<int> filter;
+    std::optional<int> level;
+    std::optional<bool> blackBackground;
+    std::optional<std::string> out;
+    for (const auto& [name, value] : parsed.options) {
+        if (name == "--filter")
+            filter = cli::wholeNumberOption(name, value, 0, 1000);
+        else if (name == "--level")
+            level = cli::wholeNumberOption(name, value, 0, 255);
+        else if (name == "--background")
+            blackBackground = cli::blackBackgroundOption(value);
+        else
+            out = value;
+    }
+    if (!out)
+        throw cli::UsageError { "--out is required" };
+    if (parsed.files.size() != 1)
+        throw cli::UsageError { "expected one picture IN (see siftlab-cli contours --help)" };
+    const std::string& in = parsed.files[0];
+
+    const sift::Picture picture = sift::loadPicture(in);
+    if (picture.empty())
+        throw cli::UsageError { in + ": the picture is empty" };
+    const bool binary = picture.format() == sift::PixelFormat::Bit1;
+    if (binary && level)
+        throw cli::UsageError { "--level applies to colour pictures only; " + in + " is 1-bit" };
+    sift::DisplayOptions display;
+    display.backgroundIsBlack = blackBackground.value_or(cli::detectedBlackBackground(picture));
+
+    sift::ContourResult result;
+    {
+        cli::TerminalProgress progress(sift::kContourCaption);
+        if (binary)
+            result = sift::run(sift::Kontur1BitParams { filter.value_or(sift::Kontur1BitParams::kDefaultFilter) },
+                picture, display, progress);
+        else
+            result = sift::run(sift::Kontur24BitParams { level.value_or(sift::Kontur24BitParams::kDefaultLevel),
+                                   filter.value_or(sift::Kontur24BitParams::kDefaultFilter) },
+                picture, display, progress);
+    }
+    switch (result.outcome) {
+    case sift::AnalysisOutcome::Done:
+        break;
+    case sift::AnalysisOutcome::NothingFound:
+        std::cerr << "siftlab-cli contours: " << sift::kNoObjectsMessage << "\n";
+        return cli::kExitNothingFound;
+    case sift::AnalysisOutcome::NoResources:
+    case sift::AnalysisOutcome::Cancelled:
+        throw std::runtime_error(in + ": " + sift::kNoResourcesMessage);
+    }
+    sift::saveBmp(result.numbersPicture, *out);
+    return cli::kExitOk;
+}
+
+const cli::CommandRegistration registration({
+    "contours",
+    "outline and number the particles of a picture, numbers picture as BMP",
+    kUsage,
+    runContours,
+});
+
+} // namespace

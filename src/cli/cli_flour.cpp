@@ -1,0 +1,121 @@
+// siftlab-cli flour: the flour analysis of a 1-bit picture, its table as CSV on stdout.
+
+#include "analysis_options.h"
+#include "cli_progress.h"
+#include "command.h"
+
+#include "analysis/flour_analysis.h"
+#include "imaging/picture_io.h"
+#include "output/results_writer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+const char kUsage[]
+    = "usage: siftlab-cli flour [--filter F] [--background black|white] [--images DIR] [--results FILE] IN.bmp\n"
+      "\n"
+      "Finds, measures and numbers the particles of the 1-bit picture IN as the flour analysis does and\n"
+      "prints the results table as CSV (header n,length,width,area,perimeter; whole pixels), one line per\n"
+      "particle in table order.\n"
+      "\n"
+      "  --filter F           perimeter filter, 0..100 (default 10): a particle is measured only when its\n"
+      "                       contour has at least F points\n"
+      "  --background B       black: the white pixels are particles; white: the black pixels are\n"
+      "                       (default: detected from the picture, as when the program opens it)\n"
+      "  --images DIR         also write the length and numbers pictures as DIR/length.bmp and\n"
+      "                       DIR/numbers.bmp (8 bits; DIR is created when missing)\n"
+      "  --results FILE       also write the results file, as \"Сохранить как...\" writes it\n"
+      "\n"
+      "Exit status: 0 with particles, 1 when there is none (\"Нет объектов для отображения!\"), 2 on bad\n"
+      "input.\n";
+
+void writeResultsFile(const sift::ResultsTable& table, const std::string& path)
+{
+    const std::string content = sift::resultsFileContent(table, sift::ResultsFileOptions {});
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(content.data(), std::streamsize(content.size()));
+    file.close();
+    if (!file)
+        throw std::runtime_error("cannot write " + path);
+}
+
+int runFlour(const std::vector<std::string>& args)
+{
+    const cli::ParsedArguments parsed
+        = cli::parseArguments(args, { "--filter", "--background", "--images", "--results" });
+    sift::FlourParams params;
+    std::optional<bool> blackBackground;
+    std::optional<std::string> imagesDir;
+    std::optional<std::string> resultsPath;
+    for (const auto& [name, value] : parsed.options) {
+        if (name == "--filter")
+            params.filter
+                = cli::wholeNumberOption(name, value, sift::FlourParams::kMinFilter, sift::FlourParams::kMaxFilter);
+        else if (name == "--background")
+            blackBackground = cli::blackBackgroundOption(value);
+        else if (name == "--images")
+            imagesDir = value;
+        else
+            resultsPath = value;
+    }
+    if (parsed.files.size() != 1)
+        throw cli::UsageError { "expected one picture IN.bmp (see siftlab-cli flour --help)" };
+    const std::string& in = parsed.files[0];
+
+    const sift::Picture picture = sift::loadPicture(in);
+    if (picture.empty())
+        throw cli::UsageError { in + ": the picture is empty" };
+    if (picture.format() != sift::PixelFormat::Bit1)
+        throw cli::UsageError { in + ": " + sift::kNotBinaryMessage + " (binarize it first)" };
+    sift::DisplayOptions display;
+    display.backgroundIsBlack = blackBackground.value_or(cli::detectedBlackBackground(picture));
+
+    sift::FlourResult result;
+    {
+        cli::TerminalProgress progress(sift::kFlourCaption);
+        result
+            = sift::run(params, picture, display, progress, imagesDir ? sift::Drawing::Pictures : sift::Drawing::None);
+    }
+    switch (result.outcome) {
+    case sift::AnalysisOutcome::Done:
+        break;
+    case sift::AnalysisOutcome::NothingFound:
+        std::cerr << "siftlab-cli flour: " << sift::kNoObjectsMessage << "\n";
+        return cli::kExitNothingFound;
+    case sift::AnalysisOutcome::NoResources:
+    case sift::AnalysisOutcome::Cancelled:
+        throw std::runtime_error(in + ": " + sift::kNoResourcesMessage);
+    }
+
+    if (imagesDir) {
+        std::filesystem::create_directories(*imagesDir);
+        sift::saveBmp(result.lengthPicture, (std::filesystem::path(*imagesDir) / "length.bmp").string());
+        sift::saveBmp(result.numbersPicture, (std::filesystem::path(*imagesDir) / "numbers.bmp").string());
+    }
+    if (resultsPath)
+        writeResultsFile(result.table, *resultsPath);
+
+    std::string csv = "n,length,width,area,perimeter\n";
+    const sift::ResultsTable& table = result.table;
+    for (int row = 1; row < table.rowCount(); ++row) {
+        for (int col = 0; col < 5; ++col) {
+            csv += table.cell(col, row);
+            csv += col < 4 ? ',' : '\n';
+        }
+    }
+    std::cout << csv << std::flush;
+    return cli::kExitOk;
+}
+
+const cli::CommandRegistration registration({
+    "flour",
+    "measure the particles of a 1-bit picture (flour analysis), table as CSV",
+    kUsage,
+    runFlour,
+});
+
+} // namespace
