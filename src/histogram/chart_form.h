@@ -1,0 +1,150 @@
+#pragma once
+
+#include "stats/histogram_builder.h"
+
+#include <QMdiSubWindow>
+
+#include <vector>
+
+class QAction;
+class QAbstractAxis;
+class QAreaSeries;
+class QChart;
+class QLineEdit;
+class QLineSeries;
+class QMenu;
+class QPrinter;
+class QToolBar;
+class HistogramChartView;
+class TMainForm;
+class UpDown;
+
+/// A chart window: the distribution of one measured quantity as a histogram with its polygon,
+/// normal curve and median, mean and mode lines, and the same for comparison data. Keeps its own
+/// (possibly filtered) copy of the data. Its two tool bars live in the main window's band bar.
+class TChartForm : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    /// number: 1 length, 2 width, 3 perimeter, 4 area, 5 light area.
+    TChartForm(TMainForm* main, int number);
+    ~TChartForm() override;
+
+    int number() const { return m_number; }
+    /// Slot of the main window's band bars that hosts this window's tool bars.
+    int slot() const { return m_slot; }
+    void setSlot(int slot) { m_slot = slot; }
+
+    /// Copies the values and comparison values (ascending), chooses a new class step and draws.
+    void buildFromScratch(const std::vector<double>& values, const std::vector<double>& comparison);
+    /// Draws again from the window's data with the class step of UDH.
+    void ReCarc();
+
+    void setChartTitle(const QString& title);
+    QString chartTitle() const;
+    void setBottomAxisTitle(const QString& title);
+    QString bottomAxisTitle() const;
+
+    const std::vector<double>& chartData() const { return m_data; }
+    const std::vector<double>& chartComparison() const { return m_comparison; }
+    const sift::ChartModel& model() const { return m_model; }
+    double classStep() const;
+    int decimals() const { return m_decimals; }
+    double unitFactor() const;
+    /// End of the left axis in percent of the plot height (99 or 100).
+    int leftAxisEndPosition() const { return m_leftAxisEnd; }
+    QAbstractAxis* bottomAxis() const { return m_bottomAxis; }
+    QList<QMenu*> menus() const { return m_menus; }
+
+    // Commands of the window's menu.
+    void Chart1DblClick(); // statistics list, modal
+    void showDistributionFunction();
+    void N17Click(); // title
+    void N18Click(); // filter
+    void NRestoreClick();
+    void NPrintClick();
+    void N8Click();
+    void NSaveClick();
+    /// Writes the chart at its on-screen size: format "wmf", "svg" or "png". False when it cannot.
+    bool saveChart(const QString& path, const QString& format);
+    /// Prints the chart on one page of printer.
+    bool printChart(QPrinter& printer);
+    /// True when the point (view coordinates) lies on a bar, a point or a line of a series.
+    bool seriesAt(const QPoint& viewPosition) const;
+
+    /// Closes the window for good (the frame's close button only minimizes it).
+    void destroyForm();
+
+    QChart* Chart1;
+    HistogramChartView* ChartView;
+    QToolBar* ToolBar1;
+    QToolBar* ToolBar2;
+    QLineEdit* EK;
+    UpDown* UDK;
+    QLineEdit* EN;
+    QLineEdit* EH;
+    UpDown* UDH;
+
+    QAction* NOpen;
+    QAction* NAdd;
+    QAction* NComp;
+    QAction* NCloseAll;
+    QAction* NSave;
+    QAction* NPrint;
+    QAction* N8;
+    QAction* NExit;
+    QAction* NGist;
+    QAction* NGraph;
+    QAction* NNorm;
+    QAction* N17;
+    QAction* N18;
+    QAction* NRestore;
+    QAction* Nlab;
+    QAction* Nleg;
+    QAction* NMark;
+    QAction* X1;
+
+    QAreaSeries* Series1;
+    QLineSeries* Series2;
+    QLineSeries* Series3;
+    QLineSeries* Series4;
+    QLineSeries* Series5;
+    QLineSeries* Series6;
+    QAreaSeries* Series7;
+    QLineSeries* Series8;
+    QLineSeries* Series9;
+    QLineSeries* Series10;
+    QLineSeries* Series11;
+    QLineSeries* Series12;
+    QLineSeries* Marks; // value marks over the bars of Series1
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createSeries();
+    void createToolBars();
+    void createMenus();
+    void draw(double step);
+    void fillSet(const sift::ChartSeriesSet& set, QAreaSeries* bars, QLineSeries* polygon, QLineSeries* normal,
+        QLineSeries* median, QLineSeries* mean, QLineSeries* mode, double barWidth);
+    void rebuildAxes();
+    void EHEnter();
+
+    TMainForm* m_main;
+    int m_number;
+    int m_slot = 0;
+    std::vector<double> m_data;
+    std::vector<double> m_comparison;
+    sift::ChartModel m_model;
+    int m_decimals = 2;
+    bool m_histogram = true;
+    bool m_polygon = false;
+    bool m_normal = false;
+    bool m_autoAxis = false;
+    int m_leftAxisEnd = 99;
+    bool m_destroying = false;
+    QAbstractAxis* m_bottomAxis = nullptr;
+    QAbstractAxis* m_leftAxis = nullptr;
+    QList<QMenu*> m_menus;
+    QString m_bottomTitle;
+};

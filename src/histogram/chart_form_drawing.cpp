@@ -1,0 +1,288 @@
+// Drawing of a chart window: the twelve series, the axes and the hit test of a click.
+#include "chart_form.h"
+
+#include "main_form.h"
+
+#include "stats/chart_kind.h"
+
+#include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include "chart_view.h"
+#include "up_down.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kSilver(192, 192, 192);
+const QColor kPolygonColour(72, 72, 72); // 4737096
+const QColor kModeColour(0, 128, 192); // 12615680
+const QColor kTeal(0, 128, 128);
+
+QLineSeries* lineSeries(const char* name, const QString& title, const QPen& pen)
+{
+    auto* s = new QLineSeries;
+    s->setObjectName(name);
+    s->setName(title);
+    s->setPen(pen);
+    return s;
+}
+
+QAreaSeries* barSeries(const char* name, const QString& title, const QColor& colour)
+{
+    auto* upper = new QLineSeries;
+    auto* s = new QAreaSeries(upper);
+    s->setObjectName(name);
+    s->setName(title);
+    s->setBrush(colour);
+    s->setPen(QPen(Qt::black, 1));
+    return s;
+}
+
+void markerLook(QLineSeries* s, bool outline)
+{
+    s->setPointsVisible(true);
+    s->setMarkerSize(4);
+    if (!outline)
+        s->setBrush(s->pen().color());
+}
+
+} // namespace
+
+void TChartForm::createSeries()
+{
+    Chart1->setBackgroundBrush(Qt::white);
+    Chart1->setDropShadowEnabled(false);
+    Chart1->setAnimationOptions(QChart::NoAnimation);
+    QFont titleFont("Arial", 11, QFont::Bold);
+    Chart1->setTitleFont(titleFont);
+    Chart1->setTitleBrush(Qt::black);
+    Chart1->legend()->setAlignment(Qt::AlignBottom);
+    Chart1->legend()->setVisible(false);
+
+    Series1 = barSeries("Series1", "Гистограмма распределения", kSilver);
+    Series3 = lineSeries("Series3", "График распределения", QPen(kPolygonColour, 2));
+    markerLook(Series3, true);
+    Series2 = lineSeries("Series2", "Нормальное распределение", QPen(Qt::red, 1));
+    markerLook(Series2, false);
+    Series4 = lineSeries("Series4", "Медиана (срединное значение)", QPen(kTeal, 1, Qt::DashDotDotLine));
+    Series5 = lineSeries("Series5", "Среднее значение", QPen(Qt::red, 1, Qt::DotLine));
+    Series6 = lineSeries("Series6", "Мода (наиболее частое значение)", QPen(kModeColour, 1, Qt::DashDotLine));
+    Series7 = barSeries("Series7", "Гистограмма распределения (сравнение)", Qt::gray);
+    Series8 = lineSeries("Series8", "График распределения (сравнение)", QPen(kPolygonColour, 2));
+    markerLook(Series8, true);
+    Series9 = lineSeries("Series9", "Нормальное распределение (сравнение)", QPen(Qt::red, 1));
+    markerLook(Series9, false);
+    Series10 = lineSeries("Series10", "Медиана (срединное значение)", QPen(kTeal, 1, Qt::DashDotDotLine));
+    Series11 = lineSeries("Series11", "Среднее значение", QPen(Qt::red, 1, Qt::DotLine));
+    Series12 = lineSeries("Series12", "Мода (наиболее частое значение)", QPen(kModeColour, 1, Qt::DashDotLine));
+    Marks = lineSeries("Marks", QString(), QPen(Qt::NoPen));
+    Marks->setPointLabelsFormat("@yPoint");
+    Marks->setPointLabelsClipping(false);
+    Marks->setPointLabelsVisible(false);
+
+    const QList<QAbstractSeries*> all = { Series1, Series3, Series2, Series4, Series5, Series6, Series7, Series8,
+        Series9, Series10, Series11, Series12, Marks };
+    for (QAbstractSeries* s : all)
+        Chart1->addSeries(s);
+    for (QLegendMarker* m : Chart1->legend()->markers(Marks))
+        m->setVisible(false);
+
+    auto* left = new QValueAxis;
+    left->setTitleText(sift::kFrequencyAxisTitle);
+    left->setLabelFormat("%g");
+    left->setLineVisible(false);
+    left->setGridLinePen(QPen(kSilver, 1, Qt::SolidLine));
+    Chart1->addAxis(left, Qt::AlignLeft);
+    for (QAbstractSeries* s : all)
+        s->attachAxis(left);
+    m_leftAxis = left;
+    rebuildAxes();
+}
+
+void TChartForm::draw(double step)
+{
+    sift::ChartSettings s;
+    s.step = step;
+    s.factor = unitFactor();
+    s.pixelUnits = m_main->pixelUnits();
+    s.decimals = m_decimals;
+    s.histogram = m_histogram;
+    s.polygon = m_polygon;
+    s.normal = m_normal;
+    s.autoAxis = m_autoAxis;
+    s.decimalSeparator = m_main->decimalSeparator();
+    m_model = sift::buildChart(m_data, m_comparison, s);
+    EN->setText(QString::number(m_model.intervals));
+    EH->setText(QString::fromStdString(m_model.stepText));
+
+    const double width = m_model.step * s.factor;
+    fillSet(m_model.data, Series1, Series3, Series2, Series4, Series5, Series6, width);
+    fillSet(m_model.comparison, Series7, Series8, Series9, Series10, Series11, Series12, width / 2);
+    QList<QPointF> marks;
+    for (std::size_t i = 0; i + 1 < m_model.data.bars.size(); ++i)
+        marks.append({ m_model.data.bars[i].x + width / 2, m_model.data.bars[i].height });
+    Marks->replace(marks);
+    rebuildAxes();
+    Chart1->update();
+}
+
+void TChartForm::fillSet(const sift::ChartSeriesSet& set, QAreaSeries* bars, QLineSeries* polygon, QLineSeries* normal,
+    QLineSeries* median, QLineSeries* mean, QLineSeries* mode, double barWidth)
+{
+    QList<QPointF> outline;
+    for (const sift::ChartBar& b : set.bars)
+        outline << QPointF(b.x, 0) << QPointF(b.x, b.height) << QPointF(b.x + barWidth, b.height)
+                << QPointF(b.x + barWidth, 0);
+    bars->upperSeries()->replace(outline);
+    QList<QPointF> points;
+    for (const sift::ChartPoint& p : set.polygon)
+        points << QPointF(p.x, p.y);
+    polygon->replace(points);
+    points.clear();
+    for (const sift::ChartPoint& p : set.normal)
+        points << QPointF(p.x, p.y);
+    normal->replace(points);
+    const bool any = !set.bars.empty();
+    auto line = [any](QLineSeries* s, const sift::ChartLine& l) {
+        if (any)
+            s->replace({ QPointF(l.x, 0), QPointF(l.x, l.top) });
+        else
+            s->clear();
+    };
+    line(median, set.median);
+    line(mean, set.mean);
+    line(mode, set.mode);
+}
+
+void TChartForm::setBottomAxisTitle(const QString& title)
+{
+    m_bottomTitle = title;
+    if (m_bottomAxis)
+        m_bottomAxis->setTitleText(title);
+}
+
+QString TChartForm::bottomAxisTitle() const
+{
+    return m_bottomTitle;
+}
+
+void TChartForm::rebuildAxes()
+{
+    // X range: everything drawn, with a little room on both sides.
+    double lo = INFINITY;
+    double hi = -INFINITY;
+    const double width = m_model.step * unitFactor();
+    auto take = [&](double x) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    };
+    for (const sift::ChartSeriesSet* set : { &m_model.data, &m_model.comparison }) {
+        if (set == &m_model.comparison && !m_model.hasComparison)
+            continue;
+        for (const auto& b : set->bars) {
+            take(b.x);
+            take(b.x + width);
+        }
+        for (const auto& p : set->polygon)
+            take(p.x);
+        for (const auto& p : set->normal)
+            take(p.x);
+        if (!set->bars.empty())
+            for (double x : { set->median.x, set->mean.x, set->mode.x })
+                take(x);
+    }
+    if (!(lo < hi)) {
+        lo = 0;
+        hi = 1;
+    }
+    const double pad = (hi - lo) * 0.02;
+    lo -= pad;
+    hi += pad;
+
+    QAbstractAxis* axis = nullptr;
+    if (m_autoAxis || m_model.data.bars.empty()) {
+        auto* value = new QValueAxis;
+        value->setLabelFormat("%g");
+        value->setRange(lo, hi);
+        axis = value;
+    } else {
+        auto* category = new QCategoryAxis;
+        category->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        category->setRange(lo, hi);
+        category->setStartValue(lo);
+        const auto& bars = m_model.data.bars;
+        // Many classes: label every k-th bar so that the labels stay readable.
+        const std::size_t every = std::max<std::size_t>(1, (bars.size() + 24) / 25);
+        QStringList used;
+        double last = lo;
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            if (i % every != 0 && i + 1 != bars.size())
+                continue;
+            if (!(bars[i].x > last))
+                continue;
+            // Category labels must differ: equal texts get invisible zero-width spaces.
+            QString label = QString::fromStdString(bars[i].label);
+            while (used.contains(label))
+                label += QChar(0x200B);
+            used << label;
+            category->append(label, bars[i].x);
+            last = bars[i].x;
+        }
+        axis = category;
+    }
+    axis->setTitleText(m_bottomTitle);
+    axis->setLineVisible(false);
+    axis->setGridLinePen(QPen(kSilver, 1, Qt::SolidLine));
+    if (m_bottomAxis) {
+        Chart1->removeAxis(m_bottomAxis);
+        delete m_bottomAxis;
+    }
+    Chart1->addAxis(axis, Qt::AlignBottom);
+    for (QAbstractSeries* s : Chart1->series())
+        s->attachAxis(axis);
+    m_bottomAxis = axis;
+
+    // Y: 0 … the largest value spans the axis from 5 % of the plot height to the end position.
+    const double ymax = m_model.ymax > 0 ? m_model.ymax : 1;
+    const double span = (m_leftAxisEnd - 5) / 100.0;
+    auto* left = static_cast<QValueAxis*>(m_leftAxis);
+    left->setRange(-ymax * (1.0 - m_leftAxisEnd / 100.0) / span, ymax + ymax * 0.05 / span);
+}
+
+bool TChartForm::seriesAt(const QPoint& viewPosition) const
+{
+    const QPointF at = Chart1->mapFromScene(ChartView->mapToScene(viewPosition));
+    const double width = m_model.step * unitFactor();
+    auto pos = [this](double x, double y) { return Chart1->mapToPosition(QPointF(x, y), Series1); };
+    for (const sift::ChartSeriesSet* set : { &m_model.data, &m_model.comparison }) {
+        const double w = set == &m_model.data ? width : width / 2;
+        for (const auto& b : set->bars) {
+            if (b.height <= 0)
+                continue;
+            if (QRectF(pos(b.x, 0), pos(b.x + w, b.height)).normalized().contains(at))
+                return true;
+        }
+        for (const auto* points : { &set->polygon, &set->normal })
+            for (const auto& p : *points)
+                if (QLineF(pos(p.x, p.y), at).length() <= 5)
+                    return true;
+        if (set->bars.empty())
+            continue;
+        for (const sift::ChartLine* l : { &set->median, &set->mean, &set->mode }) {
+            const QPointF a = pos(l->x, 0);
+            const QPointF b = pos(l->x, l->top);
+            if (std::fabs(a.x() - at.x()) <= 3 && at.y() <= std::max(a.y(), b.y()) + 3
+                && at.y() >= std::min(a.y(), b.y()) - 3)
+                return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "chart_form.h"
+#include "main_form.h"
+#include "messages.h"
+
+#include "up_down.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QFile>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QStringList>
+#include <QTemporaryDir>
+
+/// Collects the message boxes the windows show instead of showing them.
+struct MessageLog {
+    QStringList texts;
+    QStringList titles;
+    MessageLog()
+    {
+        Messages::setSink([this](const QString& title, const QString& text) {
+            titles << title;
+            texts << text;
+        });
+    }
+    ~MessageLog() { Messages::setSink({}); }
+};
+
+inline QString fixture(const char* name)
+{
+    return QString(SIFTLAB_TEST_DATA) + "/histogram/" + name;
+}
+
+inline QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+/// Heights of the bars of a bar series (four outline points per bar).
+inline QList<double> barHeights(QAreaSeries* series)
+{
+    QList<double> out;
+    const QList<QPointF> points = series->upperSeries()->points();
+    for (qsizetype i = 0; i + 3 < points.size(); i += 4)
+        out << points[i + 1].y();
+    return out;
+}
+
+inline QList<double> barPositions(QAreaSeries* series)
+{
+    QList<double> out;
+    const QList<QPointF> points = series->upperSeries()->points();
+    for (qsizetype i = 0; i + 3 < points.size(); i += 4)
+        out << points[i].x();
+    return out;
+}

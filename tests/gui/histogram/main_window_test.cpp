@@ -1,0 +1,347 @@
+#include "histogram_test_util.h"
+
+#include "band_slots.h"
+#include "data_form.h"
+
+#include "stats/histogram_builder.h"
+
+#include <QAbstractAxis>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpWithoutHandOffFileShowsNothing();
+    void startUpReadsHandOffFileWithFiveCharts();
+    void fourValueFileGivesFourChartsWithTheirTexts();
+    void barsFollowTheCoreModel();
+    void unitSwitchToMillimetres();
+    void compareWithOtherColumnCountChangesNothing();
+    void compareDrawsComparisonSeriesAndReportsResolution();
+    void readErrorAndEmptyFileKeepTheEarlierLoad();
+    void addAppendsRecordsAndFileStatisticsShowThem();
+    void toolBarsOfTheActiveChartAreShown();
+    void closeAllKeepsTheData();
+};
+
+void MainWindowTest::startUpWithoutHandOffFileShowsNothing()
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    form.show();
+    form.startUp(dir.path());
+    QCOMPARE(form.windowTitle(), QString("Гистограммы 1.2 Beta 2"));
+    QCOMPARE(form.charts().size(), 0);
+    QVERIFY(!form.NFileStat->isEnabled());
+    QVERIFY(!form.WindowMenu->isEnabled());
+    QCOMPARE(form.CBPPI->currentText(), QString("600 ppi"));
+    QCOMPARE(form.CBU->currentText(), QString("пикселы (пкс)"));
+}
+
+void MainWindowTest::startUpReadsHandOffFileWithFiveCharts()
+{
+    QTemporaryDir dir;
+    QFile::copy(fixture("groats5.txt"), dir.filePath("data.tmp"));
+    TMainForm form;
+    form.startUp(dir.path());
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.charts().size(), 5);
+    QCOMPARE(form.MdiArea->subWindowList().size(), 5);
+    QCOMPARE(form.fileName(), dir.filePath("data.tmp"));
+    QVERIFY(form.NFileStat->isEnabled());
+    QVERIFY(form.WindowMenu->isEnabled());
+    // data.tmp is neither changed nor deleted.
+    QVERIFY(QFile::exists(dir.filePath("data.tmp")));
+    QCOMPARE(form.chart(5)->windowTitle(), QString("График 5 - Распределение по площади (светл.)"));
+    QCOMPARE(form.chart(5)->bottomAxisTitle(), QString("Площадь (светл.) частиц, пкс"));
+    // A file named at start is opened instead.
+    TMainForm other;
+    other.startUp(dir.path(), fixture("flour4.txt"));
+    QCOMPARE(other.charts().size(), 4);
+}
+
+void MainWindowTest::fourValueFileGivesFourChartsWithTheirTexts()
+{
+    TMainForm form;
+    form.show();
+    QVERIFY(form.OpenFile(fixture("flour4.txt"), false));
+    QCOMPARE(form.charts().size(), 4);
+    QVERIFY(!form.chart(5));
+    const char* captions[] = { "График 1 - Распределение по длине", "График 2 - Распределение по ширине",
+        "График 3 - Распределение по периметру", "График 4 - Распределение по площади" };
+    const char* titles[] = { "Распределение по длине", "Распределение по ширине", "Распределение по периметру",
+        "Распределение по площади" };
+    const char* axes[] = { "Длина частиц, пкс", "Ширина, пкс", "Периметр, пкс", "Площадь, пкс" };
+    for (int n = 1; n <= 4; ++n) {
+        TChartForm* c = form.chart(n);
+        QVERIFY(c);
+        QCOMPARE(c->windowTitle(), QString(captions[n - 1]));
+        QCOMPARE(c->chartTitle(), QString(titles[n - 1]));
+        QCOMPARE(c->bottomAxisTitle(), QString(axes[n - 1]));
+        QCOMPARE(c->bottomAxis()->titleText(), QString(axes[n - 1]));
+        const auto vertical = c->Chart1->axes(Qt::Vertical);
+        QCOMPARE(vertical.size(), 1);
+        QCOMPARE(vertical[0]->titleText(), QString("Частота, %"));
+        QCOMPARE(c->Series1->name(), QString("Гистограмма распределения"));
+    }
+    // Charts were created 4, 3, 2, 1: chart 4 holds slot 0, chart 1 slot 3.
+    QCOMPARE(form.chart(4)->slot(), 0);
+    QCOMPARE(form.chart(1)->slot(), 3);
+    // The charts were built from the sorted lists.
+    const auto& length = form.chart(1)->chartData();
+    QVERIFY(std::is_sorted(length.begin(), length.end()));
+    QCOMPARE(length.size(), std::size_t(60));
+    QCOMPARE(form.chart(3)->chartData(), form.data().values[3]);
+}
+
+void MainWindowTest::barsFollowTheCoreModel()
+{
+    TMainForm form;
+    form.show();
+    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
+    for (TChartForm* c : form.charts()) {
+        const auto& data = c->chartData();
+        const double h = sift::chooseClassStep(data);
+        QCOMPARE(c->classStep(), h);
+        QCOMPARE(c->EN->text(), QString::number(long(std::trunc((data.back() - data.front()) / h))));
+        QCOMPARE(c->EH->text(), QString::number(h) + " пкс");
+        // One bar per class plus the closing bar; heights are percentages of the values.
+        const QList<double> heights = barHeights(c->Series1);
+        const auto& counts = c->model().classCounts;
+        QCOMPARE(heights.size(), qsizetype(counts.size() + 1));
+        double total = 0;
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            QCOMPARE(heights[qsizetype(i)], 100.0 * double(counts[i]) / double(data.size()));
+            total += heights[qsizetype(i)];
+        }
+        QCOMPARE(heights.last(), 0.0);
+        QVERIFY(std::fabs(total - 100) < 1e-9);
+        QCOMPARE(barPositions(c->Series1).first(), data.front());
+        // Median, mean and mode lines are drawn whatever the flags.
+        QCOMPARE(c->Series4->count(), 2);
+        QCOMPARE(c->Series5->count(), 2);
+        QCOMPARE(c->Series6->count(), 2);
+        QCOMPARE(c->Series3->count(), 0);
+        QCOMPARE(c->Series7->upperSeries()->count(), 0);
+    }
+}
+
+void MainWindowTest::unitSwitchToMillimetres()
+{
+    TMainForm form;
+    form.show();
+    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
+    TChartForm* length = form.chart(1);
+    TChartForm* area = form.chart(4);
+    const QList<double> pixelX = barPositions(length->Series1);
+    const QList<double> areaX = barPositions(area->Series1);
+    const double step = length->classStep();
+
+    // The resolution alone changes nothing while the charts show pixels.
+    form.CBPPI->setCurrentIndex(2);
+    form.CBPPISelect(2);
+    QCOMPARE(barPositions(length->Series1), pixelX);
+
+    form.CBU->setCurrentIndex(1);
+    form.CBUSelect(1);
+    QVERIFY(!form.pixelUnits());
+    QCOMPARE(length->bottomAxisTitle(), QString("Длина частиц, мм"));
+    QCOMPARE(form.chart(2)->bottomAxisTitle(), QString("Ширина частиц, мм"));
+    QCOMPARE(area->bottomAxisTitle(), QString("Площадь частиц, кв.мм"));
+    QCOMPARE(form.chart(5)->bottomAxisTitle(), QString("Площадь (светл.) частиц, кв.мм"));
+    const double f = 25.4 / 1200;
+    const QList<double> mmX = barPositions(length->Series1);
+    QCOMPARE(mmX.size(), pixelX.size());
+    for (qsizetype i = 0; i < mmX.size(); ++i) {
+        QVERIFY(std::fabs(mmX[i] - pixelX[i] * f) < 1e-12);
+        QVERIFY(std::fabs(barPositions(area->Series1)[i] - areaX[i] * f * f) < 1e-12);
+    }
+    // Class boundaries in pixels do not change; the step field shows millimetres.
+    QCOMPARE(length->classStep(), step);
+    QVERIFY(length->EH->text().endsWith(" мм"));
+    QCOMPARE(QString::fromStdString(length->model().data.bars[1].label),
+        QString::number(std::nearbyint(pixelX[1] * f * 100) / 100));
+
+    // In millimetres the resolution selector rescales at once.
+    form.CBPPI->setCurrentIndex(1);
+    form.CBPPISelect(1);
+    QVERIFY(std::fabs(barPositions(length->Series1)[1] - pixelX[1] * 25.4 / 600) < 1e-12);
+
+    // The decimals arrows act only in millimetres.
+    length->UDK->click(true);
+    QCOMPARE(length->decimals(), 3);
+    form.CBU->setCurrentIndex(0);
+    form.CBUSelect(0);
+    QCOMPARE(length->bottomAxisTitle(), QString("Длина частиц, пкс"));
+    QCOMPARE(form.chart(2)->bottomAxisTitle(), QString("Ширина частиц, пкс"));
+    length->UDK->click(true);
+    QCOMPARE(length->EK->text(), QString("4"));
+    QCOMPARE(length->decimals(), 3);
+    QCOMPARE(barPositions(length->Series1), pixelX);
+
+    // A new load goes back to pixels and the file resolution.
+    form.CBU->setCurrentIndex(1);
+    form.CBUSelect(1);
+    form.CBPPI->setCurrentIndex(3);
+    form.CBPPISelect(3);
+    QVERIFY(form.OpenFile(fixture("flour4.txt"), false));
+    QVERIFY(form.pixelUnits());
+    QCOMPARE(form.CBU->currentIndex(), 0);
+    QCOMPARE(form.CBPPI->currentText(), QString("600 ppi"));
+}
+
+void MainWindowTest::compareWithOtherColumnCountChangesNothing()
+{
+    MessageLog log;
+    TMainForm form;
+    form.show();
+    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
+    QVERIFY(!form.CompFile(fixture("compare4.txt")));
+    QCOMPARE(log.texts, QStringList { "ColCount" });
+    QCOMPARE(log.titles, QStringList { QString() });
+    QCOMPARE(form.chart(1)->Series7->upperSeries()->count(), 0);
+    QCOMPARE(form.data().columnCount, 5);
+    // An ordinary results file: its first record is the header.
+    log.texts.clear();
+    QVERIFY(!form.CompFile(fixture("groats5.txt")));
+    QCOMPARE(log.texts, QStringList { "ColCount" });
+}
+
+void MainWindowTest::compareDrawsComparisonSeriesAndReportsResolution()
+{
+    MessageLog log;
+    TMainForm form;
+    form.show();
+    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
+    QVERIFY(form.CompFile(fixture("compare5.txt")));
+    QCOMPARE(log.texts, QStringList { "DPI" });
+    QCOMPARE(form.currentResolution(), 1200);
+    QCOMPARE(form.CBPPI->currentText(), QString("1200 ppi"));
+    for (TChartForm* c : form.charts()) {
+        QCOMPARE(c->chartComparison().size(), std::size_t(80));
+        QVERIFY(std::is_sorted(c->chartComparison().begin(), c->chartComparison().end()));
+        QVERIFY(c->Series7->upperSeries()->count() > 0);
+        QCOMPARE(c->Series10->count(), 2);
+        // Comparison classes start at the chart data's smallest value.
+        QCOMPARE(barPositions(c->Series7).first(), c->chartData().front());
+    }
+    // Opening a file again drops the comparison series.
+    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
+    QCOMPARE(form.chart(1)->Series7->upperSeries()->count(), 0);
+    QCOMPARE(form.CBPPI->currentText(), QString("1200 ppi"));
+}
+
+void MainWindowTest::readErrorAndEmptyFileKeepTheEarlierLoad()
+{
+    MessageLog log;
+    QTemporaryDir dir;
+    TMainForm form;
+    form.show();
+    QVERIFY(form.OpenFile(fixture("flour4.txt"), false));
+    TChartForm* before = form.chart(1);
+    TDataForm* stats = form.dataForm();
+    QVERIFY(!form.OpenFile(writeFile(dir, "comma.txt", "1,5 2 3 4 \r\n"), false));
+    QCOMPARE(log.texts.size(), 1);
+    QVERIFY(log.texts[0].contains("«1,5»"));
+    QVERIFY(!form.OpenFile(fixture("empty.txt"), false));
+    QCOMPARE(log.texts.size(), 2);
+    QVERIFY(log.texts[1].contains("не содержит результатов"));
+    QVERIFY(!form.OpenFile(writeFile(dir, "blank.txt", " \r\n\r\n"), true));
+    QCOMPARE(form.chart(1), before);
+    QCOMPARE(form.dataForm(), stats);
+    QCOMPARE(form.charts().size(), 4);
+    QCOMPARE(form.data().recordCount(), std::size_t(60));
+}
+
+void MainWindowTest::addAppendsRecordsAndFileStatisticsShowThem()
+{
+    QTemporaryDir dir;
+    TMainForm form;
+    form.show();
+    QVERIFY(form.OpenFile(writeFile(dir, "a.txt", "30 10 200 80 \r\n5 4 15 18 \r\n"), false));
+    QVERIFY(form.OpenFile(writeFile(dir, "b.txt", "9 3 20 22 \r\n7 2 11 19 \r\n"), true));
+    QCOMPARE(form.chart(1)->chartData(), (std::vector<double> { 5, 7, 9, 30 }));
+    form.NFileStatClick();
+    TDataForm* stats = form.dataForm();
+    QVERIFY(stats->isVisible());
+    QCOMPARE(stats->windowTitle(), dir.filePath("b.txt"));
+    auto* model = stats->Grid1->model();
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(model->headerData(5, Qt::Horizontal).toString(), QString("Площадь (светл.)"));
+    // The earlier records come sorted by the earlier load, the added ones in file order.
+    QStringList lengths;
+    for (int r = 0; r < 4; ++r)
+        lengths << model->index(r, 1).data().toString();
+    QCOMPARE(lengths, (QStringList { "5", "30", "9", "7" }));
+    QCOMPARE(model->index(3, 0).data().toString(), QString("4"));
+    QCOMPARE(model->index(0, 5).data().toString(), QString());
+    QCOMPARE(stats->Grid2->item(0, 0)->text(), QString("30"));
+    QCOMPARE(stats->Grid2->item(0, 1)->text(), QString("5"));
+    QCOMPARE(stats->Grid2->item(0, 2)->text(), QString("12")); // 51 / 4 truncated
+    QVERIFY(!stats->Grid2->item(4, 0));
+    QCOMPARE(stats->Grid3->item(0, 0)->text(), QString("4"));
+}
+
+void MainWindowTest::toolBarsOfTheActiveChartAreShown()
+{
+    TMainForm form;
+    form.show();
+    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
+    for (TChartForm* c : form.charts()) {
+        form.MdiArea->setActiveSubWindow(c);
+        QCOMPARE(form.activeChart(), c);
+        QCOMPARE(form.CoolBar1->barAt(c->slot()), c->ToolBar1);
+        QCOMPARE(form.CoolBar3->barAt(c->slot()), c->ToolBar2);
+        for (int s = 0; s < 5; ++s) {
+            QCOMPARE(form.CoolBar1->slotVisible(s), s == c->slot());
+            QCOMPARE(form.CoolBar3->slotVisible(s), s == c->slot());
+        }
+        // The chart's menus replace the main "Файл" menu.
+        QStringList titles;
+        for (QAction* a : form.menuBar()->actions())
+            if (a->isVisible())
+                titles << a->text();
+        QCOMPARE(titles, (QStringList { "Файл", "График", "Вид", "Данные", "Окно" }));
+        QVERIFY(!form.FileMenu->menuAction()->isVisible());
+    }
+    // The popup hides bands; the file band stays.
+    QMenu* popup = form.PopupMenu1;
+    QCOMPARE(popup->actions().size(), 4);
+    QCOMPARE(popup->actions()[1]->text(), QString("Единицы измерения"));
+    popup->actions()[1]->trigger();
+    QVERIFY(form.Band1->isHidden());
+    popup->actions()[0]->trigger();
+    QVERIFY(!form.Band0->isHidden());
+    QVERIFY(popup->actions()[0]->isChecked());
+}
+
+void MainWindowTest::closeAllKeepsTheData()
+{
+    TMainForm form;
+    form.show();
+    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
+    form.CloseAll();
+    QCOMPARE(form.charts().size(), 0);
+    QCOMPARE(form.MdiArea->subWindowList().size(), 0);
+    QCOMPARE(form.data().recordCount(), std::size_t(150));
+    QVERIFY(form.NFileStat->isEnabled());
+    QVERIFY(form.FileMenu->menuAction()->isVisible());
+    // The frame's close button only minimizes a chart window.
+    QVERIFY(form.OpenFile(fixture("flour4.txt"), false));
+    TChartForm* c = form.chart(2);
+    c->close();
+    QVERIFY(c->isMinimized());
+    QCOMPARE(form.charts().size(), 4);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
