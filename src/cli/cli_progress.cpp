@@ -6,8 +6,20 @@
 namespace cli {
 
 namespace {
+
 constexpr int kBarWidth = 30;
+
+// Characters (not bytes) of a UTF-8 text, for the width of the line to wipe.
+int displayWidth(const std::string& text)
+{
+    int n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
 }
+
+} // namespace
 
 TerminalProgress::TerminalProgress(std::string label)
     : TerminalProgress(std::move(label), stderr, ::isatty(STDERR_FILENO) == 1)
@@ -40,7 +52,7 @@ void TerminalProgress::end()
     if (!m_visible || m_shown < 0)
         return;
     // Wipe the line so that messages after the run start on a clean line.
-    std::fprintf(m_out, "\r%*s\r", int(m_label.size()) + kBarWidth + 8, "");
+    std::fprintf(m_out, "\r%*s\r", displayWidth(m_label) + kBarWidth + 8, "");
     std::fflush(m_out);
     m_shown = -1;
 }

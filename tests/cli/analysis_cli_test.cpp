@@ -1,0 +1,274 @@
+#include "analysis/binarization.h"
+#include "analysis/flour_analysis.h"
+#include "analysis/kontur1bit.h"
+#include "analysis/kontur24bit.h"
+#include "imaging/picture_io.h"
+#include "output/results_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace sift;
+namespace fs = std::filesystem;
+
+namespace {
+
+void setBit(Picture& p, int x, int y)
+{
+    p.row(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
+}
+
+// A black 1-bit picture with white particles: a 2x2 square at (10, 10), a three-pixel line at (20, 10)
+// and a lone pixel at (30, 20).
+Picture smallParticles()
+{
+    Picture p(60, 40, PixelFormat::Bit1);
+    for (const auto& [x, y] :
+        { std::pair { 10, 10 }, { 11, 10 }, { 10, 11 }, { 11, 11 }, { 20, 10 }, { 21, 10 }, { 22, 10 }, { 30, 20 } })
+        setBit(p, x, y);
+    return p;
+}
+
+// Discs of random sizes on a dark ground, 24 bits.
+Picture colourDiscs()
+{
+    std::mt19937 rng(12);
+    Picture p(160, 120, PixelFormat::Bit24);
+    for (int i = 0; i < 25; ++i) {
+        const int cx = std::uniform_int_distribution<int>(8, 150)(rng);
+        const int cy = std::uniform_int_distribution<int>(8, 110)(rng);
+        const int r = std::uniform_int_distribution<int>(2, 7)(rng);
+        const uint8_t shade = uint8_t(std::uniform_int_distribution<int>(90, 250)(rng));
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) {
+                    uint8_t* px = p.row(y) + 3 * x;
+                    px[0] = shade;
+                    px[1] = uint8_t(shade / 2);
+                    px[2] = 200;
+                }
+    }
+    return p;
+}
+
+class AnalysisCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "siftlab-analysis-cli-XXXXXX").string();
+        m_dir = ::mkdtemp(pattern.data());
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    fs::path path(const std::string& name) const { return m_dir / name; }
+
+    fs::path picture(const std::string& name, const Picture& p) const
+    {
+        saveBmp(p, path(name).string());
+        return path(name);
+    }
+
+    static std::string read(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // Runs siftlab-cli with the arguments; stdout in m_stdout, stderr in m_stderr; returns the status.
+    int cli(const std::string& args)
+    {
+        const fs::path out = m_dir / "stdout.txt";
+        const fs::path err = m_dir / "stderr.txt";
+        const std::string command = std::string(SIFTLAB_CLI) + " " + args + " >" + out.string() + " 2>" + err.string();
+        const int status = std::system(command.c_str());
+        m_stdout = read(out);
+        m_stderr = read(err);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path m_dir;
+    std::string m_stdout;
+    std::string m_stderr;
+};
+
+std::string csvOf(const ResultsTable& table)
+{
+    std::string csv = "n,length,width,area,perimeter\n";
+    for (int r = 1; r < table.rowCount(); ++r)
+        csv += table.cell(0, r) + "," + table.cell(1, r) + "," + table.cell(2, r) + "," + table.cell(3, r) + ","
+            + table.cell(4, r) + "\n";
+    return csv;
+}
+
+} // namespace
+
+TEST_F(AnalysisCli, BinarizeWritesTheOneBitPicture)
+{
+    Picture in(4, 2, PixelFormat::Bit24);
+    const uint8_t shades[4][3] = { { 35, 35, 34 }, { 35, 35, 35 }, { 200, 200, 200 }, { 255, 255, 255 } };
+    for (int x = 0; x < 4; ++x)
+        for (int c = 0; c < 3; ++c)
+            in.row(0)[3 * x + c] = shades[x][c];
+    const fs::path src = picture("in.bmp", in);
+    ASSERT_EQ(cli("binarize " + src.string() + " " + path("out.bmp").string()), 0) << m_stderr;
+    Picture out = loadPicture(path("out.bmp").string());
+    ASSERT_EQ(out.format(), PixelFormat::Bit1);
+    EXPECT_EQ(out.indexAt(0, 0), 0);
+    EXPECT_EQ(out.indexAt(1, 0), 1);
+    EXPECT_EQ(out.indexAt(2, 0), 1);
+    EXPECT_EQ(out.indexAt(3, 0), 1);
+    EXPECT_EQ(out.indexAt(0, 1), 0) << "black row, brightness 0";
+
+    ASSERT_EQ(cli("binarize --low=36 --high 200 " + src.string() + " " + path("out2.bmp").string()), 0) << m_stderr;
+    out = loadPicture(path("out2.bmp").string());
+    EXPECT_EQ(out.indexAt(1, 0), 0);
+    EXPECT_EQ(out.indexAt(2, 0), 1);
+    EXPECT_EQ(out.indexAt(3, 0), 0);
+    EXPECT_TRUE(m_stderr.empty()) << "no progress bar when stderr is not a terminal: " << m_stderr;
+}
+
+TEST_F(AnalysisCli, BadInputEndsWithStatusTwoAndOneLine)
+{
+    const std::string colour = picture("colour.bmp", colourDiscs()).string();
+    const std::string binary = picture("binary.bmp", smallParticles()).string();
+    const std::string out = path("out.bmp").string();
+    const std::string cases[] = {
+        "binarize --low 200 --high 100 " + colour + " " + out,
+        "binarize --low 256 " + colour + " " + out,
+        "binarize " + binary + " " + out, // already binary
+        "binarize " + colour, // no OUT
+        "flour " + colour, // not binary
+        "flour --filter 101 " + binary,
+        "flour --filter x " + binary,
+        "flour --background grey " + binary,
+        "flour --frobnicate 1 " + binary,
+        "flour " + path("missing.bmp").string(),
+        "flour " + binary + " " + binary,
+        "contours " + binary, // no --out
+        "contours --level 40 --out " + out + " " + binary, // level on a binary picture
+        "contours --filter 1001 --out " + out + " " + colour,
+    };
+    for (const std::string& args : cases) {
+        EXPECT_EQ(cli(args), 2) << args;
+        EXPECT_TRUE(m_stdout.empty()) << args;
+        EXPECT_EQ(std::count(m_stderr.begin(), m_stderr.end(), '\n'), 1) << args << ": " << m_stderr;
+    }
+    std::ofstream(path("junk.bmp"), std::ios::binary) << "BM not a picture";
+    EXPECT_EQ(cli("flour " + path("junk.bmp").string()), 2);
+}
+
+TEST_F(AnalysisCli, FlourPrintsTheTableAsCsv)
+{
+    const fs::path src = picture("in.bmp", smallParticles());
+    ASSERT_EQ(cli("flour --filter 0 " + src.string()), 0) << m_stderr;
+    EXPECT_EQ(m_stdout, "n,length,width,area,perimeter\n1,1,1,5,5\n2,2,0,5,5\n");
+    EXPECT_TRUE(m_stderr.empty()) << m_stderr;
+
+    // The same as the analysis in this process, with the detected (black) background.
+    NullProgress progress;
+    const Picture discs = run(BinarizationParams {}, colourDiscs(), progress).picture;
+    const fs::path discsFile = picture("discs.bmp", discs);
+    const FlourResult expected = run(FlourParams {}, discs, DisplayOptions {}, progress);
+    ASSERT_EQ(expected.outcome, AnalysisOutcome::Done);
+    ASSERT_EQ(cli("flour " + discsFile.string()), 0) << m_stderr;
+    EXPECT_EQ(m_stdout, csvOf(expected.table));
+}
+
+TEST_F(AnalysisCli, FlourWritesResultsFileAndPictures)
+{
+    const Picture in = smallParticles();
+    const fs::path src = picture("in.bmp", in);
+    const fs::path images = path("images/sub");
+    ASSERT_EQ(cli("flour --filter=0 --results " + path("res.txt").string() + " --images " + images.string() + " "
+                  + src.string()),
+        0)
+        << m_stderr;
+    EXPECT_EQ(read(path("res.txt")), "1 1 5 5 \r\n2 0 5 5 \r\n");
+
+    NullProgress progress;
+    const FlourResult expected = run(FlourParams { 0 }, in, DisplayOptions {}, progress);
+    EXPECT_EQ(read(path("res.txt")), resultsFileContent(expected.table, ResultsFileOptions {}));
+    const Picture length = loadPicture((images / "length.bmp").string());
+    const Picture numbers = loadPicture((images / "numbers.bmp").string());
+    EXPECT_EQ(length.format(), PixelFormat::Bit8);
+    EXPECT_EQ(numbers.format(), PixelFormat::Bit8);
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x) {
+            ASSERT_EQ(length.colourAt(x, y), expected.lengthPicture.colourAt(x, y)) << x << "," << y;
+            ASSERT_EQ(numbers.colourAt(x, y), expected.numbersPicture.colourAt(x, y)) << x << "," << y;
+        }
+}
+
+TEST_F(AnalysisCli, NothingFoundEndsWithStatusOneAndWritesNothing)
+{
+    Picture in(60, 40, PixelFormat::Bit1);
+    setBit(in, 20, 20);
+    const fs::path src = picture("in.bmp", in);
+    const std::string results = path("res.txt").string();
+    EXPECT_EQ(cli("flour --results " + results + " --images " + path("img").string() + " " + src.string()), 1);
+    EXPECT_TRUE(m_stdout.empty());
+    EXPECT_NE(m_stderr.find("Нет объектов для отображения!"), std::string::npos) << m_stderr;
+    EXPECT_FALSE(fs::exists(results));
+    EXPECT_FALSE(fs::exists(path("img/numbers.bmp")));
+    EXPECT_EQ(cli("contours --out " + path("k.bmp").string() + " " + src.string()), 1);
+    EXPECT_NE(m_stderr.find("Нет объектов для отображения!"), std::string::npos) << m_stderr;
+    EXPECT_FALSE(fs::exists(path("k.bmp")));
+}
+
+TEST_F(AnalysisCli, BackgroundOptionChoosesWhichPixelsAreParticles)
+{
+    // White picture with black particles: detected as a white background, so the particles are found; told
+    // "black", the white ground is one particle touching the frame and nothing is left.
+    Picture in = smallParticles();
+    for (int y = 0; y < in.height(); ++y)
+        for (std::size_t b = 0; b < in.stride(); ++b)
+            in.row(y)[b] = uint8_t(~in.row(y)[b]);
+    const fs::path src = picture("in.bmp", in);
+    ASSERT_EQ(cli("flour --filter 0 " + src.string()), 0) << m_stderr;
+    EXPECT_EQ(m_stdout, "n,length,width,area,perimeter\n1,1,1,5,5\n2,2,0,5,5\n");
+    ASSERT_EQ(cli("flour --filter 0 --background white " + src.string()), 0);
+    EXPECT_EQ(cli("flour --filter 0 --background black " + src.string()), 1);
+}
+
+TEST_F(AnalysisCli, ContoursByTheInputsDepth)
+{
+    NullProgress progress;
+    const Picture colour = colourDiscs();
+    const Picture binary = run(BinarizationParams {}, colour, progress).picture;
+    const fs::path colourFile = picture("colour.bmp", colour);
+    const fs::path binaryFile = picture("binary.bmp", binary);
+
+    ASSERT_EQ(cli("contours --filter 5 --out " + path("k1.bmp").string() + " " + binaryFile.string()), 0) << m_stderr;
+    const ContourResult k1 = run(Kontur1BitParams { 5 }, binary, DisplayOptions {}, progress);
+    const Picture k1File = loadPicture(path("k1.bmp").string());
+    EXPECT_EQ(k1File.format(), PixelFormat::Bit8);
+    EXPECT_EQ(k1File.toBit24(), k1.numbersPicture.toBit24());
+
+    ASSERT_EQ(cli("contours --level 60 --out " + path("k24.bmp").string() + " " + colourFile.string()), 0) << m_stderr;
+    const ContourResult k24 = run(Kontur24BitParams { 60, 20 }, colour, DisplayOptions {}, progress);
+    const Picture k24File = loadPicture(path("k24.bmp").string());
+    EXPECT_EQ(k24File.format(), PixelFormat::Bit24);
+    EXPECT_EQ(k24File, k24.numbersPicture);
+}
+
+TEST_F(AnalysisCli, ProgressBarOnlyOnATerminal)
+{
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "script(1) is not installed";
+    const fs::path src = picture("in.bmp", smallParticles());
+    // script(1) gives the command a terminal; its transcript is what the terminal showed.
+    const std::string command = "script -qec \"" + std::string(SIFTLAB_CLI) + " flour --filter 0 " + src.string()
+        + " >/dev/null\" /dev/null >" + path("tty.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string shown = read(path("tty.txt"));
+    EXPECT_NE(shown.find("Ситоскопия муки [..."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("[###############...............]  50%"), std::string::npos) << shown;
+}
