@@ -1,10 +1,17 @@
+#include "startup.h"
+
+#include "main_form.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.show();
-    return app.exec();
+    // The arguments are picture files to open at start (the first one is opened).
+    QStringList files = QCoreApplication::arguments();
+    files.removeFirst();
+    std::unique_ptr<TMainForm> window = startSiftlab(files);
+    const int code = app.exec();
+    window.reset(); // writes section "main" while the application still exists
+    return code;
 }

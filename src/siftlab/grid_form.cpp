@@ -1,0 +1,86 @@
+#include "grid_form.h"
+
+#include "main_form.h"
+#include "results_table_model.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+
+TGridForm::TGridForm(TMainForm& main, QWidget* parent)
+    : QMdiSubWindow(parent)
+    , m_main(main)
+    , m_grid(new QTableView(this))
+    , m_model(new ResultsTableModel(this))
+{
+    setObjectName(QStringLiteral("ResultsWindow"));
+    setWindowTitle(QStringLiteral("Габариты объектов"));
+    m_grid->setObjectName(QStringLiteral("Grid1"));
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setShowGrid(true);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(18);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->installEventFilter(this);
+    setWidget(m_grid);
+    AutoSizeGridColumns();
+}
+
+void TGridForm::resetTable()
+{
+    m_model->update([](sift::ResultsTable& table) { table.reset(); });
+    AutoSizeGridColumns();
+}
+
+void TGridForm::AutoSizeGridColumns()
+{
+    const int columns = m_model->columnCount();
+    if (columns <= 0)
+        return;
+    const int w = m_grid->viewport()->width() / columns;
+    if (w > 6)
+        for (int c = 0; c < columns; ++c)
+            m_grid->setColumnWidth(c, w - 5);
+}
+
+void TGridForm::closeEvent(QCloseEvent* event)
+{
+    // A standing window is never closed: it goes to its minimised state.
+    event->ignore();
+    showMinimized();
+}
+
+void TGridForm::resizeEvent(QResizeEvent* event)
+{
+    QMdiSubWindow::resizeEvent(event);
+    AutoSizeGridColumns();
+}
+
+bool TGridForm::FormKeyDown(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::ControlModifier && event->key() >= Qt::Key_1 && event->key() <= Qt::Key_4) {
+        m_main.showStandingWindow(event->key() - Qt::Key_0);
+        return true;
+    }
+    return false;
+}
+
+void TGridForm::keyPressEvent(QKeyEvent* event)
+{
+    if (!FormKeyDown(event))
+        QMdiSubWindow::keyPressEvent(event);
+}
+
+bool TGridForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QMdiSubWindow::eventFilter(watched, event);
+}

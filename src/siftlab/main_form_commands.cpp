@@ -1,0 +1,177 @@
+// The commands of the main window whose work is done by tool windows and dialogs. Each handler
+// checks what the command needs (the guards with their message boxes); the tool windows
+// themselves are not part of the program yet, so after the guards these handlers end.
+
+#include "main_form.h"
+
+#include "grid_form.h"
+#include "logo_form.h"
+#include "messages.h"
+#include "pic_form.h"
+
+#include <QMdiArea>
+
+namespace {
+
+bool isColourDepth(sift::PixelFormat f)
+{
+    return f == sift::PixelFormat::Bit24 || f == sift::PixelFormat::Bit4 || f == sift::PixelFormat::Bit8;
+}
+
+} // namespace
+
+void TMainForm::setZoomAfterAnalysis()
+{
+    m_ws.LengthWindow->setZoom(100);
+    m_ws.SourceWindow->setZoom(100);
+    m_ws.NumberWindow->setZoom(100);
+}
+
+void TMainForm::N1BitClick()
+{
+    TPicForm* source = m_ws.SourceWindow;
+    if (source->pictureEmpty()) {
+        Messages::info(kAppCaption, QStringLiteral("Нет изображения для бинаризации."));
+        return;
+    }
+    if (source->picture().format() == sift::PixelFormat::Bit1) {
+        if (m_ws.LoadedPixelFormat == sift::PixelFormat::Bit1) {
+            Messages::info(QStringLiteral("Бинаризация"), QStringLiteral("Изображение бинарное!"));
+            return;
+        }
+        // The binarization window (which first reloads an earlier binarization's result and
+        // converts the picture to 24 bits) is not part of the program yet.
+    }
+}
+
+void TMainForm::NGrMukaClick()
+{
+    TPicForm* source = m_ws.SourceWindow;
+    if (source->pictureEmpty()) {
+        Messages::info(kAppCaption, QStringLiteral("Нет изображения для ситоскопии муки."));
+        return;
+    }
+    if (source->picture().format() != sift::PixelFormat::Bit1) {
+        Messages::info(QStringLiteral("Ситоскопия муки"), QStringLiteral("Изображение не бинарное!"));
+        return;
+    }
+    // The flour analysis window is not part of the program yet.
+}
+
+void TMainForm::NGrGrainClick()
+{
+    TPicForm* source = m_ws.SourceWindow;
+    if (source->pictureEmpty()) {
+        Messages::info(kAppCaption, QStringLiteral("Нет изображения для ситоскопии зерна."));
+        return;
+    }
+    if (!isColourDepth(source->picture().format())) {
+        Messages::info(QStringLiteral("Ситоскопия зерна"), QStringLiteral("Изображение должно быть цветное."));
+        return;
+    }
+    // The grain analysis window is not part of the program yet.
+}
+
+void TMainForm::NNedodirClick()
+{
+    TPicForm* source = m_ws.SourceWindow;
+    if (source->pictureEmpty()) {
+        Messages::info(kAppCaption, QStringLiteral("Нет изображения для ситоскопии крупы."));
+        return;
+    }
+    if (!isColourDepth(source->picture().format())) {
+        Messages::info(QStringLiteral("Ситоскопия крупы"), QStringLiteral("Изображение должно быть цветное."));
+        return;
+    }
+    // The groats analysis window is not part of the program yet.
+}
+
+void TMainForm::NContClick()
+{
+    if (m_ws.SourceWindow->pictureEmpty()) {
+        Messages::info(kAppCaption, QStringLiteral("Нет изображения для определения контуров."));
+        return;
+    }
+    // The contour windows (binary or colour, by the picture's depth) are not part of the program yet.
+}
+
+void TMainForm::NGrFlourNFClick()
+{
+    // The flour batch window is not part of the program yet.
+}
+
+void TMainForm::NGrGrNFClick()
+{
+    // The grain batch window is not part of the program yet.
+}
+
+void TMainForm::NNedodirNFClick()
+{
+    // The groats batch window is not part of the program yet.
+}
+
+void TMainForm::NObolClick()
+{
+    // The bran evaluation window is not part of the program yet.
+}
+
+void TMainForm::NAlbumClick()
+{
+    // The image album window is not part of the program yet.
+}
+
+void TMainForm::NHistClick()
+{
+    // The hand-off to the histogram program is not part of the program yet.
+}
+
+void TMainForm::NExportClick()
+{
+    // The export window is not part of the program yet.
+}
+
+void TMainForm::NScanClick()
+{
+    // Scanning is not part of the program yet (the command stays disabled).
+}
+
+void TMainForm::NSelectClick()
+{
+    // Choosing the scanner is not part of the program yet (the command stays disabled).
+}
+
+void TMainForm::N7Click()
+{
+    // The scan options window is not part of the program yet (the command stays disabled).
+}
+
+void TMainForm::NIzOptClick()
+{
+    // The display options window is not part of the program yet.
+}
+
+void TMainForm::NUnityClick()
+{
+    // The units window is not part of the program yet.
+}
+
+void TMainForm::NExitClick()
+{
+    close();
+}
+
+void TMainForm::NCascadeClick()
+{
+    m_mdi->cascadeSubWindows();
+}
+
+void TMainForm::NTileClick()
+{
+    TileForm();
+}
+
+void TMainForm::NAboutClick()
+{
+    TLogoForm::showAbout(this);
+    ShowMemoryStatus();
+}

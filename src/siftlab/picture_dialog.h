@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+/// A picture file dialog (open or save) that remembers its filter index, as the picture dialogs
+/// of the main window do ("FilterIndex" is stored in the settings). Filters are given in the
+/// form "Description|*.a;*.b|Description|*.c"; indices count from 1.
+///
+/// Tests answer the dialog through setResponder instead of the modal file dialog.
+class PictureDialog : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int filterIndex READ filterIndex WRITE setFilterIndex)
+public:
+    enum class Mode { Open, Save };
+
+    PictureDialog(Mode mode, const QString& name, const QString& filter, const QString& defaultExt, int filterIndex,
+        QWidget* parent);
+
+    /// Shows the dialog; false when the user cancelled. On success fileName() and filterIndex()
+    /// hold the choice. Save: a name without extension gets the extension of the chosen filter
+    /// and an existing file is confirmed before it is replaced. Open: the file must exist.
+    bool execute();
+
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString& fileName) { m_fileName = fileName; }
+    int filterIndex() const { return m_filterIndex; }
+    void setFilterIndex(int index);
+    /// The filter texts of the dialog, one per index ("Точечный рисунок (*.bmp)").
+    QStringList filterNames() const;
+    Mode mode() const { return m_mode; }
+
+    /// Answers every dialog in place of the user: gets the dialog (with filterIndex() as the user
+    /// would see it), sets fileName/filterIndex and returns false to cancel. An empty responder
+    /// shows the real dialog again.
+    using Responder = std::function<bool(PictureDialog&)>;
+    static void setResponder(Responder responder);
+
+private:
+    struct Filter {
+        QString description;
+        QStringList patterns;
+    };
+
+    Mode m_mode;
+    QList<Filter> m_filters;
+    QString m_defaultExt;
+    int m_filterIndex;
+    QString m_fileName;
+    QWidget* m_parentWidget;
+};

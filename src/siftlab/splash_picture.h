@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QPixmap>
+
+/// The 450 x 300 picture of the splash and about window, drawn by the program: the title
+/// "Ситоскопия", a sieve with grains and flour particles, the version. Outside its rounded
+/// outline the picture is transparent.
+QPixmap splashPicture();

@@ -1,0 +1,53 @@
+#include "status_progress.h"
+
+#include "main_form.h"
+
+#include <QApplication>
+
+StatusProgress::StatusProgress(TMainForm& main, bool cancellable)
+    : m_main(main)
+    , m_cancellable(cancellable)
+{
+}
+
+StatusProgress::~StatusProgress()
+{
+    // A run that ended by an exception still gives back the cursor and the status bar.
+    if (m_running)
+        end();
+}
+
+void StatusProgress::begin(long max)
+{
+    if (!m_running)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_running = true;
+    m_start = std::chrono::steady_clock::now();
+    m_main.workspace().CancelRequested = 0;
+    m_main.BeginProgress(max, m_cancellable);
+}
+
+bool StatusProgress::step(long position)
+{
+    QCoreApplication::processEvents();
+    m_main.showProgress(position);
+    return !(m_cancellable && m_main.workspace().CancelRequested != 0);
+}
+
+void StatusProgress::end()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_main.EndProgress();
+    m_main.workspace().CancelRequested = 1;
+    m_main.ShowMemoryStatus();
+    QApplication::restoreOverrideCursor();
+}
+
+uint32_t StatusProgress::elapsedMilliseconds() const
+{
+    const auto ms
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
+    return uint32_t(ms);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "imaging/progress.h"
+
+#include <chrono>
+
+class TMainForm;
+
+/// The window side of the core's progress interface: the status bar conventions of every long
+/// operation of siftlab.
+///
+/// begin(max): hourglass cursor, CancelRequested := 0, progress bar 0 of max, panel 3 shows the
+/// processing message (naming Esc when the run can be cancelled), and the clock starts.
+/// step(position): pending events are processed (so Esc reaches CancelRequested and the status
+/// bar repaints), the bar moves, panel 1 shows the percentage; returns false once Esc was pressed
+/// in a cancellable run. end(): bar and panels 1 and 3 emptied, CancelRequested := 1 (nothing
+/// runs), the memory indicator refreshed and the normal cursor back. elapsedMilliseconds() gives
+/// the time since begin for ShowElapsedTime.
+class StatusProgress : public sift::Progress {
+public:
+    StatusProgress(TMainForm& main, bool cancellable);
+    ~StatusProgress() override;
+
+    void begin(long max) override;
+    bool step(long position) override;
+    void end() override;
+
+    uint32_t elapsedMilliseconds() const;
+
+private:
+    TMainForm& m_main;
+    bool m_cancellable;
+    bool m_running = false;
+    std::chrono::steady_clock::time_point m_start;
+};
