@@ -9,6 +9,8 @@
 class QAction;
 class QAbstractAxis;
 class QAreaSeries;
+class QCategoryAxis;
+class QValueAxis;
 class QChart;
 class QLineEdit;
 class QLineSeries;
@@ -128,6 +130,8 @@ private:
     void fillSet(const sift::ChartSeriesSet& set, QAreaSeries* bars, QLineSeries* polygon, QLineSeries* normal,
         QLineSeries* median, QLineSeries* mean, QLineSeries* mode, double barWidth);
     void rebuildAxes();
+    void fillCategories();
+    int labelSpacing() const;
     void EHEnter();
 
     TMainForm* m_main;
@@ -143,8 +147,11 @@ private:
     bool m_autoAxis = false;
     int m_leftAxisEnd = 99;
     bool m_destroying = false;
-    QAbstractAxis* m_bottomAxis = nullptr;
-    QAbstractAxis* m_leftAxis = nullptr;
+    QAbstractAxis* m_bottomAxis = nullptr; // the one of the two below that is shown
+    QCategoryAxis* m_categoryAxis = nullptr; // bar labels
+    QValueAxis* m_valueAxis = nullptr; // automatic numbers
+    QValueAxis* m_leftAxis = nullptr;
+    int m_labelEvery = 1; // every how many bars carry a label on the axis
     QList<QMenu*> m_menus;
     QString m_bottomTitle;
 };

@@ -95,16 +95,32 @@ void TChartForm::createSeries()
     for (QLegendMarker* m : Chart1->legend()->markers(Marks))
         m->setVisible(false);
 
-    auto* left = new QValueAxis;
-    left->setTitleText(sift::kFrequencyAxisTitle);
-    left->setLabelFormat("%g");
-    left->setLineVisible(false);
-    left->setGridLinePen(QPen(kSilver, 1, Qt::SolidLine));
-    Chart1->addAxis(left, Qt::AlignLeft);
-    for (QAbstractSeries* s : all)
-        s->attachAxis(left);
-    m_leftAxis = left;
+    m_leftAxis = new QValueAxis;
+    m_leftAxis->setTitleText(sift::kFrequencyAxisTitle);
+    m_leftAxis->setLabelFormat("%g");
+    m_leftAxis->setTickType(QValueAxis::TicksDynamic);
+    m_leftAxis->setTickAnchor(0);
+    m_valueAxis = new QValueAxis;
+    m_valueAxis->setLabelFormat("%g");
+    m_categoryAxis = new QCategoryAxis;
+    m_categoryAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_categoryAxis->setTruncateLabels(false);
+    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*> { m_leftAxis, m_valueAxis, m_categoryAxis }) {
+        axis->setLineVisible(false);
+        axis->setGridLinePen(QPen(kSilver, 1, Qt::SolidLine));
+        Chart1->addAxis(axis, axis == m_leftAxis ? Qt::AlignLeft : Qt::AlignBottom);
+        for (QAbstractSeries* s : all)
+            s->attachAxis(axis);
+    }
     rebuildAxes();
+    // A narrower plot needs sparser labels.
+    connect(Chart1, &QChart::plotAreaChanged, this, [this] {
+        const int every = labelSpacing();
+        if (every != m_labelEvery) {
+            m_labelEvery = every;
+            fillCategories();
+        }
+    });
 }
 
 void TChartForm::draw(double step)
@@ -207,54 +223,72 @@ void TChartForm::rebuildAxes()
     lo -= pad;
     hi += pad;
 
-    QAbstractAxis* axis = nullptr;
-    if (m_autoAxis || m_model.data.bars.empty()) {
-        auto* value = new QValueAxis;
-        value->setLabelFormat("%g");
-        value->setRange(lo, hi);
-        axis = value;
-    } else {
-        auto* category = new QCategoryAxis;
-        category->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        category->setRange(lo, hi);
-        category->setStartValue(lo);
-        const auto& bars = m_model.data.bars;
-        // Many classes: label every k-th bar so that the labels stay readable.
-        const std::size_t every = std::max<std::size_t>(1, (bars.size() + 24) / 25);
-        QStringList used;
-        double last = lo;
-        for (std::size_t i = 0; i < bars.size(); ++i) {
-            if (i % every != 0 && i + 1 != bars.size())
-                continue;
-            if (!(bars[i].x > last))
-                continue;
-            // Category labels must differ: equal texts get invisible zero-width spaces.
-            QString label = QString::fromStdString(bars[i].label);
-            while (used.contains(label))
-                label += QChar(0x200B);
-            used << label;
-            category->append(label, bars[i].x);
-            last = bars[i].x;
-        }
-        axis = category;
-    }
-    axis->setTitleText(m_bottomTitle);
-    axis->setLineVisible(false);
-    axis->setGridLinePen(QPen(kSilver, 1, Qt::SolidLine));
-    if (m_bottomAxis) {
-        Chart1->removeAxis(m_bottomAxis);
-        delete m_bottomAxis;
-    }
-    Chart1->addAxis(axis, Qt::AlignBottom);
-    for (QAbstractSeries* s : Chart1->series())
-        s->attachAxis(axis);
-    m_bottomAxis = axis;
+    // Both bottom axes stay attached; only one is shown. Axes are never swapped, as a removed axis
+    // would linger in the scene.
+    const bool automatic = m_autoAxis || m_model.data.bars.empty();
+    m_valueAxis->setRange(lo, hi);
+    m_categoryAxis->setRange(lo, hi);
+    m_categoryAxis->setStartValue(lo);
+    m_labelEvery = labelSpacing();
+    fillCategories();
+    m_valueAxis->setVisible(automatic);
+    m_categoryAxis->setVisible(!automatic);
+    m_bottomAxis = automatic ? static_cast<QAbstractAxis*>(m_valueAxis) : m_categoryAxis;
+    m_valueAxis->setTitleText(automatic ? m_bottomTitle : QString());
+    m_categoryAxis->setTitleText(automatic ? QString() : m_bottomTitle);
 
     // Y: 0 … the largest value spans the axis from 5 % of the plot height to the end position.
     const double ymax = m_model.ymax > 0 ? m_model.ymax : 1;
     const double span = (m_leftAxisEnd - 5) / 100.0;
-    auto* left = static_cast<QValueAxis*>(m_leftAxis);
-    left->setRange(-ymax * (1.0 - m_leftAxisEnd / 100.0) / span, ymax + ymax * 0.05 / span);
+    m_leftAxis->setRange(-ymax * (1.0 - m_leftAxisEnd / 100.0) / span, ymax + ymax * 0.05 / span);
+    // Ticks at whole percents: 1, 2 or 5 times a power of ten, about eight of them.
+    double interval = 1;
+    while (ymax / interval > 10)
+        interval *= (QString::number(interval).startsWith('2') ? 2.5 : 2);
+    m_leftAxis->setTickInterval(interval);
+}
+
+int TChartForm::labelSpacing() const
+{
+    const auto& bars = m_model.data.bars;
+    if (bars.empty())
+        return 1;
+    const QFontMetrics metrics(m_categoryAxis->labelsFont());
+    int widest = 0;
+    for (const auto& b : bars)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(b.label)));
+    double plot = Chart1->plotArea().width();
+    if (plot < 50)
+        plot = std::max(100, ChartView->width() - 120);
+    const double perBar = plot / double(bars.size());
+    return std::max(1, int(std::ceil((widest + 10) / perBar)));
+}
+
+void TChartForm::fillCategories()
+{
+    for (const QString& label : m_categoryAxis->categoriesLabels())
+        m_categoryAxis->remove(label);
+    if (m_autoAxis)
+        return;
+    const auto& bars = m_model.data.bars;
+    QStringList used;
+    double last = m_categoryAxis->startValue();
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        // The first bar and the closing bar always carry their label.
+        if (i % std::size_t(m_labelEvery) != 0 && i + 1 != bars.size())
+            continue;
+        if (i + 1 != bars.size() && i + std::size_t(m_labelEvery) >= bars.size() && m_labelEvery > 1 && i != 0)
+            continue;
+        if (!(bars[i].x > last))
+            continue;
+        // Category labels must differ: equal texts get invisible zero-width spaces.
+        QString label = QString::fromStdString(bars[i].label);
+        while (used.contains(label))
+            label += QChar(0x200B);
+        used << label;
+        m_categoryAxis->append(label, bars[i].x);
+        last = bars[i].x;
+    }
 }
 
 bool TChartForm::seriesAt(const QPoint& viewPosition) const

@@ -114,7 +114,7 @@ public:
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
         const QString text = item.text();
-        if (text.trimmed().isEmpty() || m_pen.style() == Qt::NoPen)
+        if (text.trimmed().isEmpty() || m_pen.style() == Qt::NoPen || m_pen.color().alpha() == 0 || m_opacity <= 0)
             return;
         const QFont font = item.font();
         const double scale = std::sqrt(std::fabs(m_transform.determinant()));
@@ -194,7 +194,7 @@ private:
 
     void emitPolyline(const QPolygonF& polygon)
     {
-        if (m_pen.style() == Qt::NoPen)
+        if (m_pen.style() == Qt::NoPen || m_pen.color().alpha() == 0 || m_opacity <= 0)
             return;
         auto pts = points(polygon);
         if (pts.size() == 1)
@@ -209,7 +209,9 @@ private:
         if (!fill && !stroke)
             return;
         const auto pts = points(polygon);
-        if (pts.size() < 2)
+        // A shape without area (an empty area series) shows nothing on screen either.
+        const QRectF bounds = polygon.boundingRect();
+        if (pts.size() < 3 || bounds.width() < 0.5 || bounds.height() < 0.5)
             return;
         selectPen(stroke);
         sift::WmfBrush brush;

@@ -4,15 +4,19 @@
 #include "main_form.h"
 #include "messages.h"
 
+#include "chart_view.h"
 #include "up_down.h"
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMdiArea>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 /// Collects the message boxes the windows show instead of showing them.
 struct MessageLog {
