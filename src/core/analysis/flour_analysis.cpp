@@ -1,20 +1,21 @@
 #include "analysis/flour_analysis.h"
 
 #include "analysis/contour_store.h"
-#include "analysis/palette_reduction.h"
 #include "analysis/particle_engine.h"
 #include "analysis/particle_measure.h"
 #include "analysis/progress_run.h"
-#include "imaging/digit_font.h"
-#include "imaging/draw.h"
+#include "imaging/draw_indexed.h"
 #include "imaging/image_error.h"
 
 #include <new>
+#include <optional>
 #include <string>
 
 namespace sift {
 
 namespace {
+
+constexpr Colour kWhite = makeColour(255, 255, 255);
 
 // Keeps what the measurement pass needs of every surviving particle: its measures when it has at least
 // two points, and its contour when the pictures are drawn.
@@ -55,11 +56,62 @@ private:
     LengthChordFinder m_finder;
 };
 
+// The two pictures while they are drawn, with the slots of the display colours.
+struct FlourPictures {
+    FlourPictures(int w, int h, const DisplayOptions& display)
+        : length(w, h, kWhite)
+        , numbers(w, h, kWhite)
+        , lengthLine(length.slot(display.lineColour))
+        , numbersLine(numbers.slot(display.lineColour))
+        , text(numbers.slot(display.textColour))
+        , fill(numbers.slot(display.darkFillColour))
+        , transparent(display.transparentText)
+    {
+    }
+
+    IndexedCanvas length;
+    IndexedCanvas numbers;
+    uint8_t lengthLine;
+    uint8_t numbersLine;
+    uint8_t text;
+    uint8_t fill;
+    bool transparent;
+};
+
 FlourResult finished(AnalysisOutcome outcome)
 {
     FlourResult result;
     result.outcome = outcome;
     return result;
+}
+
+// The measurement pass: in the order found, the chord, the number and then the contour of each
+// particle, so later particles draw over earlier ones; a poll after every particle, dropped ones
+// included. Returns false when the run was stopped.
+bool measurementPass(
+    const ScanPhase& phase, FlourCollector& collector, std::optional<FlourPictures>& pictures, Progress& progress)
+{
+    std::vector<Point> contour;
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < phase.found; ++k) {
+        if (pictures && next < collector.entries.size() && collector.entries[next].index == k) {
+            const FlourCollector::Entry& entry = collector.entries[next++];
+            if (entry.measure >= 0) {
+                const ParticleMeasure& m = collector.measures[std::size_t(entry.measure)];
+                pictures->length.line(m.chordFrom.x, m.chordFrom.y, m.chordTo.x, m.chordTo.y, pictures->lengthLine);
+                pictures->numbers.number(
+                    m.start.x, m.start.y, std::to_string(entry.measure + 1), pictures->text, pictures->transparent, 0);
+            }
+            collector.contours.get(entry.contour, contour);
+            for (const Point& p : contour) {
+                pictures->length.put(p.x, p.y, pictures->lengthLine);
+                pictures->numbers.put(p.x, p.y, pictures->numbersLine);
+            }
+        }
+        if (!progress.step(progressPosition(k, phase.found, 50) + 50))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -70,17 +122,12 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
     if (picture.format() != PixelFormat::Bit1)
         throw ImageError(kNotBinaryMessage);
     ProgressRun progressRun(progress, 100);
-    const bool draw = drawing == Drawing::Pictures;
-    const int w = picture.width();
-    const int h = picture.height();
 
     try {
-        Picture lengthPicture;
-        Picture numbersPicture;
-        if (draw) {
+        std::optional<FlourPictures> pictures;
+        if (drawing == Drawing::Pictures) {
             try {
-                lengthPicture = makeWhitePicture(w, h);
-                numbersPicture = makeWhitePicture(w, h);
+                pictures.emplace(picture.width(), picture.height(), display);
             } catch (const ImageError&) {
                 return finished(AnalysisOutcome::NoResources);
             }
@@ -88,45 +135,17 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
 
         std::vector<ParticleMeasure> measures;
         {
-            FlourCollector collector(draw);
+            FlourCollector collector(pictures.has_value());
             ScanPhase phase;
             {
                 ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
-                phase = scanBinaryMap(
-                    map, params.filter, draw ? &numbersPicture : nullptr, display.darkFillColour, collector, progress);
+                phase = scanBinaryMap(map, params.filter, pictures ? &pictures->numbers : nullptr,
+                    pictures ? pictures->fill : 0, collector, progress);
             }
-            if (phase.cancelled)
+            if (phase.cancelled || !measurementPass(phase, collector, pictures, progress))
                 return finished(AnalysisOutcome::Cancelled);
-
-            // Measurement pass: chord, number and contour of each particle in the order found, so later
-            // particles draw over earlier ones; a poll after every particle, dropped ones included.
-            std::vector<Point> contour;
-            std::size_t next = 0;
-            for (std::size_t k = 0; k < phase.found; ++k) {
-                if (next < collector.entries.size() && collector.entries[next].index == k) {
-                    const FlourCollector::Entry& entry = collector.entries[next++];
-                    if (draw) {
-                        if (entry.measure >= 0) {
-                            const ParticleMeasure& m = collector.measures[std::size_t(entry.measure)];
-                            drawLine(lengthPicture, m.chordFrom.x, m.chordFrom.y, m.chordTo.x, m.chordTo.y,
-                                display.lineColour);
-                            drawNumber(numbersPicture, m.start.x, m.start.y, std::to_string(entry.measure + 1),
-                                display.textColour, display.transparentText);
-                        }
-                        collector.contours.get(entry.contour, contour);
-                        const PixelBytes line = colourToPixelBytes(display.lineColour);
-                        for (const Point& p : contour) {
-                            putPixel(lengthPicture, p.x, p.y, line);
-                            putPixel(numbersPicture, p.x, p.y, line);
-                        }
-                    }
-                }
-                if (!progress.step(progressPosition(k, phase.found, 50) + 50))
-                    return finished(AnalysisOutcome::Cancelled);
-            }
-
             measures = std::move(collector.measures);
-        } // the contours are no longer needed
+        } // the contours go here
 
         const std::size_t count = measures.size();
         if (count == 0)
@@ -149,10 +168,9 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
             result.labelX.push_back(m.start.x);
             result.labelY.push_back(m.start.y);
         }
-        if (draw) {
-            result.lengthPicture = reduceToPalette(lengthPicture);
-            lengthPicture = Picture();
-            result.numbersPicture = reduceToPalette(numbersPicture);
+        if (pictures) {
+            result.lengthPicture = pictures->length.finish();
+            result.numbersPicture = pictures->numbers.finish();
         }
         return result;
     } catch (const std::bad_alloc&) {

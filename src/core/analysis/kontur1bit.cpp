@@ -1,14 +1,13 @@
 #include "analysis/kontur1bit.h"
 
 #include "analysis/contour_store.h"
-#include "analysis/palette_reduction.h"
 #include "analysis/particle_engine.h"
 #include "analysis/progress_run.h"
-#include "imaging/digit_font.h"
-#include "imaging/draw.h"
+#include "imaging/draw_indexed.h"
 #include "imaging/image_error.h"
 
 #include <new>
+#include <optional>
 #include <string>
 
 namespace sift {
@@ -44,23 +43,25 @@ ContourResult run(
         throw ImageError(kNotBinaryMessage);
     ProgressRun progressRun(progress, 100);
     try {
-        Picture numbers;
+        std::optional<IndexedCanvas> numbers;
         try {
-            numbers = makeWhitePicture(picture.width(), picture.height());
+            numbers.emplace(picture.width(), picture.height(), makeColour(255, 255, 255));
         } catch (const ImageError&) {
             return finished(AnalysisOutcome::NoResources);
         }
+        const uint8_t line = numbers->slot(display.lineColour);
+        const uint8_t text = numbers->slot(display.textColour);
+        const uint8_t fill = numbers->slot(display.darkFillColour);
 
         ContourCollector collector;
         ScanPhase phase;
         {
             ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
-            phase = scanBinaryMap(map, params.filter, &numbers, display.darkFillColour, collector, progress);
+            phase = scanBinaryMap(map, params.filter, &*numbers, fill, collector, progress);
         }
         if (phase.cancelled)
             return finished(AnalysisOutcome::Cancelled);
 
-        const PixelBytes line = colourToPixelBytes(display.lineColour);
         std::vector<Point> contour;
         std::size_t count = 0;
         std::size_t next = 0;
@@ -69,11 +70,11 @@ ContourResult run(
                 collector.contours.get(next++, contour);
                 if (contour.size() >= 2) {
                     ++count;
-                    drawNumber(numbers, contour[0].x - 2, contour[0].y + 2, std::to_string(count), display.textColour,
-                        display.transparentText);
+                    numbers->number(
+                        contour[0].x - 2, contour[0].y + 2, std::to_string(count), text, display.transparentText, 0);
                 }
                 for (const Point& p : contour)
-                    putPixel(numbers, p.x, p.y, line);
+                    numbers->put(p.x, p.y, line);
             }
             if (!progress.step(progressPosition(k, phase.found, 50) + 50))
                 return finished(AnalysisOutcome::Cancelled);
@@ -84,7 +85,7 @@ ContourResult run(
         ContourResult result;
         result.outcome = AnalysisOutcome::Done;
         result.count = count;
-        result.numbersPicture = reduceToPalette(numbers);
+        result.numbersPicture = numbers->finish();
         return result;
     } catch (const std::bad_alloc&) {
         return finished(AnalysisOutcome::NoResources);

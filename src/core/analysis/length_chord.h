@@ -22,26 +22,32 @@ struct Chord {
 ///
 /// The result is the pair that the all-pairs search gives: pairs visited with a ascending and, for each
 /// a, b ascending, a pair replacing the kept one only when its squared distance is strictly larger
-/// (the first pair reaching the maximum wins; with every distance 0 that is (0, 1)). The largest
-/// distance is only reached between vertices of the convex hull, so the finder takes the outermost
-/// point of each row, builds their hull, compares the hull vertices pairwise and then walks the list
-/// once to pick the first pair, in that order, among the tied pairs. Linear in count plus the square of
-/// the number of hull vertices (tens for a typical particle). Keeps its scratch memory between calls.
+/// (the first pair reaching the maximum wins; with every distance 0 that is (0, 1)).
+///
+/// The largest distance is only reached between vertices of the convex hull, and a hull vertex is the
+/// leftmost or rightmost point of its row, so the finder keeps those two per row with the index of
+/// their first occurrence, builds their hull and compares the hull vertices pairwise. Among the tied
+/// pairs the all-pairs search keeps the one whose a is the first occurrence of any end of a longest
+/// pair (its partners can only occur later) and whose b is the first occurrence of the nearest partner:
+/// the least (a, b) over the tied vertex pairs, each taken at the first occurrences of its ends. Linear
+/// in count plus the square of the number of hull vertices (tens for a particle). Keeps its scratch
+/// memory between calls.
 class LengthChordFinder {
 public:
     /// The chord of points[0 .. count - 1]; {0, 0, 0} when count < 2.
     Chord find(const Point* points, std::size_t count);
 
 private:
+    struct Candidate {
+        Point point;
+        std::size_t first = 0; // index of the first occurrence
+    };
     std::vector<int32_t> m_rowMin;
     std::vector<int32_t> m_rowMax;
-    std::vector<int32_t> m_rowMinVertex;
-    std::vector<int32_t> m_rowMaxVertex;
-    std::vector<Point> m_candidates;
-    std::vector<Point> m_hull;
-    std::vector<int32_t> m_partnerStart;
-    std::vector<int32_t> m_partners;
-    std::vector<int64_t> m_nextOccurrence;
+    std::vector<std::size_t> m_rowMinFirst;
+    std::vector<std::size_t> m_rowMaxFirst;
+    std::vector<Candidate> m_candidates;
+    std::vector<Candidate> m_hull;
 };
 
 } // namespace sift

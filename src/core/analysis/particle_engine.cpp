@@ -1,8 +1,7 @@
 #include "analysis/particle_engine.h"
 
-#include "imaging/draw.h"
-
 #include <cmath>
+#include <cstring>
 
 namespace sift {
 
@@ -22,13 +21,12 @@ long progressPosition(std::size_t part, std::size_t whole, long span)
 }
 
 ScanPhase scanBinaryMap(
-    ParticleMap& map, int filter, Picture* fillPicture, Colour fill, ParticleSink& sink, Progress& progress)
+    ParticleMap& map, int filter, IndexedCanvas* canvas, uint8_t fillSlot, ParticleSink& sink, Progress& progress)
 {
     ScanPhase phase;
     const int w = map.width();
     const int h = map.height();
     uint8_t* const cells = map.data();
-    const PixelBytes fillBytes = colourToPixelBytes(fill);
     std::vector<Point> contour;
     contour.reserve(4096);
 
@@ -60,14 +58,8 @@ ScanPhase scanBinaryMap(
                 if (touches)
                     continue;
                 fillCount += j - 1;
-                if (fillPicture) {
-                    uint8_t* px = fillPicture->row(y) + 3 * std::size_t(x + 1);
-                    for (int i2 = 1; i2 < j; ++i2, px += 3) {
-                        px[0] = fillBytes[0];
-                        px[1] = fillBytes[1];
-                        px[2] = fillBytes[2];
-                    }
-                }
+                if (canvas)
+                    std::memset(canvas->row(y) + x + 1, fillSlot, std::size_t(j - 1));
             }
         }
 

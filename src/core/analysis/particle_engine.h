@@ -2,6 +2,7 @@
 
 #include "analysis/contour_tracer.h"
 #include "analysis/particle_map.h"
+#include "imaging/draw_indexed.h"
 #include "imaging/picture.h"
 #include "imaging/progress.h"
 
@@ -33,12 +34,12 @@ struct ScanPhase {
 /// contour point lies on x = 1, x = W - 9, y = 1 or y = H - 2. Its contour points are marked 2; when
 /// N >= filter, from every point but the last that has a 1 to its right a run goes right, clearing cells
 /// up to the next contour cell or column W - 1 (background holes included), counting them and, unless
-/// the particle touches the frame, painting them in fill into fillPicture (when not null, a 24-bit
-/// picture of the map's size). Then the contour points are cleared; a particle that touches the frame
+/// the particle touches the frame, painting them in fillSlot into canvas (when not null; a canvas of
+/// the map's size). Then the contour points are cleared; a particle that touches the frame
 /// or has N < filter is dropped (with N < filter its inside stays in the map and is found again, one
 /// layer at a time). After each particle progress.step(round(sy / (H - 1) * 50)) is the poll point.
 ScanPhase scanBinaryMap(
-    ParticleMap& map, int filter, Picture* fillPicture, Colour fill, ParticleSink& sink, Progress& progress);
+    ParticleMap& map, int filter, IndexedCanvas* canvas, uint8_t fillSlot, ParticleSink& sink, Progress& progress);
 
 /// True when a contour point lies on one of the frame lines x = 1, x = right, y = 1, y = bottom.
 bool touchesFrame(const std::vector<Point>& contour, int right, int bottom);

@@ -1,7 +1,9 @@
 #include "analysis/particle_map.h"
 
 #include "imaging/image_error.h"
+#include "imaging/pixel_allocator.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -42,6 +44,11 @@ std::size_t cellCount(int width, int height)
     return std::size_t(width) * std::size_t(height);
 }
 
+uint8_t* allocateCells(std::size_t count)
+{
+    return static_cast<uint8_t*>(allocatePixelMemory(std::max<std::size_t>(count, 1)));
+}
+
 // The first non-zero byte in [p, end), or end. Byte by byte up to an 8-byte boundary, then eight at a time.
 const uint8_t* firstNonZero(const uint8_t* p, const uint8_t* end)
 {
@@ -68,17 +75,21 @@ const uint8_t* firstNonZero(const uint8_t* p, const uint8_t* end)
 
 } // namespace
 
-ParticleMap::ParticleMap(int width, int height)
-    : m_width(width)
-    , m_height(height)
-    , m_cells(new uint8_t[cellCount(width, height)]())
+void ParticleMap::Release::operator()(uint8_t* cells) const noexcept
 {
+    releasePixelMemory(cells, bytes);
+}
+
+ParticleMap::ParticleMap(int width, int height)
+    : ParticleMap(width, height, Uninitialised {})
+{
+    std::memset(m_cells.get(), 0, cellCount(width, height));
 }
 
 ParticleMap::ParticleMap(int width, int height, Uninitialised)
     : m_width(width)
     , m_height(height)
-    , m_cells(new uint8_t[cellCount(width, height)])
+    , m_cells(allocateCells(cellCount(width, height)), Release { std::max<std::size_t>(cellCount(width, height), 1) })
 {
 }
 

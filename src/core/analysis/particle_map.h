@@ -48,9 +48,16 @@ private:
     struct Uninitialised { };
     ParticleMap(int width, int height, Uninitialised);
 
+    // Frees the cells through the picture layer's allocator, which maps large blocks on populated
+    // huge pages: first-touch page faults would otherwise cost more than building the map.
+    struct Release {
+        std::size_t bytes = 0;
+        void operator()(uint8_t* cells) const noexcept;
+    };
+
     int m_width = 0;
     int m_height = 0;
-    std::unique_ptr<uint8_t[]> m_cells;
+    std::unique_ptr<uint8_t[], Release> m_cells;
 };
 
 } // namespace sift

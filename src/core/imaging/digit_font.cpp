@@ -9,12 +9,6 @@ namespace sift {
 
 namespace {
 
-constexpr int kGlyphRows = 7;
-constexpr int kGlyphColumns = 5;
-
-// One row per byte, the leftmost pixel in bit 4.
-using Glyph = std::array<uint8_t, kGlyphRows>;
-
 constexpr std::array<Glyph, 10> kDigits = { {
     { 0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E }, // 0
     { 0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E }, // 1
@@ -32,6 +26,8 @@ constexpr Glyph kPoint = { 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C };
 constexpr Glyph kComma = { 0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08 };
 constexpr Glyph kBlank = {};
 
+} // namespace
+
 const Glyph& glyphFor(char c)
 {
     if (c >= '0' && c <= '9')
@@ -48,8 +44,6 @@ const Glyph& glyphFor(char c)
     }
 }
 
-} // namespace
-
 TextBox numberBox(std::string_view text)
 {
     if (text.empty())
@@ -65,21 +59,12 @@ void drawNumber(
         for (int row = 0; row < box.height; ++row)
             paintRun(picture, x, x + box.width - 1, y + row, background);
     const PixelBytes bytes = colourToPixelBytes(colour);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const Glyph& glyph = glyphFor(text[i]);
-        const int left = x + int(i) * kDigitCellWidth;
-        for (int row = 0; row < kGlyphRows; ++row) {
-            const int py = y + 1 + row;
-            if (py < 0 || py >= picture.height())
-                continue;
-            for (int col = 0; col < kGlyphColumns; ++col) {
-                const int px = left + col;
-                if ((glyph[std::size_t(row)] >> (kGlyphColumns - 1 - col)) & 1)
-                    if (px >= 0 && px < picture.width())
-                        putPixel(picture, px, py, bytes);
-            }
-        }
-    }
+    const int w = picture.width();
+    const int h = picture.height();
+    forEachGlyphPixel(x, y, text, [&](int px, int py) {
+        if (px >= 0 && py >= 0 && px < w && py < h)
+            putPixel(picture, px, py, bytes);
+    });
 }
 
 } // namespace sift

@@ -2,6 +2,8 @@
 
 #include "imaging/picture.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace sift {
@@ -12,6 +14,30 @@ namespace sift {
 /// character is drawn as a blank cell.
 constexpr int kDigitCellWidth = 6;
 constexpr int kDigitCellHeight = 9;
+
+/// Rows and columns of a glyph inside its cell (the glyph starts one row below the cell's top).
+constexpr int kGlyphRows = 7;
+constexpr int kGlyphColumns = 5;
+
+/// One glyph: a byte per row, the leftmost pixel in bit 4.
+using Glyph = std::array<uint8_t, kGlyphRows>;
+
+/// The glyph of a character; a blank glyph for characters the font does not know.
+const Glyph& glyphFor(char c);
+
+/// Calls plot(x, y) for every pixel of the glyphs of text with the top-left corner of its box at
+/// (left, top), character by character and row by row. Nothing is clipped.
+template <typename Plot> void forEachGlyphPixel(int left, int top, std::string_view text, Plot&& plot)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const Glyph& glyph = glyphFor(text[i]);
+        const int x0 = left + int(i) * kDigitCellWidth;
+        for (int row = 0; row < kGlyphRows; ++row)
+            for (int col = 0; col < kGlyphColumns; ++col)
+                if ((glyph[std::size_t(row)] >> (kGlyphColumns - 1 - col)) & 1)
+                    plot(x0 + col, top + 1 + row);
+    }
+}
 
 /// Width and height in pixels of the box that drawNumber covers for text.
 struct TextBox {

@@ -3,7 +3,6 @@
 #include "imaging/image_error.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace sift {
@@ -56,26 +55,10 @@ void drawLine(Picture& picture, int x0, int y0, int x1, int y1, Colour colour)
     const PixelBytes bytes = colourToPixelBytes(colour);
     const int w = picture.width();
     const int h = picture.height();
-    const int dx = std::abs(x1 - x0);
-    const int dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1;
-    const int sy = y0 < y1 ? 1 : -1;
-    int error = dx + dy;
-    for (;;) {
-        if (x0 >= 0 && y0 >= 0 && x0 < w && y0 < h)
-            putPixel(picture, x0, y0, bytes);
-        if (x0 == x1 && y0 == y1)
-            break;
-        const int e2 = 2 * error;
-        if (e2 >= dy) {
-            error += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            error += dx;
-            y0 += sy;
-        }
-    }
+    forEachLinePixel(x0, y0, x1, y1, [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < w && y < h)
+            putPixel(picture, x, y, bytes);
+    });
 }
 
 } // namespace sift

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 
 namespace sift {
 
@@ -34,8 +35,33 @@ void fillPicture(Picture& picture, Colour colour);
 /// when it cannot be created.
 Picture makeWhitePicture(int width, int height);
 
+/// Calls plot(x, y) for every pixel of the one-pixel line from (x0, y0) to (x1, y1), both end points
+/// included, in the order of Bresenham's stepping. Nothing is clipped.
+template <typename Plot> void forEachLinePixel(int x0, int y0, int x1, int y1, Plot&& plot)
+{
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        plot(x0, y0);
+        if (x0 == x1 && y0 == y1)
+            return;
+        const int e2 = 2 * error;
+        if (e2 >= dy) {
+            error += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            y0 += sy;
+        }
+    }
+}
+
 /// Draws a one-pixel line from (x0, y0) to (x1, y1), both end points included, into a 24-bit picture
-/// (Bresenham's stepping; pixels outside the picture are skipped).
+/// (forEachLinePixel; pixels outside the picture are skipped).
 void drawLine(Picture& picture, int x0, int y0, int x1, int y1, Colour colour);
 
 } // namespace sift

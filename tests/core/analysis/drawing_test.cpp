@@ -1,6 +1,6 @@
-#include "analysis/palette_reduction.h"
 #include "imaging/digit_font.h"
 #include "imaging/draw.h"
+#include "imaging/draw_indexed.h"
 
 #include <gtest/gtest.h>
 
@@ -84,22 +84,50 @@ TEST(Drawing, NumbersAreClippedAtTheEdges)
     EXPECT_EQ(p.colourAt(4, 4), kBlack); // top of the 8: (3 + 1, 3 + 1)
 }
 
-TEST(Drawing, PaletteReductionEqualsTheGeneralConversion)
+TEST(Drawing, IndexedCanvasEqualsDrawingInColourAndReducing)
 {
+    // The same random lines, numbers, pixels and runs drawn into a 24-bit picture and into a canvas:
+    // the finished canvas must be the 24-bit picture reduced to 8 bits, palette order included.
     std::mt19937 rng(11);
-    for (const int colours : { 1, 3, 256, 257, 2000 }) {
-        Picture p(37, 23, PixelFormat::Bit24);
-        std::uniform_int_distribution<int> pick(0, colours - 1);
-        for (int y = 0; y < p.height(); ++y)
-            for (int x = 0; x < p.width(); ++x) {
-                const int c = pick(rng);
-                uint8_t* px = p.row(y) + 3 * x;
-                px[0] = uint8_t(c);
-                px[1] = uint8_t(c >> 8);
-                px[2] = uint8_t(c * 7);
+    const Colour colours[] = { makeColour(255, 0, 0), makeColour(0, 0, 0), makeColour(10, 200, 30),
+        makeColour(255, 255, 255), makeColour(0, 0, 0) };
+    for (int round = 0; round < 200; ++round) {
+        const int w = std::uniform_int_distribution<int>(1, 40)(rng);
+        const int h = std::uniform_int_distribution<int>(1, 30)(rng);
+        Picture picture = makeWhitePicture(w, h);
+        IndexedCanvas canvas(w, h, kWhite);
+        std::uniform_int_distribution<int> x(-10, w + 10);
+        std::uniform_int_distribution<int> y(-10, h + 10);
+        const int operations = std::uniform_int_distribution<int>(0, 12)(rng);
+        for (int i = 0; i < operations; ++i) {
+            const Colour c = colours[std::uniform_int_distribution<int>(0, 4)(rng)];
+            const uint8_t slot = canvas.slot(c);
+            switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+            case 0: {
+                const int x0 = x(rng), y0 = y(rng), x1 = x(rng), y1 = y(rng);
+                drawLine(picture, x0, y0, x1, y1, c);
+                canvas.line(x0, y0, x1, y1, slot);
+                break;
             }
-        p.setDpi(300, 300);
-        EXPECT_EQ(reduceToPalette(p), p.toBit8()) << colours;
+            case 1: {
+                const int x0 = x(rng), y0 = y(rng);
+                const bool transparent = std::bernoulli_distribution(0.5)(rng);
+                const std::string text = std::to_string(std::uniform_int_distribution<int>(0, 99999)(rng));
+                drawNumber(picture, x0, y0, text, c, transparent);
+                canvas.number(x0, y0, text, slot, transparent, canvas.slot(kWhite));
+                break;
+            }
+            default: {
+                const int px = std::uniform_int_distribution<int>(0, w - 1)(rng);
+                const int py = std::uniform_int_distribution<int>(0, h - 1)(rng);
+                paintPixel(picture, px, py, c);
+                canvas.put(px, py, slot);
+                break;
+            }
+            }
+        }
+        ASSERT_EQ(canvas.finish(), picture.toBit8()) << "round " << round;
     }
-    EXPECT_EQ(reduceToPalette(Picture(0, 0, PixelFormat::Bit24)), Picture(0, 0, PixelFormat::Bit24).toBit8());
+    IndexedCanvas empty(0, 0, kWhite);
+    EXPECT_EQ(empty.finish(), Picture(0, 0, PixelFormat::Bit24).toBit8());
 }
