@@ -1,5 +1,6 @@
 #include "chart_form.h"
 
+#include "chart_icons.h"
 #include "chart_view.h"
 #include "filter_form.h"
 #include "main_form.h"
@@ -31,6 +32,8 @@
 #include <QPrinterInfo>
 #include <QSvgGenerator>
 #include <QToolBar>
+
+#include <tuple>
 
 TChartForm::TChartForm(TMainForm* main, int number)
     : QMdiSubWindow(nullptr)
@@ -211,12 +214,17 @@ void TChartForm::createMenus()
 
     ToolBar2 = new QToolBar;
     ToolBar2->setObjectName("ToolBar2");
-    const std::pair<QAction*, const char*> buttons[] = { { NGist, "ToolButton6" }, { NGraph, "ToolButton7" },
-        { NNorm, "ToolButton8" }, { Nlab, "ToolButton5" }, { Nleg, "ToolButton4" }, { NMark, "ToolButton9" },
-        { X1, "ToolButton10" }, { N18, "ToolButton12" }, { NRestore, "ToolButton1" } };
-    for (auto [a, name] : buttons) {
+    ToolBar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar2->setIconSize(QSize(16, 16));
+    const std::tuple<QAction*, const char*, ChartIcon> buttons[] = { { NGist, "ToolButton6", ChartIcon::Histogram },
+        { NGraph, "ToolButton7", ChartIcon::Polygon }, { NNorm, "ToolButton8", ChartIcon::Normal },
+        { Nlab, "ToolButton5", ChartIcon::Labels }, { Nleg, "ToolButton4", ChartIcon::Legend },
+        { NMark, "ToolButton9", ChartIcon::Markers }, { X1, "ToolButton10", ChartIcon::AutoAxis },
+        { N18, "ToolButton12", ChartIcon::Filter }, { NRestore, "ToolButton1", ChartIcon::Restore } };
+    for (auto [a, name, icon] : buttons) {
         if (a == N18)
             ToolBar2->addSeparator();
+        a->setIcon(chartIcon(icon));
         ToolBar2->addAction(a);
         QWidget* w = ToolBar2->widgetForAction(a);
         w->setObjectName(name);

@@ -158,6 +158,8 @@ void TChartForm::fillSet(const sift::ChartSeriesSet& set, QAreaSeries* bars, QLi
         outline << QPointF(b.x, 0) << QPointF(b.x, b.height) << QPointF(b.x + barWidth, b.height)
                 << QPointF(b.x + barWidth, 0);
     bars->upperSeries()->replace(outline);
+    // An area series without points would still draw a stray edge.
+    bars->setVisible(!outline.isEmpty());
     QList<QPointF> points;
     for (const sift::ChartPoint& p : set.polygon)
         points << QPointF(p.x, p.y);

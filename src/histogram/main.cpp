@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QStringList>
 
 int main(int argc, char** argv)
@@ -8,6 +9,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Гистограммы");
     TMainForm form;
+    // Without a window manager there is nobody to maximize the window: take the screen ourselves.
+    if (QScreen* screen = QApplication::primaryScreen())
+        form.setGeometry(screen->availableGeometry());
     form.showMaximized();
     // A file named on the command line is opened instead of the hand-off file.
     const QStringList args = QApplication::arguments();

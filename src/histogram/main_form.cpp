@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 const char* const kOpenFilter = "Текстовый файл (*.txt);;Все файлы (*)";
@@ -263,6 +264,9 @@ void TMainForm::createChart(int number, const std::vector<double>& values, const
     chart->setSlot(int(charts().size()) - 1);
     CoolBar1->host(chart->slot(), chart->ToolBar1);
     CoolBar3->host(chart->slot(), chart->ToolBar2);
+    // The bands are at least as wide as the tool bars they host.
+    Band3->setMinimumWidth(std::max(Band3->minimumWidth(), chart->ToolBar1->sizeHint().width() + 16));
+    Band2->setMinimumWidth(std::max(Band2->minimumWidth(), chart->ToolBar2->sizeHint().width() + 16));
     chart->setWindowTitle(kind.caption);
     chart->setChartTitle(kind.title);
     chart->setBottomAxisTitle(kind.axisAfterLoad);

@@ -1,6 +1,7 @@
 #include "prop_form.h"
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 TPropForm::TPropForm(QWidget* parent)
@@ -25,6 +26,7 @@ void TPropForm::appendLines(const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines)
         m_memo->appendPlainText(QString::fromStdString(line));
+    m_memo->moveCursor(QTextCursor::Start);
 }
 
 QString TPropForm::text() const
