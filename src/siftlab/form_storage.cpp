@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -203,34 +204,49 @@ void FormStorage::writeProperty(const QString& path, const QString& text)
     }
 }
 
+void FormStorage::applyInOrder(const std::function<const QString*(const QString& key)>& textOf)
+{
+    // Ranges first, so that a stored position is not clipped by the designed range.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QString& path : m_properties)
+            if (isRangeProperty(path) == (pass == 0))
+                if (const QString* text = textOf(keyOf(path)))
+                    writeProperty(path, *text);
+    for (StoredValue& v : m_values)
+        if (const QString* text = textOf(v.name))
+            v.value = *text;
+}
+
 void FormStorage::restore()
 {
     const sift::SettingsStore store = settingsStore();
     const std::string section = m_section.toStdString();
+
+    // A later restore (Cancel) first brings back what the form held after the first one, so a
+    // control whose key is missing from the file also returns to its opening value.
+    if (m_restored) {
+        applyInOrder([this](const QString& key) -> const QString* {
+            for (const auto& [k, v] : m_openingValues)
+                if (k == key)
+                    return &v;
+            return nullptr;
+        });
+    }
+
     std::vector<std::string> keys;
     for (const QString& path : m_properties)
         keys.push_back(keyOf(path).toStdString());
     for (const StoredValue& v : m_values)
         keys.push_back(v.name.toStdString());
-    const std::vector<sift::SettingsEntry> entries = store.readSection(section, keys);
-    auto stored = [&](const QString& key) -> const std::string* {
-        for (const auto& [k, v] : entries)
-            if (k == key.toStdString())
+    std::vector<std::pair<QString, QString>> stored;
+    for (const auto& [k, v] : store.readSection(section, keys))
+        stored.emplace_back(QString::fromStdString(k), QString::fromStdString(v));
+    applyInOrder([&stored](const QString& key) -> const QString* {
+        for (const auto& [k, v] : stored)
+            if (k == key)
                 return &v;
         return nullptr;
-    };
-    // Ranges first, so that a stored position is not clipped by the designed range.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const QString& path : m_properties) {
-            if (isRangeProperty(path) != (pass == 0))
-                continue;
-            if (const std::string* text = stored(keyOf(path)))
-                writeProperty(path, QString::fromStdString(*text));
-        }
-    }
-    for (StoredValue& v : m_values)
-        if (const std::string* text = stored(v.name))
-            v.value = QString::fromStdString(*text);
+    });
 
     if (m_options.restorePosition && m_form->isWindow()) {
         if (const auto placement = store.readPlacement(section)) {
@@ -245,6 +261,14 @@ void FormStorage::restore()
                     m_form->setGeometry(rect);
             }
         }
+    }
+    if (!m_restored) {
+        m_openingValues.clear();
+        for (const QString& path : m_properties)
+            if (resolve(path).object)
+                m_openingValues.emplace_back(keyOf(path), readProperty(path));
+        for (const StoredValue& v : m_values)
+            m_openingValues.emplace_back(v.name, v.value);
     }
     m_restored = true;
     m_savedSinceRestore = false;

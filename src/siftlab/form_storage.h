@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -37,7 +39,9 @@ class QWidget;
 /// Make the storage a member of the form declared after nothing that it reads (members are
 /// destroyed before the form's child widgets, so the destroy-time save still sees the controls).
 /// Cancel in a dialog: hide the dialog, then restore(), so that the save on destruction writes
-/// back the values the dialog had when it opened.
+/// back the values the dialog had when it opened. A restore after the first one brings every
+/// property back to the value it had after the first restore before reading the file, so that
+/// also a property whose key was missing (a dialog used for the first time) loses its change.
 class FormStorage : public QObject {
     Q_OBJECT
 public:
@@ -96,12 +100,14 @@ private:
     QString readProperty(const QString& path) const;
     void writeProperty(const QString& path, const QString& text);
     void saveNow(bool destroying);
+    void applyInOrder(const std::function<const QString*(const QString& key)>& textOf);
 
     QWidget* m_form;
     QString m_section;
     Options m_options;
     QStringList m_properties;
     std::vector<StoredValue> m_values;
+    std::vector<std::pair<QString, QString>> m_openingValues; // key -> text after the first restore
     bool m_restored = false;
     bool m_savedSinceRestore = false;
 };

@@ -83,7 +83,13 @@ TMainForm::TMainForm(QWidget* parent)
 
 TMainForm::~TMainForm()
 {
-    // The standing windows refer to the workspace: destroy them while it still exists.
+    // The standing windows refer to the workspace: destroy them while it still exists, without
+    // the activation handling that would run as each one goes.
+    m_closing = true;
+    disconnect(m_mdi, nullptr, this, nullptr);
+    if (m_mergedImageMenu)
+        menuBar()->removeAction(m_mergedImageMenu);
+    m_mergedImageMenu = nullptr;
     const auto windows = m_mdi->subWindowList();
     for (QMdiSubWindow* w : windows)
         delete w;

@@ -122,17 +122,10 @@ QAction* TPicForm::menuItem(const QString& name) const
 
 void TPicForm::removePictureChangingItems()
 {
-    // NDpi is a submenu: removing its menu action takes the whole "Калибровка" away; its
-    // separator goes too, as nothing is left to separate.
-    for (const char* name : { "NDpi", "NInv", "NEff", "NACon" }) {
-        const QString n = QString::fromLatin1(name);
-        for (QAction* a : m_menu->actions())
-            if (a->objectName() == n)
-                m_menu->removeAction(a);
-    }
-    for (QAction* a : m_menu->actions())
-        if (a->objectName() == QLatin1String("NDpiSeparator"))
-            m_menu->removeAction(a);
+    // The items are deleted, not only taken out of the menu: the windows without them must not
+    // reach them by their shortcuts either. "Калибровка" goes with its submenu and separator.
+    for (const char* name : { "NInv", "NEff", "NACon", "NDpiSeparator" })
+        delete m_menu->findChild<QAction*>(QString::fromLatin1(name));
     delete m_dpiMenu;
     m_dpiMenu = nullptr;
     m_dpiGroup = nullptr;

@@ -1,0 +1,255 @@
+// Start-up and shut-down of siftlab, the splash and about window, the status bar conventions.
+
+#include "gui_test_support.h"
+
+#include "grid_form.h"
+#include "logo_form.h"
+#include "pic_form.h"
+#include "status_progress.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace {
+
+TLogoForm* visibleLogo()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* logo = qobject_cast<TLogoForm*>(w); logo && logo->isVisible())
+            return logo;
+    return nullptr;
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void standingWindowsInOrderWithCaptionsAndTags();
+    void splashFollowsShowLogoScreen();
+    void splashClosesByTimerOrKey();
+    void aboutStaysUntilAKey();
+    void dataTmpIsDeletedAtExit();
+    void mainSectionIsWrittenAtExit();
+    void progressConventions();
+    void escStopsACancellableRun();
+    void hintsGoToTheMessagePanel();
+};
+
+void StartupTest::standingWindowsInOrderWithCaptionsAndTags()
+{
+    TempConfig config;
+    MessageLog log;
+    auto main = startWithoutSplash(config);
+    QCOMPARE(main->windowTitle(), QStringLiteral(" Ситоскопия 1.2.6"));
+    QVERIFY(main->isMaximized() || main->windowState().testFlag(Qt::WindowMaximized));
+
+    const QList<QMdiSubWindow*> windows = main->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(windows.size(), 4);
+    const QStringList names = { "ResultsWindow", "NumberWindow", "LengthWindow", "SourceWindow" };
+    const QStringList captions
+        = { "Габариты объектов", "Контур и номера частиц", "Контур и длина частиц", "Исходное изображение" };
+    const int tags[] = { 10, 13, 12, 11 };
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(windows[i]->objectName(), names[i]);
+        QCOMPARE(windows[i]->windowTitle(), captions[i]);
+        if (auto* picture = qobject_cast<TPicForm*>(windows[i]))
+            QCOMPARE(picture->tag(), tags[i]);
+        else
+            QCOMPARE(qobject_cast<TGridForm*>(windows[i])->tag(), tags[i]);
+    }
+    // Tiling leaves SourceWindow active, with its menu in the bar and both boxes enabled.
+    QCOMPARE(main->activeDocument(), main->workspace().SourceWindow);
+    QVERIFY(main->zoomBox()->isEnabled());
+    QVERIFY(main->dpiBox()->isEnabled());
+    // The length and number windows have no picture-changing items.
+    Workspace& ws = main->workspace();
+    for (const char* item : { "NDpi", "NInv", "NEff", "NACon" }) {
+        QVERIFY2(ws.SourceWindow->menuItem(QString::fromLatin1(item)), item);
+        QVERIFY2(!ws.LengthWindow->menuItem(QString::fromLatin1(item)), item);
+        QVERIFY2(!ws.NumberWindow->menuItem(QString::fromLatin1(item)), item);
+    }
+    QVERIFY(ws.NumberWindow->menuItem(QStringLiteral("NFilter")));
+    QVERIFY(ws.NumberWindow->menuItem(QStringLiteral("N3")));
+    // Tiled: the four windows share the area without overlapping.
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            QVERIFY(!windows[i]->geometry().intersects(windows[j]->geometry()));
+    // The scanning commands wait for a scanner layer.
+    for (const char* item : { "NScan", "NSelect", "N7" })
+        QVERIFY2(!main->action(QString::fromLatin1(item))->isEnabled(), item);
+    QVERIFY(!main->findChild<QToolButton*>(QStringLiteral("ToolScan"))->isEnabled());
+    // The display options were applied: section "options" holds the designed values.
+    QVERIFY(config.readIni().contains(QStringLiteral("[options]\nBLogo_Checked=True")));
+    QVERIFY(ws.BackgroundIsBlack);
+    QCOMPARE(ws.DarkFillColour, 255u);
+    QVERIFY(!visibleLogo());
+    QVERIFY(log.entries().isEmpty());
+}
+
+void StartupTest::splashFollowsShowLogoScreen()
+{
+    {
+        TempConfig config; // no settings file at all: the key is missing, the splash shows
+        auto main = startSiftlab();
+        TLogoForm* logo = visibleLogo();
+        QVERIFY(logo);
+        QCOMPARE(logo->size(), QSize(450, 300));
+        logo->close();
+    }
+    {
+        TempConfig config;
+        config.writeIni("[main]\nShowLogoScreen=False\n");
+        auto main = startSiftlab();
+        QVERIFY(!visibleLogo());
+    }
+}
+
+void StartupTest::splashClosesByTimerOrKey()
+{
+    TempConfig config;
+    QPointer<TLogoForm> splash = TLogoForm::showSplash();
+    QVERIFY(splash->timer()->isActive());
+    QCOMPARE(splash->timer()->interval(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 4000); // closed and destroyed by its timer
+
+    splash = TLogoForm::showSplash();
+    QTest::keyClick(splash.data(), Qt::Key_Space);
+    QTRY_VERIFY(splash.isNull());
+}
+
+void StartupTest::aboutStaysUntilAKey()
+{
+    TempConfig config;
+    auto main = startWithoutSplash(config);
+    bool visibleAfterTwoAndAHalfSeconds = false;
+    QTimer::singleShot(2500, [&] {
+        TLogoForm* about = visibleLogo();
+        visibleAfterTwoAndAHalfSeconds = about && !about->timer();
+        if (about)
+            QTest::mouseClick(about, Qt::LeftButton);
+    });
+    main->action(QStringLiteral("NAbout"))->trigger(); // returns when the window has closed
+    QVERIFY(visibleAfterTwoAndAHalfSeconds);
+    QVERIFY(!visibleLogo());
+}
+
+void StartupTest::dataTmpIsDeletedAtExit()
+{
+    TempConfig config;
+    const QString handOff = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data.tmp"));
+    {
+        QFile f(handOff);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1 2 3 4 \r\n");
+    }
+    auto main = startWithoutSplash(config);
+    QVERIFY(QFile::exists(handOff));
+    main->action(QStringLiteral("NExit"))->trigger();
+    QVERIFY(!QFile::exists(handOff));
+}
+
+void StartupTest::mainSectionIsWrittenAtExit()
+{
+    TempConfig config;
+    config.writeIni("[main]\nShowLogoScreen=False\nSavePictureDialog1_FilterIndex=2\n");
+    {
+        auto main = startSiftlab();
+        QCOMPARE(main->savePictureDialog()->filterIndex(), 2);
+        QCOMPARE(main->openPictureDialog()->filterIndex(), 3); // missing key: the designed default
+        main->openPictureDialog()->setFilterIndex(1);
+        main->close();
+    }
+    const QString ini = config.readIni();
+    QVERIFY(ini.contains(QStringLiteral("OpenPictureDialog1_FilterIndex=1")));
+    QVERIFY(ini.contains(QStringLiteral("SavePictureDialog1_FilterIndex=2")));
+    QVERIFY(ini.contains(QStringLiteral("ShowLogoScreen=False"))); // written back with the value it had
+    QVERIFY(ini.contains(QStringLiteral("FormVersion=0")));
+    QVERIFY(ini.contains(QRegularExpression(QStringLiteral("NormPos=-?\\d+,-?\\d+,\\d+,\\d+"))));
+}
+
+void StartupTest::progressConventions()
+{
+    TempConfig config;
+    auto main = startWithoutSplash(config);
+    QVERIFY(main->panel(2)->text().contains(QRegularExpression(QStringLiteral("^ \\d+ Мб / \\d+%$"))));
+
+    main->BeginProgress(7, true);
+    QCOMPARE(main->panel(3)->text(), QStringLiteral(" Идёт обработка данных. Нажмите \"Esc\" для отмены..."));
+    QCOMPARE(main->progressBar()->maximum(), 7);
+    for (int i = 0; i < 7; ++i)
+        main->StepProgress();
+    QCOMPARE(main->panel(1)->text(), QStringLiteral(" 100%"));
+    QCOMPARE(main->progressBar()->value(), 7);
+    main->EndProgress();
+    QCOMPARE(main->progressBar()->value(), 0);
+    QVERIFY(main->panel(1)->text().isEmpty());
+    QVERIFY(main->panel(3)->text().isEmpty());
+
+    main->BeginProgress(3, false);
+    QCOMPARE(main->panel(3)->text(), QStringLiteral(" Идёт обработка данных..."));
+    main->StepProgress();
+    QCOMPARE(main->panel(1)->text(), QStringLiteral(" 33%"));
+    main->EndProgress();
+
+    main->ShowElapsedTime(1250);
+    const QString sep = QLocale::system().decimalPoint();
+    QCOMPARE(main->panel(3)->text(), QStringLiteral(" Время выполнения операции: 1") + sep + QStringLiteral("2 сек."));
+}
+
+void StartupTest::escStopsACancellableRun()
+{
+    TempConfig config;
+    auto main = startWithoutSplash(config);
+    Workspace& ws = main->workspace();
+    StatusProgress progress(*main, true);
+    progress.begin(100);
+    QCOMPARE(int(ws.CancelRequested), 0);
+    QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+    QVERIFY(progress.step(1));
+    QCOMPARE(main->panel(1)->text(), QStringLiteral(" 1%"));
+    // Esc reaches the window while the run processes events at its poll point.
+    QCoreApplication::postEvent(
+        ws.SourceWindow->scrollBox(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QVERIFY(!progress.step(2));
+    progress.end();
+    QCOMPARE(int(ws.CancelRequested), 1);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(main->panel(1)->text().isEmpty());
+
+    // A run that cannot be cancelled goes on.
+    StatusProgress steady(*main, false);
+    steady.begin(2);
+    QCoreApplication::postEvent(main.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QVERIFY(steady.step(1));
+    steady.end();
+}
+
+void StartupTest::hintsGoToTheMessagePanel()
+{
+    TempConfig config;
+    auto main = startWithoutSplash(config);
+    QAction* open = main->action(QStringLiteral("NOpen"));
+    QCOMPARE(open->toolTip(), QStringLiteral("Открыть..."));
+    open->showStatusText(main->menuBar());
+    QCOMPARE(main->panel(3)->text(), QStringLiteral(" Открытие файла изображения."));
+    // Toolbar buttons show the short hint and run their menu item.
+    auto* toolOpen = main->findChild<QToolButton*>(QStringLiteral("ToolOpen"));
+    QVERIFY(toolOpen);
+    QCOMPARE(toolOpen->defaultAction(), open);
+    QCOMPARE(main->zoomBox()->toolTip(), QStringLiteral("Масштаб"));
+}
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
