@@ -63,25 +63,52 @@ void groat(QPainter& p, QPointF c, double r, bool hull)
     }
 }
 
-// A dark round dish with fine light powder: flour under the scanner.
-void flourDish(QPainter& p, QPointF c, double r, bool bran)
+// A heap of flour with a few loose particles; bran adds brown flakes. c is the middle of the
+// heap's base, r its half width.
+void flourHeap(QPainter& p, QPointF c, double r, bool bran)
 {
-    QRadialGradient dish(c - QPointF(r * 0.3, r * 0.3), r * 1.3);
-    dish.setColorAt(0, QColor(86, 90, 104));
-    dish.setColorAt(1, QColor(28, 30, 38));
-    p.setPen(QPen(kOutline, 0.9));
-    p.setBrush(dish);
-    p.drawEllipse(c, r, r);
+    QPainterPath heap;
+    heap.moveTo(c.x() - r, c.y());
+    heap.cubicTo(c.x() - r * 0.55, c.y() - r * 0.25, c.x() - r * 0.35, c.y() - r * 1.05, c.x(), c.y() - r * 1.05);
+    heap.cubicTo(c.x() + r * 0.35, c.y() - r * 1.05, c.x() + r * 0.55, c.y() - r * 0.25, c.x() + r, c.y());
+    heap.closeSubpath();
+    QRadialGradient fill(QPointF(c.x() - r * 0.3, c.y() - r * 0.8), r * 1.5);
+    fill.setColorAt(0, QColor(255, 255, 252));
+    fill.setColorAt(0.5, QColor(242, 230, 204));
+    fill.setColorAt(1, QColor(200, 176, 128));
+    p.setPen(QPen(QColor(120, 94, 54), 0.9));
+    p.setBrush(fill);
+    p.drawPath(heap);
+    // The wooden bowl it lies in.
+    QPainterPath bowl;
+    bowl.moveTo(c.x() - r * 1.08, c.y() - r * 0.12);
+    bowl.lineTo(c.x() + r * 1.08, c.y() - r * 0.12);
+    bowl.cubicTo(c.x() + r * 0.95, c.y() + r * 0.3, c.x() + r * 0.6, c.y() + r * 0.36, c.x(), c.y() + r * 0.36);
+    bowl.cubicTo(c.x() - r * 0.6, c.y() + r * 0.36, c.x() - r * 0.95, c.y() + r * 0.3, c.x() - r * 1.08, c.y() - r * 0.12);
+    QLinearGradient wood(0, c.y() - r * 0.12, 0, c.y() + r * 0.36);
+    wood.setColorAt(0, QColor(196, 128, 58));
+    wood.setColorAt(1, QColor(120, 70, 26));
+    p.setPen(QPen(QColor(90, 50, 16), 0.8));
+    p.setBrush(wood);
+    p.drawPath(bowl);
     p.setPen(Qt::NoPen);
-    // A fixed scatter of particles of several sizes.
-    const double pts[][3] = { { -0.5, -0.35, 0.13 }, { 0.1, -0.55, 0.09 }, { 0.45, -0.2, 0.15 }, { -0.15, 0.05, 0.1 },
-        { 0.3, 0.35, 0.12 }, { -0.45, 0.3, 0.09 }, { 0.0, 0.58, 0.08 }, { 0.6, 0.15, 0.07 }, { -0.65, -0.05, 0.07 },
-        { 0.15, -0.2, 0.06 }, { -0.25, -0.62, 0.06 }, { -0.2, 0.45, 0.06 } };
-    int i = 0;
-    for (const auto& d : pts) {
-        const bool flake = bran && (i++ % 3 == 0);
-        p.setBrush(flake ? QColor(176, 110, 52) : QColor(248, 242, 226));
-        p.drawEllipse(c + QPointF(d[0] * r, d[1] * r), d[2] * r * 1.4, d[2] * r * (flake ? 0.9 : 1.4));
+    const double specks[][3] = { { -0.9, -0.55, 0.07 }, { 0.85, -0.7, 0.06 }, { -0.6, -1.05, 0.05 },
+        { 0.6, -1.15, 0.055 }, { 0.05, -1.35, 0.05 }, { 1.0, -0.25, 0.05 } };
+    for (const auto& d : specks) {
+        p.setBrush(QColor(200, 182, 146));
+        p.drawEllipse(c + QPointF(d[0] * r, d[1] * r), d[2] * r * 1.6, d[2] * r * 1.6);
+    }
+    if (bran) {
+        const double flakes[][3] = { { -0.35, -0.35, 25 }, { 0.25, -0.55, -30 }, { 0.45, -0.18, 10 },
+            { -0.05, -0.75, 60 } };
+        for (const auto& f : flakes) {
+            p.save();
+            p.translate(c + QPointF(f[0] * r, f[1] * r));
+            p.rotate(f[2]);
+            p.setBrush(QColor(160, 92, 40));
+            p.drawEllipse(QPointF(0, 0), r * 0.17, r * 0.09);
+            p.restore();
+        }
     }
 }
 
@@ -243,24 +270,29 @@ void paintIcon(QPainter& p, ToolIcon which)
         break;
     }
     case ToolIcon::Contour: {
-        p.setPen(QPen(QColor(120, 126, 140), 0.8));
-        p.setBrush(QColor(252, 252, 250));
-        p.drawRect(QRectF(1.5, 1.5, 21, 21));
-        QPainterPath blob;
-        blob.moveTo(6, 9);
-        blob.cubicTo(6, 4, 13, 3, 16, 6);
-        blob.cubicTo(20, 9, 21, 14, 17, 18);
-        blob.cubicTo(13, 21, 7, 20, 5.5, 16);
-        blob.cubicTo(4.5, 13, 6, 12, 6, 9);
-        p.setBrush(QColor(250, 220, 140));
-        p.setPen(QPen(QColor(220, 30, 30), 1.5));
-        p.drawPath(blob);
-        p.setPen(QPen(QColor(30, 30, 30), 1.1, Qt::DashLine));
-        p.drawLine(QPointF(6.5, 7.5), QPointF(18.5, 16.5));
+        // Two particles of a scan with their traced outlines.
+        p.setPen(QPen(QColor(90, 96, 110), 0.8));
+        p.setBrush(QColor(36, 36, 44));
+        p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 2, 2);
+        QPainterPath big;
+        big.moveTo(4.5, 10);
+        big.cubicTo(4, 5.5, 9, 3.5, 12.5, 5);
+        big.cubicTo(15.5, 6.2, 16.5, 9, 14.5, 12);
+        big.cubicTo(13, 14.5, 10, 16, 7, 15);
+        big.cubicTo(5.2, 14.3, 4.7, 12, 4.5, 10);
+        QPainterPath small;
+        small.moveTo(14, 17.5);
+        small.cubicTo(14.5, 15, 18, 14, 19.8, 15.8);
+        small.cubicTo(21, 17.2, 20, 20.2, 17.5, 20.4);
+        small.cubicTo(15.2, 20.6, 13.7, 19.3, 14, 17.5);
+        p.setBrush(QColor(255, 214, 64));
+        p.setPen(QPen(QColor(236, 40, 36), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(big);
+        p.drawPath(small);
         break;
     }
     case ToolIcon::Flour:
-        flourDish(p, QPointF(12, 12), 10, false);
+        flourHeap(p, QPointF(12, 18), 10, false);
         break;
     case ToolIcon::Grain:
         kernel(p, QPointF(8.5, 13.5), 11, -50);
@@ -274,7 +306,7 @@ void paintIcon(QPainter& p, ToolIcon which)
         break;
     case ToolIcon::FlourFiles:
         sheetStack(p);
-        flourDish(p, QPointF(15.5, 15.5), 7.5, false);
+        flourHeap(p, QPointF(15.5, 19.5), 7.5, false);
         break;
     case ToolIcon::GrainFiles:
         sheetStack(p);
@@ -430,7 +462,7 @@ void paintIcon(QPainter& p, ToolIcon which)
         break;
     }
     case ToolIcon::Bran:
-        flourDish(p, QPointF(12, 12), 10, true);
+        flourHeap(p, QPointF(12, 18), 10, true);
         break;
     case ToolIcon::Picture: {
         p.setPen(QPen(QColor(90, 96, 110), 0.9));
