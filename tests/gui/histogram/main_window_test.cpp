@@ -6,7 +6,9 @@
 #include "stats/histogram_builder.h"
 
 #include <QAbstractAxis>
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QTableView>
@@ -31,6 +33,8 @@ private slots:
     void addAppendsRecordsAndFileStatisticsShowThem();
     void toolBarsOfTheActiveChartAreShown();
     void closeAllKeepsTheData();
+    void cascadeAndTile();
+    void largeFileOpensWithoutAWidgetPerRecord();
 };
 
 void MainWindowTest::startUpWithoutHandOffFileShowsNothing()
@@ -341,6 +345,47 @@ void MainWindowTest::closeAllKeepsTheData()
     c->close();
     QVERIFY(c->isMinimized());
     QCOMPARE(form.charts().size(), 4);
+}
+
+void MainWindowTest::cascadeAndTile()
+{
+    TMainForm form;
+    form.show();
+    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
+    auto overlap = [&] {
+        const QRect r = form.chart(1)->geometry().intersected(form.chart(2)->geometry());
+        return r.width() > 1 && r.height() > 1;
+    };
+    QVERIFY(!overlap()); // tiled after the load
+    form.NCascade->trigger();
+    QVERIFY(overlap());
+    form.NTile->trigger();
+    QVERIFY(!overlap());
+}
+
+void MainWindowTest::largeFileOpensWithoutAWidgetPerRecord()
+{
+    QTemporaryDir dir;
+    QByteArray text;
+    const int records = 200000;
+    text.reserve(records * 24);
+    for (int i = 0; i < records; ++i)
+        text += QByteArray::number(5 + i % 300) + ' ' + QByteArray::number(3 + i % 200) + ' '
+            + QByteArray::number(40 + i % 5000) + ' ' + QByteArray::number(20 + i % 900) + " \r\n";
+    const QString path = writeFile(dir, "large.txt", text);
+    TMainForm form;
+    form.show();
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(form.OpenFile(path, false));
+    form.NFileStatClick();
+    QApplication::processEvents();
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    TDataForm* stats = form.dataForm();
+    QCOMPARE(stats->Grid1->model()->rowCount(), records);
+    QCOMPARE(stats->Grid1->model()->index(records - 1, 1).data().toString(), QString::number(5 + (records - 1) % 300));
+    QVERIFY(stats->findChildren<QWidget*>().size() < 200);
+    QCOMPARE(stats->Grid3->item(0, 0)->text(), QString::number(records));
 }
 
 QTEST_MAIN(MainWindowTest)
