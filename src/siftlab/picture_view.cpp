@@ -5,6 +5,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
 PictureView::PictureView(const sift::Picture* picture, QWidget* parent)
     : QWidget(parent)
     , m_picture(picture)
@@ -21,11 +23,24 @@ void PictureView::paintEvent(QPaintEvent* event)
         painter.fillRect(event->rect(), palette().color(QPalette::Dark));
         return;
     }
-    QSize shown = image.size().scaled(size(), Qt::KeepAspectRatio);
+    const QSize shown = image.size().scaled(size(), Qt::KeepAspectRatio);
     const QRect target(QPoint(0, 0), shown);
     if (target != rect())
         painter.fillRect(event->rect(), palette().color(QPalette::Dark));
+    const QRect exposed = event->rect() & target;
+    if (exposed.isEmpty())
+        return;
+    // Only the part of the picture under the exposed area is copied and scaled, so that a large
+    // picture costs what is on the screen, not what is in memory.
+    const double sx = double(image.width()) / shown.width();
+    const double sy = double(image.height()) / shown.height();
+    const QRect source = QRect(QPoint(int(std::floor(exposed.left() * sx)), int(std::floor(exposed.top() * sy))),
+        QPoint(int(std::ceil((exposed.right() + 1) * sx)), int(std::ceil((exposed.bottom() + 1) * sy))))
+                             .adjusted(-1, -1, 1, 1)
+        & image.rect();
+    const QRectF placed(source.left() / sx, source.top() / sy, source.width() / sx, source.height() / sy);
+    painter.setClipRect(exposed);
     // Smooth only when shrinking: enlarged particles keep their hard pixel edges.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, shown.width() < image.width());
-    painter.drawImage(target, image);
+    painter.drawImage(placed, image.copy(source));
 }

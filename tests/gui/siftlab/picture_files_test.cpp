@@ -11,7 +11,9 @@
 #include "imaging/picture_io.h"
 
 #include <QFileInfo>
+#include <QEnterEvent>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 
@@ -147,6 +149,10 @@ void PictureFilesTest::openRegistersDepthBackgroundAndHint()
     QVERIFY(m_config->readIni().contains(
         black ? QStringLiteral("RBBlack_Checked=True") : QStringLiteral("RBBlack_Checked=False")));
     QCOMPARE(ws.LengthWindow->hint(), QString()); // empty drawing windows have empty hints
+    // The hint shows in the message panel while the mouse is over the window.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(ws.SourceWindow, &enter);
+    QCOMPARE(m_main->panel(3)->text(), QLatin1Char(' ') + expected);
 }
 
 void PictureFilesTest::aDamagedFileLeavesTheWorkspaceEmpty()
@@ -186,6 +192,11 @@ void PictureFilesTest::typedPngAndCommandLineFilesOpen()
     image.fill(QColor(10, 20, 30));
     const QString png = m_files->filePath(QStringLiteral("typed.png"));
     QVERIFY(image.save(png));
+    // Results of a batch run with no picture shown stay when a picture is opened.
+    m_main->workspace().ResultsWindow->model().update([](sift::ResultsTable& t) {
+        t.setParticleTitles(false);
+        t.setCell(0, 1, "1");
+    });
     {
         DialogAnswer answer(png);
         m_main->NOpenClick();
@@ -193,6 +204,7 @@ void PictureFilesTest::typedPngAndCommandLineFilesOpen()
     QVERIFY2(m_log->entries().isEmpty(), qPrintable(m_log->last()));
     QCOMPARE(m_main->workspace().SourceWindow->picture().width(), 30);
     QVERIFY(m_main->workspace().BackgroundIsBlack);
+    QCOMPARE(m_main->workspace().ResultsWindow->model().table().cell(0, 1), std::string("1"));
 
     const QString bmp = fixture(QStringLiteral("start.bmp"), sift::encodeBmp(binaryPicture()));
     m_main.reset();
