@@ -30,6 +30,12 @@ TGridForm::TGridForm(TMainForm& main, QWidget* parent)
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->installEventFilter(this);
     setWidget(m_grid);
+    // Grid1DblClick: scroll the image windows to the particle of the row (model row r is table
+    // row r + 1, whose particle index is r).
+    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            m_main.SetPosition(index.row());
+    });
     AutoSizeGridColumns();
 }
 

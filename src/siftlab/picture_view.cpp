@@ -34,9 +34,10 @@ void PictureView::paintEvent(QPaintEvent* event)
     // picture costs what is on the screen, not what is in memory.
     const double sx = double(image.width()) / shown.width();
     const double sy = double(image.height()) / shown.height();
-    const QRect source = QRect(QPoint(int(std::floor(exposed.left() * sx)), int(std::floor(exposed.top() * sy))),
-        QPoint(int(std::ceil((exposed.right() + 1) * sx)), int(std::ceil((exposed.bottom() + 1) * sy))))
-                             .adjusted(-1, -1, 1, 1)
+    const QRect source
+        = QRect(QPoint(int(std::floor(exposed.left() * sx)), int(std::floor(exposed.top() * sy))),
+              QPoint(int(std::ceil((exposed.right() + 1) * sx)), int(std::ceil((exposed.bottom() + 1) * sy))))
+              .adjusted(-1, -1, 1, 1)
         & image.rect();
     const QRectF placed(source.left() / sx, source.top() / sy, source.width() / sx, source.height() / sy);
     painter.setClipRect(exposed);

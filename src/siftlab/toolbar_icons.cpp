@@ -84,7 +84,8 @@ void flourHeap(QPainter& p, QPointF c, double r, bool bran)
     bowl.moveTo(c.x() - r * 1.08, c.y() - r * 0.12);
     bowl.lineTo(c.x() + r * 1.08, c.y() - r * 0.12);
     bowl.cubicTo(c.x() + r * 0.95, c.y() + r * 0.3, c.x() + r * 0.6, c.y() + r * 0.36, c.x(), c.y() + r * 0.36);
-    bowl.cubicTo(c.x() - r * 0.6, c.y() + r * 0.36, c.x() - r * 0.95, c.y() + r * 0.3, c.x() - r * 1.08, c.y() - r * 0.12);
+    bowl.cubicTo(
+        c.x() - r * 0.6, c.y() + r * 0.36, c.x() - r * 0.95, c.y() + r * 0.3, c.x() - r * 1.08, c.y() - r * 0.12);
     QLinearGradient wood(0, c.y() - r * 0.12, 0, c.y() + r * 0.36);
     wood.setColorAt(0, QColor(196, 128, 58));
     wood.setColorAt(1, QColor(120, 70, 26));
@@ -99,8 +100,8 @@ void flourHeap(QPainter& p, QPointF c, double r, bool bran)
         p.drawEllipse(c + QPointF(d[0] * r, d[1] * r), d[2] * r * 1.6, d[2] * r * 1.6);
     }
     if (bran) {
-        const double flakes[][3] = { { -0.35, -0.35, 25 }, { 0.25, -0.55, -30 }, { 0.45, -0.18, 10 },
-            { -0.05, -0.75, 60 } };
+        const double flakes[][3]
+            = { { -0.35, -0.35, 25 }, { 0.25, -0.55, -30 }, { 0.45, -0.18, 10 }, { -0.05, -0.75, 60 } };
         for (const auto& f : flakes) {
             p.save();
             p.translate(c + QPointF(f[0] * r, f[1] * r));

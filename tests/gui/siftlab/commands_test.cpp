@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void guardsOfTheAnalyses();
     void resizingRetilesAndCascadeUntiles();
     void handScrollingOnlyWhenSomethingIsHidden();
+    void doubleClickOnAResultScrollsToTheParticle();
 
 private:
     std::unique_ptr<TempConfig> m_config;
@@ -305,6 +307,39 @@ void CommandsTest::handScrollingOnlyWhenSomethingIsHidden()
     QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(100, 100));
     QVERIFY(!source->isDragging());
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void CommandsTest::doubleClickOnAResultScrollsToTheParticle()
+{
+    Workspace& ws = m_main->workspace();
+    for (TPicForm* w : { ws.SourceWindow, ws.LengthWindow, ws.NumberWindow })
+        w->setPicture(sift::Picture(3000, 2000, sift::PixelFormat::Bit24));
+    ws.LengthWindow->setZoom(50);
+    ws.ResultsWindow->model().update([](sift::ResultsTable& t) {
+        t.setParticleTitles(false);
+        t.setRowCount(3);
+        t.setCell(0, 1, "1");
+        t.setCell(0, 2, "2");
+    });
+    ws.LabelX = { 100, 2001 };
+    ws.LabelY = { 50, 1203 };
+    QTableView* grid = ws.ResultsWindow->grid();
+    auto doubleClickRow = [grid](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    // Without the results-present flag (after a grain analysis, say) nothing scrolls.
+    doubleClickRow(1);
+    QCOMPARE(ws.SourceWindow->scrollBox()->horizontalScrollBar()->value(), 0);
+
+    ws.ResultsPresent = true;
+    doubleClickRow(1); // table row 2: particle index 1
+    for (TPicForm* w : { ws.SourceWindow, ws.LengthWindow }) {
+        const QSize client = w->scrollBox()->viewport()->size();
+        const double scale = w->zoom() / 100.0;
+        QCOMPARE(w->scrollBox()->horizontalScrollBar()->value(), int(scale * 2001) - client.width() / 2);
+        QCOMPARE(w->scrollBox()->verticalScrollBar()->value(), int(scale * 1203) - client.height() / 4);
+    }
 }
 
 QTEST_MAIN(CommandsTest)

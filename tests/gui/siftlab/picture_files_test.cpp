@@ -10,8 +10,8 @@
 
 #include "imaging/picture_io.h"
 
-#include <QFileInfo>
 #include <QEnterEvent>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
