@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,9 +31,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <climits>
-#include <fstream>
-#include <sstream>
 
 const QString TMainForm::kCaption = QStringLiteral(" Ситоскопия 1.2.6");
 
