@@ -6,11 +6,14 @@
 
 // Under AddressSanitizer every block goes through operator new so that overruns stay visible.
 #if defined(__SANITIZE_ADDRESS__)
-#define SIFT_PIXELS_FROM_NEW 1
+#define SIFT_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define SIFT_PIXELS_FROM_NEW 1
+#define SIFT_ASAN 1
 #endif
+#endif
+#ifndef SIFT_ASAN
+#define SIFT_ASAN 0
 #endif
 
 namespace sift {
@@ -18,8 +21,8 @@ namespace sift {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-// Blocks from this size on are mapped directly.
-constexpr std::size_t kMapThreshold = std::size_t(4) << 20;
+// Blocks from this size on are mapped directly (never under AddressSanitizer).
+constexpr std::size_t kMapThreshold = SIFT_ASAN ? std::size_t(-1) : std::size_t(4) << 20;
 
 std::size_t mappedLength(std::size_t bytes)
 {
@@ -30,7 +33,6 @@ std::size_t mappedLength(std::size_t bytes)
 
 void* allocatePixelMemory(std::size_t bytes)
 {
-#ifndef SIFT_PIXELS_FROM_NEW
     if (bytes >= kMapThreshold) {
         const std::size_t length = mappedLength(bytes);
         if (length < bytes || length > std::size_t(-1) - kHugePage)
@@ -54,7 +56,6 @@ void* allocatePixelMemory(std::size_t bytes)
 #endif
         return block;
     }
-#endif
     return ::operator new(bytes);
 }
 
@@ -62,12 +63,10 @@ void releasePixelMemory(void* block, std::size_t bytes) noexcept
 {
     if (!block)
         return;
-#ifndef SIFT_PIXELS_FROM_NEW
     if (bytes >= kMapThreshold) {
         ::munmap(block, mappedLength(bytes));
         return;
     }
-#endif
     ::operator delete(block);
 }
 
