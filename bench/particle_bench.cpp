@@ -1,14 +1,17 @@
 // Benchmark of the flour engine on generated 1-bit pictures.
 //
-//   bench_particle_bench            times both pictures and measures peak memory (a fresh process per case)
+//   bench_particle_bench            both pictures
 //   bench_particle_bench --quick    the small picture only
-//   bench_particle_bench --peak SIZE CASE   (internal) one case in this process, prints VmHWM in KiB
+//   bench_particle_bench --case SIZE CASE   (internal) one timed case in this process
 //
 // SIZE is "small" (2400 x 3500, about 10 000 particles) or "large" (9900 x 14000, 1200 dpi A4, about
 // 200 000 particles); CASE is "baseline", "bare" (engine without drawing) or "drawn" (engine with both
 // pictures). The baseline decodes the 1-bit rows into a byte map and reads that map once; its map comes
 // from the same allocator as the engine's (populated huge pages for large blocks), so both pay the same
-// for fresh memory.
+// for fresh memory. Every case runs in a fresh process, as a command-line run would, so first-touch
+// page faults count for all of them alike; the picture is generated in that process before the clock
+// starts. Reported: the best elapsed and processor time over the repeats and the peak resident size
+// (VmHWM) of the process.
 
 #include "analysis/flour_analysis.h"
 #include "imaging/picture.h"
@@ -42,8 +45,8 @@ struct Size {
 };
 
 constexpr Size kSizes[] = {
-    { "small", 2400, 3500, 10000, 5 },
-    { "large", 9900, 14000, 200000, 2 },
+    { "small", 2400, 3500, 10000, 7 },
+    { "large", 9900, 14000, 200000, 3 },
 };
 
 const Size& sizeNamed(const std::string& name)
@@ -179,88 +182,102 @@ FlourResult flour(const Picture& picture, Drawing drawing)
     return run(FlourParams {}, picture, DisplayOptions {}, progress, drawing);
 }
 
-// One case in this process; prints the peak resident size in KiB.
-int peakCase(const std::string& sizeName, const std::string& caseName)
+// One case in this process; prints elapsed and processor seconds, VmHWM in KiB and the rows measured.
+int timedCase(const std::string& sizeName, const std::string& caseName)
 {
     const Picture picture = makePicture(sizeNamed(sizeName), 1);
-    std::size_t keep = 0;
+    long rows = 0;
+    Timing timing;
     if (caseName == "baseline")
-        keep = baseline(picture);
+        timing.measure([&] { rows = long(baseline(picture)); });
     else if (caseName == "bare")
-        keep = flour(picture, Drawing::None).table.rowCount();
+        timing.measure([&] { rows = flour(picture, Drawing::None).table.rowCount() - 1; });
     else if (caseName == "drawn")
-        keep = flour(picture, Drawing::Pictures).table.rowCount();
+        timing.measure([&] { rows = flour(picture, Drawing::Pictures).table.rowCount() - 1; });
     else
         return 2;
-    std::printf("%ld %zu\n", peakKiB(), keep);
+    std::printf("%.6f %.6f %ld %ld\n", timing.wall, timing.cpu, peakKiB(), rows);
     return 0;
 }
 
-long peakInFreshProcess(const std::string& self, const std::string& sizeName, const std::string& caseName)
+struct CaseFigures {
+    Timing timing;
+    long peakKiB = 0;
+    long rows = 0;
+};
+
+// Runs one case in a fresh process `repeats` times.
+CaseFigures runCase(const std::string& self, const std::string& sizeName, const std::string& caseName, int repeats)
 {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipeFds[1], STDOUT_FILENO);
+    CaseFigures figures;
+    for (int i = 0; i < repeats; ++i) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0)
+            break;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(pipeFds[1], STDOUT_FILENO);
+            ::close(pipeFds[0]);
+            ::execl(self.c_str(), self.c_str(), "--case", sizeName.c_str(), caseName.c_str(), (char*)nullptr);
+            std::_Exit(127);
+        }
+        ::close(pipeFds[1]);
+        char buffer[256] = {};
+        const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer - 1);
         ::close(pipeFds[0]);
-        ::execl(self.c_str(), self.c_str(), "--peak", sizeName.c_str(), caseName.c_str(), (char*)nullptr);
-        std::_Exit(127);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        double wall = 0;
+        double cpu = 0;
+        long peak = 0;
+        long rows = 0;
+        if (got <= 0 || std::sscanf(buffer, "%lf %lf %ld %ld", &wall, &cpu, &peak, &rows) != 4)
+            continue;
+        figures.timing.wall = std::min(figures.timing.wall, wall);
+        figures.timing.cpu = std::min(figures.timing.cpu, cpu);
+        figures.peakKiB = std::max(figures.peakKiB, peak);
+        figures.rows = rows;
     }
-    ::close(pipeFds[1]);
-    char buffer[128] = {};
-    const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer - 1);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return got > 0 ? std::atol(buffer) : -1;
+    return figures;
 }
 
 void benchSize(const Size& size, const std::string& self)
 {
     std::printf("\n== %s: %d x %d, about %d particles\n", size.name, size.width, size.height, size.particles);
-    auto t = std::chrono::steady_clock::now();
     const Picture picture = makePicture(size, 1);
-    std::printf("generated in %.2f s\n", seconds(t));
+    const FlourResult bareResult = flour(picture, Drawing::None);
+    const FlourResult drawnResult = flour(picture, Drawing::Pictures);
+    std::printf("particles measured %d (same table with drawing: %s)\n", bareResult.table.rowCount() - 1,
+        bareResult.table == drawnResult.table ? "yes" : "NO");
 
-    Timing base, bare, drawn;
-    std::size_t set = 0;
-    FlourResult bareResult;
-    FlourResult drawnResult;
-    for (int i = 0; i < size.repeats; ++i) {
-        base.measure([&] { set = baseline(picture); });
-        bare.measure([&] { bareResult = flour(picture, Drawing::None); });
-        drawn.measure([&] { drawnResult = flour(picture, Drawing::Pictures); });
-    }
-    std::printf("object pixels %zu, particles measured %d (same table with drawing: %s)\n", set,
-        bareResult.table.rowCount() - 1, bareResult.table == drawnResult.table ? "yes" : "NO");
-    std::printf("best of %d runs            elapsed            processor time\n", size.repeats);
-    std::printf("  baseline               %7.3f s           %7.3f s\n", base.wall, base.cpu);
-    std::printf("  engine without drawing %7.3f s %5.2f x   %7.3f s %5.2f x   (target <= 3 x)\n", bare.wall,
-        bare.wall / base.wall, bare.cpu, bare.cpu / base.cpu);
-    std::printf("  engine with drawing    %7.3f s %5.2f x   %7.3f s %5.2f x   (target <= 5 x)\n", drawn.wall,
-        drawn.wall / base.wall, drawn.cpu, drawn.cpu / base.cpu);
+    const CaseFigures base = runCase(self, size.name, "baseline", size.repeats);
+    const CaseFigures bare = runCase(self, size.name, "bare", size.repeats);
+    const CaseFigures drawn = runCase(self, size.name, "drawn", size.repeats);
+    std::printf("best of %d fresh processes   elapsed            processor time\n", size.repeats);
+    std::printf("  baseline               %7.3f s           %7.3f s\n", base.timing.wall, base.timing.cpu);
+    std::printf("  engine without drawing %7.3f s %5.2f x   %7.3f s %5.2f x   (target <= 3 x)\n", bare.timing.wall,
+        bare.timing.wall / base.timing.wall, bare.timing.cpu, bare.timing.cpu / base.timing.cpu);
+    std::printf("  engine with drawing    %7.3f s %5.2f x   %7.3f s %5.2f x   (target <= 5 x)\n", drawn.timing.wall,
+        drawn.timing.wall / base.timing.wall, drawn.timing.cpu, drawn.timing.cpu / base.timing.cpu);
 
     const double bit1 = double(picture.byteSize());
     const double map = double(picture.width()) * picture.height();
     const double bit24 = double(rowStride(picture.width(), PixelFormat::Bit24)) * picture.height();
     const double reference = bit1 + map + 2 * bit24;
-    std::printf("peak resident memory, fresh process per case (reference 1-bit + map + two 24-bit = %.1f MiB):\n",
-        reference / 1048576.0);
-    for (const char* c : { "baseline", "bare", "drawn" }) {
-        const long kib = peakInFreshProcess(self, size.name, c);
-        std::printf("  %-8s %9.1f MiB   %.2f x reference%s\n", c, kib / 1024.0, kib * 1024.0 / reference,
-            std::string(c) == "drawn" ? " (target < 1.6)" : "");
-    }
+    std::printf("peak resident size (VmHWM; reference 1-bit + map + two 24-bit = %.1f MiB):\n", reference / 1048576.0);
+    const CaseFigures* cases[] = { &base, &bare, &drawn };
+    const char* names[] = { "baseline", "without drawing", "with drawing" };
+    for (int i = 0; i < 3; ++i)
+        std::printf("  %-16s %8.1f MiB   %.2f x reference%s\n", names[i], cases[i]->peakKiB / 1024.0,
+            cases[i]->peakKiB * 1024.0 / reference, i == 2 ? " (target < 1.6)" : "");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0)
-        return peakCase(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--case") == 0)
+        return timedCase(argv[2], argv[3]);
     char self[4096] = {};
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     const std::string selfPath = n > 0 ? std::string(self, std::size_t(n)) : std::string(argv[0]);

@@ -1,5 +1,6 @@
 #include "analysis/contour_store.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace sift {
@@ -16,13 +17,22 @@ std::size_t ContourStore::add(const std::vector<Point>& contour)
     Entry entry;
     entry.start = contour.empty() ? Point {} : contour.front();
     entry.count = contour.size();
-    entry.offset = m_codes.size();
+    const std::size_t steps = contour.empty() ? 0 : contour.size() - 1;
+    if (m_blockSize - m_blockUsed < steps) {
+        // A new block; a contour longer than a block gets one of its own size.
+        m_blockSize = std::max(kBlockSize, steps);
+        m_blocks.emplace_back(new uint8_t[m_blockSize]);
+        m_blockUsed = 0;
+    }
+    uint8_t* codes = steps == 0 ? nullptr : m_blocks.back().get() + m_blockUsed;
+    m_blockUsed += steps;
     for (std::size_t i = 1; i < contour.size(); ++i) {
         const int dx = contour[i].x - contour[i - 1].x;
         const int dy = contour[i].y - contour[i - 1].y;
         assert(dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1);
-        m_codes.push_back(kCodeOfStep[dy + 1][dx + 1]);
+        codes[i - 1] = kCodeOfStep[dy + 1][dx + 1];
     }
+    entry.codes = codes;
     m_entries.push_back(entry);
     return m_entries.size() - 1;
 }
@@ -36,7 +46,7 @@ void ContourStore::get(std::size_t id, std::vector<Point>& out) const
     out.reserve(entry.count);
     Point p = entry.start;
     out.push_back(p);
-    const uint8_t* code = m_codes.data() + entry.offset;
+    const uint8_t* code = entry.codes;
     for (std::size_t i = 1; i < entry.count; ++i, ++code) {
         p.x += kDirectionX[*code];
         p.y += kDirectionY[*code];

@@ -4,12 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace sift {
 
 /// The contour lists of one run, kept compactly: the start point of each and one byte per step
-/// (its direction code). A traced contour only ever steps to an 8-neighbour, so nothing is lost.
+/// (its direction code). A traced contour only ever steps to an 8-neighbour, so nothing is lost. The
+/// codes go into blocks that are never moved, so the store grows without copying what it holds.
 class ContourStore {
 public:
     /// Stores a contour whose consecutive points are 8-neighbours; returns its id (0, 1, 2, ...).
@@ -26,10 +29,13 @@ private:
     struct Entry {
         Point start;
         std::size_t count = 0;
-        std::size_t offset = 0;
+        const uint8_t* codes = nullptr; // count - 1 codes inside one block
     };
-    std::vector<Entry> m_entries;
-    std::vector<uint8_t> m_codes;
+    static constexpr std::size_t kBlockSize = std::size_t(1) << 18;
+    std::deque<Entry> m_entries;
+    std::vector<std::unique_ptr<uint8_t[]>> m_blocks;
+    std::size_t m_blockUsed = 0; // bytes used in the last block
+    std::size_t m_blockSize = 0; // size of the last block
 };
 
 } // namespace sift

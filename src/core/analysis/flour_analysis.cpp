@@ -7,6 +7,7 @@
 #include "imaging/draw_indexed.h"
 #include "imaging/image_error.h"
 
+#include <deque>
 #include <new>
 #include <optional>
 #include <string>
@@ -40,15 +41,15 @@ public:
             entry.measure = int32_t(measures.size());
             measures.push_back(measureParticle(contour, fillCount, m_finder));
         }
-        if (m_keepContours)
-            entry.contour = contours.add(contour);
-        else if (entry.measure < 0)
-            return; // a lone pixel matters only for drawing
+        if (!m_keepContours)
+            return; // the entries serve the drawing only
+        entry.contour = contours.add(contour);
         entries.push_back(entry);
     }
 
-    std::vector<Entry> entries;
-    std::vector<ParticleMeasure> measures;
+    // Deques grow in blocks without moving what they hold: no copies, and fresh memory is touched once.
+    std::deque<Entry> entries;
+    std::deque<ParticleMeasure> measures;
     ContourStore contours;
 
 private:
@@ -133,7 +134,7 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
             }
         }
 
-        std::vector<ParticleMeasure> measures;
+        std::deque<ParticleMeasure> measures;
         {
             FlourCollector collector(pictures.has_value());
             ScanPhase phase;

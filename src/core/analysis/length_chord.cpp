@@ -50,35 +50,39 @@ Chord LengthChordFinder::find(const Point* points, std::size_t count)
             m_rowMaxFirst[r] = i;
         }
     }
-    m_candidates.clear();
+    // 2. The convex hull: its right side is the upper concave hull of the row maxima, its left side the
+    //    lower convex hull of the row minima, both taken top to bottom. Points inside a hull edge are
+    //    dropped: such a point is never an end of a longest pair.
+    m_hull.clear();
     for (std::size_t r = 0; r < rows; ++r) {
         if (m_rowMin[r] > m_rowMax[r])
             continue; // a row without points (only in lists that are no contour)
-        const int32_t y = int32_t(top + int64_t(r));
-        m_candidates.push_back({ { m_rowMin[r], y }, m_rowMinFirst[r] });
-        if (m_rowMax[r] != m_rowMin[r])
-            m_candidates.push_back({ { m_rowMax[r], y }, m_rowMaxFirst[r] });
+        const Candidate c { { m_rowMax[r], int32_t(top + int64_t(r)) }, m_rowMaxFirst[r] };
+        while (m_hull.size() >= 2 && cross(m_hull.end()[-2].point, m_hull.back().point, c.point) <= 0)
+            m_hull.pop_back();
+        m_hull.push_back(c);
     }
-    if (m_candidates.size() == 1)
+    const std::size_t right = m_hull.size();
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (m_rowMin[r] > m_rowMax[r])
+            continue;
+        const Candidate c { { m_rowMin[r], int32_t(top + int64_t(r)) }, m_rowMinFirst[r] };
+        while (m_hull.size() >= right + 2 && cross(m_hull.end()[-2].point, m_hull.back().point, c.point) >= 0)
+            m_hull.pop_back();
+        m_hull.push_back(c);
+    }
+    // The top and bottom rows may hold one point each, which then starts or ends both sides.
+    std::size_t leftBegin = right;
+    std::size_t leftEnd = m_hull.size();
+    if (m_hull[leftBegin].point == m_hull[0].point)
+        ++leftBegin;
+    if (leftEnd > leftBegin && m_hull[leftEnd - 1].point == m_hull[right - 1].point)
+        --leftEnd;
+    m_hull.erase(m_hull.begin() + std::ptrdiff_t(leftEnd), m_hull.end());
+    m_hull.erase(m_hull.begin() + std::ptrdiff_t(right), m_hull.begin() + std::ptrdiff_t(leftBegin));
+    const std::size_t h = m_hull.size();
+    if (h == 1)
         return { 0, 1, 0 }; // a single place: every distance is 0 and the first pair is kept
-
-    // 2. Their convex hull by the monotone chain; the candidates are already sorted by (y, x). Points
-    //    inside a hull edge are dropped: such a point is never an end of a longest pair.
-    m_hull.resize(2 * m_candidates.size());
-    std::size_t k = 0;
-    for (const Candidate& c : m_candidates) {
-        while (k >= 2 && cross(m_hull[k - 2].point, m_hull[k - 1].point, c.point) <= 0)
-            --k;
-        m_hull[k++] = c;
-    }
-    const std::size_t lower = k + 1;
-    for (std::size_t i = m_candidates.size() - 1; i-- > 0;) {
-        const Candidate& c = m_candidates[i];
-        while (k >= lower && cross(m_hull[k - 2].point, m_hull[k - 1].point, c.point) <= 0)
-            --k;
-        m_hull[k++] = c;
-    }
-    const std::size_t h = k - 1;
 
     // 3. The least (a, b) among the hull vertex pairs at the largest distance, each pair at the first
     //    occurrences of its ends.

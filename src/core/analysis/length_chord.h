@@ -26,7 +26,8 @@ struct Chord {
 ///
 /// The largest distance is only reached between vertices of the convex hull, and a hull vertex is the
 /// leftmost or rightmost point of its row, so the finder keeps those two per row with the index of
-/// their first occurrence, builds their hull and compares the hull vertices pairwise. Among the tied
+/// their first occurrence, builds the hull from them (the right side over the row maxima, the left side
+/// over the row minima) and compares the hull vertices pairwise. Among the tied
 /// pairs the all-pairs search keeps the one whose a is the first occurrence of any end of a longest
 /// pair (its partners can only occur later) and whose b is the first occurrence of the nearest partner:
 /// the least (a, b) over the tied vertex pairs, each taken at the first occurrences of its ends. Linear
@@ -46,7 +47,6 @@ private:
     std::vector<int32_t> m_rowMax;
     std::vector<std::size_t> m_rowMinFirst;
     std::vector<std::size_t> m_rowMaxFirst;
-    std::vector<Candidate> m_candidates;
     std::vector<Candidate> m_hull;
 };
 
