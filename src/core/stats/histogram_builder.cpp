@@ -191,6 +191,7 @@ ChartModel buildChart(
     const double span = std::max(data.back(), comparison.empty() ? data.back() : comparison.back()) - data.front();
     if (span / s.step > kMaxClasses)
         s.step = std::ceil(span / kMaxClasses);
+    model.step = s.step;
     const double range = data.back() - data.front();
     model.intervals = long(std::trunc(range / s.step));
     model.stepText = s.pixelUnits ? wholeText(s.step) + " пкс"

@@ -57,6 +57,8 @@ struct ChartModel {
     ChartSeriesSet comparison;
     /// Values per class of the chart data, in class order (the closing bar has none).
     std::vector<std::int64_t> classCounts;
+    /// Class step used, in pixels (the settings' step unless it had to be raised).
+    double step = 1;
     /// Number of intervals N = (range / h) truncated.
     long intervals = 0;
     /// Text of the step field: "10 пкс" or "0.42 мм".
