@@ -145,6 +145,8 @@ private:
     void rebuildWindowMenu();
     void documentActivated(QMdiSubWindow* window);
     void saveActivePicture(TPicForm* window);
+    /// "Сохранить как..." with the results window active: the results file.
+    void saveResults();
     void rereadAfterSaving(const QString& fileName);
     void setZoomAfterAnalysis();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut,

@@ -80,16 +80,6 @@ void TMainForm::NAlbumClick()
     // The image album window is not part of the program yet.
 }
 
-void TMainForm::NHistClick()
-{
-    // The hand-off to the histogram program is not part of the program yet.
-}
-
-void TMainForm::NExportClick()
-{
-    // The export window is not part of the program yet.
-}
-
 void TMainForm::NScanClick()
 {
     // Scanning is not part of the program yet (the command stays disabled).
@@ -103,11 +93,6 @@ void TMainForm::NSelectClick()
 void TMainForm::N7Click()
 {
     // The scan options window is not part of the program yet (the command stays disabled).
-}
-
-void TMainForm::NUnityClick()
-{
-    // The units window is not part of the program yet.
 }
 
 void TMainForm::NExitClick()

@@ -155,7 +155,7 @@ void TMainForm::NSaveClick()
         return;
     }
     if (qobject_cast<TGridForm*>(active)) {
-        // Saving the results table as a results file is not part of the program yet.
+        saveResults();
         return;
     }
 }
