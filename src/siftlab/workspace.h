@@ -35,6 +35,11 @@ public:
     int16_t ConversionDpi = 600;
     bool UnitsArePixels = true;
     uint8_t FractionDigits = 4;
+    /// The decimal places chosen for the last conversion to millimetres. With ConversionDpi it
+    /// fixes the factors of every way back to pixels (conversion, saving, hand-off): each column
+    /// starts from these places, so whole pixels come back exactly; FractionDigits only keeps
+    /// the places of the last column.
+    uint8_t ConversionPlaces = 4;
 
     // Scanner.
     bool ScanInMemory = false;
