@@ -61,6 +61,8 @@ bool PictureDialog::execute()
     const int index = std::clamp(m_filterIndex, 1, int(std::max<qsizetype>(1, qtFilters.size())));
     if (!qtFilters.isEmpty())
         dialog.selectNameFilter(qtFilters[index - 1]);
+    if (!m_directory.isEmpty())
+        dialog.setDirectory(m_directory);
     if (!m_fileName.isEmpty())
         dialog.selectFile(m_fileName);
     // The default extension follows the chosen filter, so a JPEG is not written under ".bmp".
@@ -68,7 +70,8 @@ bool PictureDialog::execute()
         const int i = int(qtFilters.indexOf(qtFilter));
         if (i >= 0 && !m_filters[i].patterns.isEmpty()) {
             const QString pattern = m_filters[i].patterns.first();
-            if (pattern.startsWith(QLatin1String("*.")))
+            // "*.*" (all files) names no extension: the default one is added.
+            if (pattern.startsWith(QLatin1String("*.")) && !pattern.mid(2).contains(QLatin1Char('*')))
                 return pattern.mid(2);
         }
         return m_defaultExt;

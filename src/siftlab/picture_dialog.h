@@ -34,6 +34,9 @@ public:
     /// The filter texts of the dialog, one per index ("Точечный рисунок (*.bmp)").
     QStringList filterNames() const;
     Mode mode() const { return m_mode; }
+    /// The folder the dialog opens in when no file name is set (empty: the toolkit's choice).
+    void setDirectory(const QString& folder) { m_directory = folder; }
+    const QString& directory() const { return m_directory; }
 
     /// Answers every dialog in place of the user: gets the dialog (with filterIndex() as the user
     /// would see it), sets fileName/filterIndex and returns false to cancel. An empty responder
@@ -52,5 +55,6 @@ private:
     QString m_defaultExt;
     int m_filterIndex;
     QString m_fileName;
+    QString m_directory;
     QWidget* m_parentWidget;
 };
