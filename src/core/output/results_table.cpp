@@ -23,7 +23,7 @@ void ResultsTable::setColumnCount(int columns)
     columns = std::max(columns, 0);
     if (columns == m_columns)
         return;
-    std::vector<std::string> cells(std::size_t(m_rows) * std::size_t(columns));
+    decltype(m_cells) cells(std::size_t(m_rows) * std::size_t(columns));
     const int keep = std::min(columns, m_columns);
     for (int r = 0; r < m_rows; ++r)
         for (int c = 0; c < keep; ++c)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/pixel_allocator.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -45,7 +47,9 @@ public:
 private:
     int m_rows = 0;
     int m_columns = 0;
-    std::vector<std::string> m_cells; // row-major, m_rows * m_columns
+    // Row-major, m_rows * m_columns. A large table (200 000 particles make 32 MB of cells) comes on
+    // populated huge pages: faulting it in page by page cost several times more than filling it.
+    std::vector<std::string, PixelAllocator<std::string>> m_cells;
 };
 
 /// Number of UTF-8 code points in text (continuation bytes are not counted).
