@@ -1,3 +1,4 @@
+#include "chart_icons.h"
 #include "main_form.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Гистограммы");
+    // Chart windows inherit the program's icon instead of the toolkit's logo.
+    QApplication::setWindowIcon(chartIcon(ChartIcon::Histogram));
     TMainForm form;
     // Without a window manager there is nobody to maximize the window: take the screen ourselves.
     if (QScreen* screen = QApplication::primaryScreen())
