@@ -1,5 +1,7 @@
 #include "analysis/contour_store.h"
 
+#include "imaging/pixel_allocator.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -12,6 +14,11 @@ constexpr uint8_t kCodeOfStep[3][3] = { { 8, 1, 2 }, { 7, 0, 3 }, { 6, 5, 4 } };
 
 } // namespace
 
+void ContourStore::Release::operator()(uint8_t* block) const noexcept
+{
+    releasePixelMemory(block, bytes);
+}
+
 std::size_t ContourStore::add(const std::vector<Point>& contour)
 {
     Entry entry;
@@ -19,9 +26,11 @@ std::size_t ContourStore::add(const std::vector<Point>& contour)
     entry.count = contour.size();
     const std::size_t steps = contour.empty() ? 0 : contour.size() - 1;
     if (m_blockSize - m_blockUsed < steps) {
-        // A new block; a contour longer than a block gets one of its own size.
-        m_blockSize = std::max(kBlockSize, steps);
-        m_blocks.emplace_back(new uint8_t[m_blockSize]);
+        // A new block, twice the last one up to the largest size; a longer contour gets its own size.
+        const std::size_t size
+            = std::max(m_blockSize == 0 ? kFirstBlock : std::min(2 * m_blockSize, kLargestBlock), steps);
+        m_blocks.emplace_back(static_cast<uint8_t*>(allocatePixelMemory(size)), Release { size });
+        m_blockSize = size;
         m_blockUsed = 0;
     }
     uint8_t* codes = steps == 0 ? nullptr : m_blocks.back().get() + m_blockUsed;

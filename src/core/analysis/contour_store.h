@@ -1,10 +1,10 @@
 #pragma once
 
+#include "analysis/block_list.h"
 #include "analysis/contour_tracer.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -12,7 +12,9 @@ namespace sift {
 
 /// The contour lists of one run, kept compactly: the start point of each and one byte per step
 /// (its direction code). A traced contour only ever steps to an 8-neighbour, so nothing is lost. The
-/// codes go into blocks that are never moved, so the store grows without copying what it holds.
+/// codes go into blocks that are never moved, so the store grows without copying what it holds; the
+/// blocks double in size up to a few MiB and come from the picture layer's allocator, which hands out
+/// large blocks already faulted in.
 class ContourStore {
 public:
     /// Stores a contour whose consecutive points are 8-neighbours; returns its id (0, 1, 2, ...).
@@ -31,9 +33,14 @@ private:
         std::size_t count = 0;
         const uint8_t* codes = nullptr; // count - 1 codes inside one block
     };
-    static constexpr std::size_t kBlockSize = std::size_t(1) << 18;
-    std::deque<Entry> m_entries;
-    std::vector<std::unique_ptr<uint8_t[]>> m_blocks;
+    struct Release {
+        std::size_t bytes = 0;
+        void operator()(uint8_t* block) const noexcept;
+    };
+    static constexpr std::size_t kFirstBlock = std::size_t(1) << 16;
+    static constexpr std::size_t kLargestBlock = std::size_t(8) << 20;
+    BlockList<Entry> m_entries;
+    std::vector<std::unique_ptr<uint8_t[], Release>> m_blocks;
     std::size_t m_blockUsed = 0; // bytes used in the last block
     std::size_t m_blockSize = 0; // size of the last block
 };

@@ -1,5 +1,6 @@
 #include "analysis/flour_analysis.h"
 
+#include "analysis/block_list.h"
 #include "analysis/contour_store.h"
 #include "analysis/particle_engine.h"
 #include "analysis/particle_measure.h"
@@ -7,7 +8,6 @@
 #include "imaging/draw_indexed.h"
 #include "imaging/image_error.h"
 
-#include <deque>
 #include <new>
 #include <optional>
 #include <string>
@@ -47,9 +47,8 @@ public:
         entries.push_back(entry);
     }
 
-    // Deques grow in blocks without moving what they hold: no copies, and fresh memory is touched once.
-    std::deque<Entry> entries;
-    std::deque<ParticleMeasure> measures;
+    BlockList<Entry> entries;
+    BlockList<ParticleMeasure> measures;
     ContourStore contours;
 
 private:
@@ -134,7 +133,7 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
             }
         }
 
-        std::deque<ParticleMeasure> measures;
+        BlockList<ParticleMeasure> measures;
         {
             FlourCollector collector(pictures.has_value());
             ScanPhase phase;
