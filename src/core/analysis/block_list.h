@@ -20,12 +20,15 @@ template <typename T> class BlockList {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
 public:
+    /// An empty list.
     BlockList() = default;
+    /// Takes over the blocks of other, which is left empty.
     BlockList(BlockList&& other) noexcept
         : m_blocks(std::move(other.m_blocks))
         , m_size(std::exchange(other.m_size, 0))
     {
     }
+    /// Drops this list's values and takes over the blocks of other, which is left empty.
     BlockList& operator=(BlockList&& other) noexcept
     {
         m_blocks = std::move(other.m_blocks);
@@ -33,9 +36,12 @@ public:
         return *this;
     }
 
+    /// Number of values.
     std::size_t size() const { return m_size; }
+    /// True without values.
     bool empty() const { return m_size == 0; }
 
+    /// Appends value; throws std::bad_alloc when a new block cannot be had.
     void push_back(const T& value)
     {
         const auto [block, offset] = locate(m_size);
@@ -45,6 +51,7 @@ public:
         ++m_size;
     }
 
+    /// Value i (no bounds check).
     T& operator[](std::size_t i)
     {
         const auto [block, offset] = locate(i);

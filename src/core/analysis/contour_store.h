@@ -25,6 +25,7 @@ public:
     std::size_t pointCount(std::size_t id) const { return m_entries[id].count; }
     /// First point of contour id.
     Point start(std::size_t id) const { return m_entries[id].start; }
+    /// Number of contours stored.
     std::size_t size() const { return m_entries.size(); }
 
 private:

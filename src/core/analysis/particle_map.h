@@ -27,12 +27,15 @@ public:
     /// cells are cleared.
     static ParticleMap fromBrightness(const Picture& picture, int level, bool backgroundIsBlack);
 
+    /// Width W and height H in cells.
     int width() const { return m_width; }
     int height() const { return m_height; }
+    /// The cells, row by row (cell (x, y) at index(x, y)).
     uint8_t* data() { return m_cells.get(); }
     const uint8_t* data() const { return m_cells.get(); }
     /// Linear index of cell (x, y).
     std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(m_width) + std::size_t(x); }
+    /// Cell (x, y); no bounds check.
     uint8_t& at(int x, int y) { return m_cells[index(x, y)]; }
     uint8_t at(int x, int y) const { return m_cells[index(x, y)]; }
 

@@ -17,6 +17,7 @@ public:
     /// an impossible size and std::bad_alloc when there is no memory.
     IndexedCanvas(int width, int height, Colour background);
 
+    /// Size in pixels.
     int width() const { return m_picture.width(); }
     int height() const { return m_picture.height(); }
 
