@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -69,6 +70,47 @@ TEST(EngineDirect, FlourMatchesTheLiteralEngine)
         EXPECT_EQ(result.numbersPicture, direct.numbersPicture.toBit8());
     }
     EXPECT_GT(measuredRuns, 150);
+}
+
+// Fewer, larger particles: discs and rings up to 80 pixels across with ragged edges, so that the chord
+// and width come from long contours with many hull vertices.
+TEST(EngineDirect, FlourMatchesTheLiteralEngineOnLargeParticles)
+{
+    std::mt19937 rng(31337);
+    for (int i = 0; i < 6; ++i) {
+        const int w = 260;
+        const int h = 200;
+        Picture picture(w, h, PixelFormat::Bit1);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        for (int blob = 0; blob < 8; ++blob) {
+            const double cx = 20 + unit(rng) * (w - 40);
+            const double cy = 20 + unit(rng) * (h - 40);
+            const double r = 5 + unit(rng) * 35;
+            const double hole = unit(rng) < 0.4 ? r * 0.4 : 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double d = std::hypot(x - cx, y - cy);
+                    if (d <= r + unit(rng) * 2 - 1 && d >= hole)
+                        setBit(picture, x, y);
+                }
+        }
+        const DisplayOptions options = randomOptions(rng);
+        const DirectRun direct = directRun(DirectVariant::Flour, picture, 10, 0, options);
+        NullProgress progress;
+        const FlourResult result = run(FlourParams { 10 }, picture, options, progress);
+        SCOPED_TRACE("picture " + std::to_string(i));
+        EXPECT_GE(direct.rows.size(), 3u);
+        ASSERT_EQ(result.table.rowCount(), int(direct.rows.size()) + 1);
+        for (std::size_t r = 0; r < direct.rows.size(); ++r) {
+            const int row = int(r) + 1;
+            EXPECT_EQ(result.table.cell(1, row), std::to_string(direct.rows[r].length)) << "row " << row;
+            EXPECT_EQ(result.table.cell(2, row), std::to_string(direct.rows[r].width)) << "row " << row;
+            EXPECT_EQ(result.table.cell(3, row), std::to_string(direct.rows[r].area)) << "row " << row;
+            EXPECT_EQ(result.table.cell(4, row), std::to_string(direct.rows[r].perimeter)) << "row " << row;
+        }
+        EXPECT_EQ(result.lengthPicture, direct.lengthPicture.toBit8());
+        EXPECT_EQ(result.numbersPicture, direct.numbersPicture.toBit8());
+    }
 }
 
 TEST(EngineDirect, BinaryContoursMatchTheLiteralEngine)
