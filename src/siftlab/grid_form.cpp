@@ -3,16 +3,22 @@
 #include "main_form.h"
 #include "results_table_model.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTableView>
+
+#include <string_view>
+#include <unordered_map>
 
 TGridForm::TGridForm(TMainForm& main, QWidget* parent)
     : QMdiSubWindow(parent)
     , m_main(main)
     , m_grid(new QTableView(this))
     , m_model(new ResultsTableModel(this))
+    , m_popup(new QMenu(this))
 {
     setObjectName(QStringLiteral("ResultsWindow"));
     setWindowTitle(QStringLiteral("Габариты объектов"));
@@ -36,7 +42,44 @@ TGridForm::TGridForm(TMainForm& main, QWidget* parent)
         if (index.isValid())
             m_main.SetPosition(index.row());
     });
+
+    // PopupMenu of the grid: the two ways of sizing the columns, one of them checked.
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    auto* sizing = new QActionGroup(this);
+    sizing->setExclusive(true);
+    m_size = m_popup->addAction(QStringLiteral("Выровнять по содержимому"));
+    m_size->setObjectName(QStringLiteral("NSize"));
+    m_span = m_popup->addAction(QStringLiteral("Выровнять по длине окна"));
+    m_span->setObjectName(QStringLiteral("NSpan"));
+    for (QAction* item : { m_size, m_span }) {
+        item->setCheckable(true);
+        sizing->addAction(item);
+    }
+    m_span->setChecked(true);
+    connect(m_size, &QAction::triggered, this, &TGridForm::NSizeClick);
+    connect(m_span, &QAction::triggered, this, &TGridForm::NSpanClick);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { m_popup->popup(m_grid->viewport()->mapToGlobal(at)); });
+
     AutoSizeGridColumns();
+}
+
+void TGridForm::NSizeClick()
+{
+    m_size->setChecked(true);
+    AutoSizeGridColumns();
+}
+
+void TGridForm::NSpanClick()
+{
+    m_span->setChecked(true);
+    AutoSizeGridColumns();
+}
+
+int TGridForm::GetMaxColSize() const
+{
+    return m_model->table().longestCell();
 }
 
 void TGridForm::resetTable()
@@ -50,6 +93,25 @@ void TGridForm::AutoSizeGridColumns()
     const int columns = m_model->columnCount();
     if (columns <= 0)
         return;
+    if (m_size->isChecked()) {
+        // A table of many particles repeats the same few numbers: each distinct text is measured once.
+        const sift::ResultsTable& table = m_model->table();
+        const QFontMetrics metrics = m_grid->fontMetrics();
+        std::unordered_map<std::string_view, int> widths;
+        const int gridLine = m_grid->showGrid() ? 1 : 0;
+        for (int c = 0; c < columns; ++c) {
+            int widest = 0;
+            for (int r = 0; r < table.rowCount(); ++r) {
+                const std::string& text = table.cell(c, r);
+                auto [it, added] = widths.try_emplace(text, 0);
+                if (added)
+                    it->second = metrics.horizontalAdvance(QString::fromStdString(text));
+                widest = std::max(widest, it->second);
+            }
+            m_grid->setColumnWidth(c, widest + gridLine + 10);
+        }
+        return;
+    }
     const int w = m_grid->viewport()->width() / columns;
     if (w > 6)
         for (int c = 0; c < columns; ++c)

@@ -2,12 +2,17 @@
 
 #include <QMdiSubWindow>
 
+class QAction;
+class QMenu;
 class QTableView;
 class ResultsTableModel;
 class TMainForm;
 
 /// The results table window (ResultsWindow, tag 10): the grid Grid1 over the results table.
-/// Closing it only minimises it; Ctrl+1 ... Ctrl+4 switch between the standing windows.
+/// Closing it only minimises it; Ctrl+1 ... Ctrl+4 switch between the standing windows; a double
+/// click on a row scrolls the image windows to its particle. The grid's popup menu chooses how
+/// the columns are sized: NSize "Выровнять по содержимому" or NSpan "Выровнять по длине окна"
+/// (the default), a radio pair.
 class TGridForm : public QMdiSubWindow {
     Q_OBJECT
 public:
@@ -19,9 +24,18 @@ public:
 
     /// The reset of the results table: 2 rows, 5 columns, every cell empty, columns sized.
     void resetTable();
-    /// Sizes the columns to share the client width: w = client width / column count; when
-    /// w > 6 every column gets w - 5, otherwise the widths stay.
+    /// Sizes the columns. NSpan: w = client width / column count; when w > 6 every column gets
+    /// w - 5, otherwise the widths stay. NSize: each column as wide as its widest text (header
+    /// included) in the grid's font, plus the grid line and 10 pixels.
     void AutoSizeGridColumns();
+    /// The greatest number of characters among the cells of rows 1 onwards; 0 without data rows.
+    int GetMaxColSize() const;
+
+    QMenu* popupMenu() const { return m_popup; }
+    QAction* NSize() const { return m_size; }
+    QAction* NSpan() const { return m_span; }
+    void NSizeClick();
+    void NSpanClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -35,4 +49,7 @@ private:
     TMainForm& m_main;
     QTableView* m_grid;
     ResultsTableModel* m_model;
+    QMenu* m_popup;
+    QAction* m_size;
+    QAction* m_span;
 };

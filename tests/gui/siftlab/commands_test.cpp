@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -273,6 +274,15 @@ void CommandsTest::guardsOfTheAnalyses()
         ws.SourceWindow->setPicture(sift::Picture(16, 16, format(depth)));
         ws.SetSourceImageInfo(16, 16, format(loadedDepth), QStringLiteral("/tmp/x.bmp"));
     }
+    // A command that passes its guards opens its tool window modally: close it (as Cancel).
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
+                dialog->close();
+    });
+    closer.start();
     m_main->action(command)->trigger();
     QCOMPARE(m_log->lastCaption(), caption);
     QCOMPARE(m_log->last(), text);

@@ -1,0 +1,219 @@
+#include "analysis_tool_window.h"
+
+#include "form_storage.h"
+#include "main_form.h"
+
+#include "analysis/contour_result.h"
+#include "messages.h"
+#include "pic_form.h"
+#include "picture_view.h"
+#include "status_progress.h"
+#include "toolbar_icons.h"
+#include "workspace.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStatusTipEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+AnalysisToolWindow::AnalysisToolWindow(TMainForm& main, const Texts& texts, QWidget* parent)
+    : QDialog(parent)
+    , m_main(main)
+    , m_ws(main.workspace())
+    , m_default(new QToolButton(this))
+    , m_preview(new QToolButton(this))
+    , m_ok(new QPushButton(QStringLiteral("OK"), this))
+    , m_cancel(new QPushButton(QStringLiteral("Отмена"), this))
+{
+    setObjectName(texts.objectName);
+    setWindowTitle(texts.caption);
+    setHint(this, texts.hint);
+    // A tool window without border icons: no close, minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    m_default->setObjectName(QStringLiteral("SBDefault"));
+    m_default->setIcon(toolIcon(ToolIcon::Defaults));
+    setHint(m_default, QStringLiteral("Установить значения по умолчанию."));
+    m_preview->setObjectName(texts.previewName);
+    m_preview->setIcon(toolIcon(ToolIcon::Preview));
+    setHint(m_preview, texts.previewHint);
+    for (QToolButton* b : { m_default, m_preview }) {
+        b->setIconSize(QSize(20, 20));
+        b->setAutoRaise(false);
+    }
+    m_ok->setObjectName(QStringLiteral("BtnOK"));
+    setHint(m_ok, texts.okHint);
+    m_cancel->setObjectName(QStringLiteral("BtnCancel"));
+    setHint(m_cancel, texts.cancelHint);
+    // Enter belongs to the edits (it runs the preview); the buttons take it only when focused.
+    m_ok->setAutoDefault(false);
+    m_cancel->setAutoDefault(false);
+
+    connect(m_default, &QToolButton::clicked, this, [this] { SBDefaultClick(); });
+    connect(m_preview, &QToolButton::clicked, this, [this] { previewClick(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+}
+
+AnalysisToolWindow::~AnalysisToolWindow() = default;
+
+void AnalysisToolWindow::setHint(QWidget* widget, const QString& hint)
+{
+    widget->setToolTip(hint);
+    widget->setStatusTip(hint);
+}
+
+sift::DisplayOptions AnalysisToolWindow::displayOptions() const
+{
+    sift::DisplayOptions d;
+    d.darkFillColour = m_ws.DarkFillColour;
+    d.lightFillColour = m_ws.LightFillColour;
+    d.lineColour = m_ws.LineColour;
+    d.textColour = m_ws.TextColour;
+    d.transparentText = m_ws.TransparentText;
+    d.backgroundIsBlack = m_ws.BackgroundIsBlack;
+    return d;
+}
+
+bool AnalysisToolWindow::isEnterKey(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void AnalysisToolWindow::finish(const QList<QWidget*>& groups, const QString& section, const QStringList& properties)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_default);
+    buttons->addWidget(m_preview);
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    for (QWidget* group : groups)
+        layout->addWidget(group);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    move(m_main.geometry().center() - rect().center());
+
+    FormStorage::Options options;
+    options.restorePosition = true;
+    options.restoreOnShow = false; // restored now: the window's values are read when it is created
+    m_storage = std::make_unique<FormStorage>(this, section, options);
+    m_storage->addProperties(properties);
+    m_storage->restore();
+}
+
+AnalysisToolWindow::Busy::Busy(AnalysisToolWindow& window)
+    : m_window(window)
+    , m_focus(QApplication::focusWidget())
+{
+    m_window.m_running = true;
+    m_window.setControlsEnabled(false);
+}
+
+AnalysisToolWindow::Busy::~Busy()
+{
+    m_window.setControlsEnabled(true);
+    m_window.m_running = false;
+    if (m_focus && m_window.isAncestorOf(m_focus) && m_window.isVisible())
+        m_focus->setFocus();
+}
+
+void AnalysisToolWindow::setControlsEnabled(bool enabled)
+{
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        w->setEnabled(enabled);
+}
+
+void AnalysisToolWindow::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_ws.CancelRequested = 1;
+        event->accept();
+    }
+}
+
+void AnalysisToolWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc stops a run; it never closes the window (QDialog would reject it).
+    if (event->key() == Qt::Key_Escape)
+        FormKeyDown(event);
+    else
+        QDialog::keyPressEvent(event);
+}
+
+void AnalysisToolWindow::closeEvent(QCloseEvent* event)
+{
+    // The window system's close (Alt+F4) is Cancel, so that what the previews did is undone;
+    // during a run the window stays.
+    event->ignore();
+    if (!m_running && isVisible())
+        BtnCancelClick();
+}
+
+bool AnalysisToolWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        // The hints of the tool window go to the main window's message panel as every hint does.
+        m_main.DHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void AnalysisToolWindow::done(int result)
+{
+    QDialog::done(result);
+    if (!m_closed) {
+        m_closed = true;
+        FormClose();
+    }
+}
+
+void AnalysisToolWindow::runContourExtraction(const std::function<sift::ContourResult(sift::Progress&)>& engine)
+{
+    TPicForm* numbers = m_ws.NumberWindow;
+    Busy busy(*this);
+    StatusProgress progress(m_main, true);
+    numbers->pictureControl()->hide();
+    numbers->setPicture(sift::Picture());
+    m_ws.Applied = false;
+
+    sift::ContourResult result;
+    try {
+        result = engine(progress);
+    } catch (const std::exception& e) {
+        progress.end();
+        Messages::error(QString::fromUtf8(sift::kContourCaption), QString::fromUtf8(e.what()));
+        result.outcome = sift::AnalysisOutcome::Cancelled;
+    }
+
+    switch (result.outcome) {
+    case sift::AnalysisOutcome::NoResources:
+        Messages::info(QString::fromUtf8(sift::kFlourCaption), QString::fromUtf8(sift::kNoResourcesMessage));
+        [[fallthrough]];
+    case sift::AnalysisOutcome::Cancelled:
+        m_ws.Applied = false;
+        numbers->clearPicture();
+        break;
+    case sift::AnalysisOutcome::NothingFound:
+        m_ws.Applied = true;
+        Messages::info(QString::fromUtf8(sift::kContourCaption), QString::fromUtf8(sift::kNoObjectsMessage));
+        numbers->clearPicture();
+        break;
+    case sift::AnalysisOutcome::Done:
+        m_ws.Applied = true;
+        numbers->setPicture(std::move(result.numbersPicture));
+        break;
+    }
+    m_ws.ClearLabelPositions();
+    numbers->pictureControl()->show();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "settings/display_options.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace sift {
+class Progress;
+struct ContourResult;
+} // namespace sift
+
+class FormStorage;
+class QPushButton;
+class QToolButton;
+class TMainForm;
+class Workspace;
+
+/// What the modal tool windows of the particle analysis share (binarization, flour analysis, the
+/// two contour windows): a fixed-size dialog without border icons whose groups stand above a row
+/// of the defaults button SBDefault, the preview button, BtnOK and BtnCancel; its settings section
+/// restored when it is created and written when it is destroyed (FormStorage); Esc sets the
+/// workspace's CancelRequested instead of closing; closing by the window system counts as Cancel
+/// (and is refused while a run goes on); the hints of its controls go to the main window's
+/// message panel.
+///
+/// The window is created for one use, shown with exec() and destroyed by its owner; FormClose()
+/// runs once when the dialog is done (OK or Cancel).
+class AnalysisToolWindow : public QDialog {
+    Q_OBJECT
+public:
+    ~AnalysisToolWindow() override;
+
+    QToolButton* SBDefault() const { return m_default; }
+    /// The preview button (SB1 or SB2, as the window names it).
+    QToolButton* previewButton() const { return m_preview; }
+    QPushButton* BtnOK() const { return m_ok; }
+    QPushButton* BtnCancel() const { return m_cancel; }
+    FormStorage& storage() const { return *m_storage; }
+    /// True while a run (preview or OK) is going on.
+    bool isRunning() const { return m_running; }
+
+    virtual void SBDefaultClick() = 0;
+    virtual void BtnOKClick() = 0;
+    virtual void BtnCancelClick() = 0;
+    /// Esc: the stop request of a run.
+    void FormKeyDown(QKeyEvent* event);
+
+protected:
+    struct Texts {
+        QString objectName;
+        QString caption;
+        QString hint;
+        QString previewName; // "SB1" or "SB2"
+        QString previewHint;
+        QString okHint;
+        QString cancelHint;
+    };
+    AnalysisToolWindow(TMainForm& main, const Texts& texts, QWidget* parent);
+
+    /// Lays the groups out above the button row, fixes the size, centres the window on the main
+    /// window and restores the settings section (which may move it to its stored place).
+    void finish(const QList<QWidget*>& groups, const QString& section, const QStringList& properties);
+
+    /// Tool tip and status tip (the long hint of the message panel) of a control.
+    static void setHint(QWidget* widget, const QString& hint);
+
+    /// The display options of the workspace, as the engines take them.
+    sift::DisplayOptions displayOptions() const;
+    /// Enter or Return.
+    static bool isEnterKey(QEvent* event);
+
+    /// A run of a contour window: the busy state (controls disabled, NumberWindow's picture
+    /// hidden and emptied, the status bar's progress), the engine, then the result in
+    /// NumberWindow or the message of an empty or failed run. In every case the label positions
+    /// are emptied and ResultsPresent cleared (the rows of the table stay, but no longer count as
+    /// results); Applied is set unless the run was cancelled.
+    void runContourExtraction(const std::function<sift::ContourResult(sift::Progress&)>& engine);
+
+    /// The preview button's handler.
+    virtual void previewClick() = 0;
+    /// Runs once when the dialog is done, after it has been hidden.
+    virtual void FormClose() { }
+
+    /// The controls' part of the busy state for one scope: every control disabled (the window
+    /// itself stays enabled so that Esc reaches it), isRunning() true; afterwards the controls
+    /// are enabled again and the focus goes back where it was.
+    class Busy {
+    public:
+        explicit Busy(AnalysisToolWindow& window);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        AnalysisToolWindow& m_window;
+        QPointer<QWidget> m_focus;
+    };
+
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+    TMainForm& m_main;
+    Workspace& m_ws;
+
+private:
+    void setControlsEnabled(bool enabled);
+
+    QToolButton* m_default;
+    QToolButton* m_preview;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+    bool m_running = false;
+    bool m_closed = false;
+    std::unique_ptr<FormStorage> m_storage; // last: its destructor writes the section
+};

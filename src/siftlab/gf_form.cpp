@@ -1,0 +1,176 @@
+#include "gf_form.h"
+
+#include "form_storage.h"
+#include "grid_form.h"
+#include "main_form.h"
+#include "messages.h"
+#include "number_triple.h"
+#include "pic_form.h"
+#include "picture_view.h"
+#include "results_table_model.h"
+#include "status_progress.h"
+#include "workspace.h"
+
+#include "analysis/flour_analysis.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTableView>
+
+TGFForm::TGFForm(TMainForm& main, QWidget* parent)
+    : AnalysisToolWindow(main,
+        { QStringLiteral("GFForm"), QStringLiteral(" Ситоскопия муки"), QStringLiteral("Ситоскопия муки."),
+            QStringLiteral("SB2"),
+            QStringLiteral("Предварительный просмотр результата ситоскопии с текущими параметрами."),
+            QStringLiteral("Выполнить ситоскопию муки с текущими параметрами и закрыть окно."),
+            QStringLiteral("Не выполнять ситоскопию муки и закрыть окно. ") },
+        parent)
+{
+    auto* group = new QGroupBox(QStringLiteral(" Фильтр по периметру "), this);
+    group->setObjectName(QStringLiteral("GroupBox2"));
+    NumberTriple::Setup setup;
+    setup.number = 2;
+    setup.minimum = sift::FlourParams::kMinFilter;
+    setup.maximum = sift::FlourParams::kMaxFilter;
+    setup.value = sift::FlourParams::kDefaultFilter;
+    setup.maxLength = 3;
+    setup.pageStep = 10;
+    setup.hint = QStringLiteral("Установить значение фильтра по периметру объекта (0...100 пкс).");
+    m_filter = new NumberTriple(setup, &m_ws.UpDownDriving, &m_ws.TrackBarDriving, group);
+    auto* layout = new QHBoxLayout(group);
+    layout->addWidget(m_filter);
+    m_filter->E()->installEventFilter(this);
+
+    finish({ group }, QStringLiteral("flour"),
+        { QStringLiteral("E2.Text"), QStringLiteral("TB2.Position"), QStringLiteral("UD2.Position") });
+
+    // FormCreate.
+    m_lastFilter = 0;
+    m_ws.Applied = false;
+    m_ws.CancelRequested = 0;
+    m_main.ShowMemoryStatus();
+}
+
+TGFForm::~TGFForm() = default;
+
+bool TGFForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // E2KeyDown: Enter runs the preview.
+    if (watched == m_filter->E() && isEnterKey(event)) {
+        if (!isRunning())
+            SB2Click();
+        return true;
+    }
+    return AnalysisToolWindow::eventFilter(watched, event);
+}
+
+void TGFForm::SB2Click()
+{
+    m_filter->copyEditToTrackBar();
+    runAnalysis();
+}
+
+void TGFForm::SBDefaultClick()
+{
+    m_filter->setValue(sift::FlourParams::kDefaultFilter);
+}
+
+void TGFForm::BtnOKClick()
+{
+    if (!m_ws.Applied) {
+        runAnalysis();
+    } else {
+        m_filter->copyEditToTrackBar();
+        if (m_lastFilter != m_filter->value())
+            runAnalysis();
+    }
+    accept();
+}
+
+void TGFForm::BtnCancelClick()
+{
+    if (m_ws.Applied) {
+        m_ws.ClearImageWindows(false, true, true);
+        m_ws.ClearResults();
+    }
+    hide();
+    storage().restore();
+    reject();
+}
+
+void TGFForm::FormClose()
+{
+    m_ws.RefreshImageHints();
+    m_main.ShowMemoryStatus();
+}
+
+void TGFForm::runAnalysis()
+{
+    TPicForm* length = m_ws.LengthWindow;
+    TPicForm* numbers = m_ws.NumberWindow;
+    TGridForm* results = m_ws.ResultsWindow;
+    const QString caption = QString::fromUtf8(sift::kFlourCaption);
+
+    // Busy state on: nothing shows the half-made pictures or table, nothing starts a second run.
+    Busy busy(*this);
+    StatusProgress progress(m_main, true);
+    results->grid()->hide();
+    length->pictureControl()->hide();
+    numbers->pictureControl()->hide();
+
+    // The old pictures go before the new ones are made; the table starts again from its titles.
+    length->setPicture(sift::Picture());
+    numbers->setPicture(sift::Picture());
+    m_ws.ClearResults();
+    results->model().update([](sift::ResultsTable& table) { table.setParticleTitles(false); });
+    m_ws.Applied = false;
+
+    m_lastFilter = uint8_t(m_filter->value());
+    sift::FlourParams params;
+    params.filter = m_lastFilter;
+    sift::FlourResult result;
+    try {
+        result = sift::run(params, m_ws.SourceWindow->picture(), displayOptions(), progress);
+    } catch (const std::exception& e) {
+        progress.end();
+        Messages::error(caption, QString::fromUtf8(e.what()));
+        result.outcome = sift::AnalysisOutcome::Cancelled;
+    }
+
+    switch (result.outcome) {
+    case sift::AnalysisOutcome::NoResources:
+        Messages::info(caption, QString::fromUtf8(sift::kNoResourcesMessage));
+        [[fallthrough]];
+    case sift::AnalysisOutcome::Cancelled:
+        m_ws.Applied = false;
+        length->clearPicture();
+        numbers->clearPicture();
+        m_ws.ClearResults();
+        break;
+    case sift::AnalysisOutcome::NothingFound:
+        m_ws.Applied = true;
+        Messages::info(caption, QString::fromUtf8(sift::kNoObjectsMessage));
+        m_ws.ClearResults();
+        length->clearPicture();
+        numbers->clearPicture();
+        break;
+    case sift::AnalysisOutcome::Done:
+        m_ws.Applied = true;
+        results->model().update([&result](sift::ResultsTable& table) { table = std::move(result.table); });
+        m_ws.LabelX = std::move(result.labelX);
+        m_ws.LabelY = std::move(result.labelY);
+        m_ws.ResultsPresent = true;
+        length->setPicture(std::move(result.lengthPicture));
+        numbers->setPicture(std::move(result.numbersPicture));
+        break;
+    }
+    m_ws.UnitsArePixels = true;
+
+    // Busy state off.
+    results->AutoSizeGridColumns();
+    results->grid()->show();
+    length->pictureControl()->show();
+    numbers->pictureControl()->show();
+}

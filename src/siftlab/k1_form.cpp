@@ -1,0 +1,108 @@
+#include "k1_form.h"
+
+#include "form_storage.h"
+#include "main_form.h"
+#include "number_triple.h"
+#include "pic_form.h"
+#include "workspace.h"
+
+#include "analysis/kontur1bit.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+TK1Form::TK1Form(TMainForm& main, QWidget* parent)
+    : AnalysisToolWindow(main,
+        { QStringLiteral("K1Form"), QStringLiteral(" Контур"),
+            QStringLiteral("Определение контуров на исходном изображении."), QStringLiteral("SB2"),
+            QStringLiteral("Предварительный просмотр результата определения контуров с текущими параметрами."),
+            QStringLiteral("Определить контура используя текущие параметры и закрыть окно."),
+            QStringLiteral("Не определять контура и закрыть окно. ") },
+        parent)
+{
+    auto* group = new QGroupBox(QStringLiteral(" Фильтр по периметру"), this);
+    group->setObjectName(QStringLiteral("GroupBox2"));
+    NumberTriple::Setup setup;
+    setup.number = 2;
+    setup.minimum = sift::Kontur1BitParams::kMinFilter;
+    setup.maximum = sift::Kontur1BitParams::kMaxFilter;
+    setup.value = sift::Kontur1BitParams::kDefaultFilter;
+    setup.maxLength = 4;
+    setup.pageStep = 10;
+    setup.hint = QStringLiteral("Установить значение фильтра по периметру объекта (0...1000 пкс).");
+    m_filter = new NumberTriple(setup, &m_ws.UpDownDriving, &m_ws.TrackBarDriving, group);
+    auto* layout = new QHBoxLayout(group);
+    layout->addWidget(m_filter);
+    m_filter->E()->installEventFilter(this);
+
+    finish({ group }, QStringLiteral("kont1"),
+        { QStringLiteral("E2.Text"), QStringLiteral("TB2.Position"), QStringLiteral("UD2.Position") });
+
+    // FormCreate.
+    m_lastFilter = 0;
+    m_ws.Applied = false;
+    m_ws.CancelRequested = 0;
+    m_main.ShowMemoryStatus();
+}
+
+TK1Form::~TK1Form() = default;
+
+bool TK1Form::eventFilter(QObject* watched, QEvent* event)
+{
+    // E2KeyDown: Enter runs the preview.
+    if (watched == m_filter->E() && isEnterKey(event)) {
+        if (!isRunning())
+            SB1Click();
+        return true;
+    }
+    return AnalysisToolWindow::eventFilter(watched, event);
+}
+
+void TK1Form::SB1Click()
+{
+    m_filter->copyEditToTrackBar();
+    runExtraction();
+}
+
+void TK1Form::SBDefaultClick()
+{
+    m_filter->setValue(sift::Kontur1BitParams::kDefaultFilter);
+}
+
+void TK1Form::BtnOKClick()
+{
+    if (!m_ws.Applied) {
+        runExtraction();
+    } else {
+        m_filter->copyEditToTrackBar();
+        if (m_lastFilter != m_filter->value())
+            runExtraction();
+    }
+    accept();
+}
+
+void TK1Form::BtnCancelClick()
+{
+    if (m_ws.Applied)
+        m_ws.ClearImageWindows(false, false, true);
+    hide();
+    storage().restore();
+    reject();
+}
+
+void TK1Form::FormClose()
+{
+    m_ws.RefreshImageHints();
+    m_main.ShowMemoryStatus();
+}
+
+void TK1Form::runExtraction()
+{
+    m_lastFilter = uint16_t(m_filter->value());
+    sift::Kontur1BitParams params;
+    params.filter = m_lastFilter;
+    const sift::DisplayOptions display = displayOptions();
+    runContourExtraction(
+        [&](sift::Progress& progress) { return sift::run(params, m_ws.SourceWindow->picture(), display, progress); });
+}
