@@ -116,7 +116,9 @@ void TGFForm::runAnalysis()
     // Busy state on: nothing shows the half-made pictures or table, nothing starts a second run.
     Busy busy(*this);
     StatusProgress progress(m_main, true);
-    results->grid()->hide();
+    // The grid's viewport, not the grid: hiding and showing a document window's own widget
+    // would make it the active document window.
+    results->grid()->viewport()->hide();
     length->pictureControl()->hide();
     numbers->pictureControl()->hide();
 
@@ -170,7 +172,7 @@ void TGFForm::runAnalysis()
 
     // Busy state off.
     results->AutoSizeGridColumns();
-    results->grid()->show();
+    results->grid()->viewport()->show();
     length->pictureControl()->show();
     numbers->pictureControl()->show();
 }
