@@ -6,10 +6,11 @@
 //
 // SIZE is "small" (2400 x 3500, about 10 000 particles) or "large" (9900 x 14000, 1200 dpi A4, about
 // 200 000 particles); CASE is "baseline", "bare" (engine without drawing) or "drawn" (engine with both
-// pictures). The baseline decodes the 1-bit rows into a byte map and reads that map once; its map comes
-// from the same allocator as the engine's (populated huge pages for large blocks), so both pay the same
-// for fresh memory. Every case runs in a fresh process, as a command-line run would, so first-touch
-// page faults count for all of them alike; the picture is generated in that process before the clock
+// pictures), "baseline" or "baseline-table". The baseline decodes the 1-bit rows into a byte map and
+// reads that map once, either pixel by pixel or eight cells at a time from a table (the stricter
+// reference); its map comes from the same allocator as the engine's (populated huge pages for large
+// blocks), so both pay the same for fresh memory. Every case runs in a fresh process, as a command-line run would, so
+// first-touch page faults count for all of them alike; the picture is generated in that process before the clock
 // starts. Reported: the best elapsed and processor time over the repeats and the peak resident size
 // (VmHWM) of the process.
 
@@ -18,6 +19,7 @@
 #include "imaging/pixel_allocator.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -117,18 +119,34 @@ Picture makePicture(const Size& size, uint32_t seed)
     return p;
 }
 
-// The baseline pass: decode the 1-bit rows into a fresh byte map, then read the map once.
-std::size_t baseline(const Picture& picture)
+// The baseline pass: decode the 1-bit rows into a fresh byte map, then read the map once. The plain
+// decode takes each pixel's bit in turn; the table decode writes eight cells per source byte from a
+// table, as the engine's own map building does, and is the stricter reference.
+std::size_t baseline(const Picture& picture, bool tableDecode)
 {
     const int w = picture.width();
     const int h = picture.height();
     const std::size_t n = std::size_t(w) * std::size_t(h);
     const auto release = [n](uint8_t* p) { releasePixelMemory(p, n); };
     std::unique_ptr<uint8_t[], decltype(release)> map(static_cast<uint8_t*>(allocatePixelMemory(n)), release);
+    static const auto table = [] {
+        std::array<uint64_t, 256> t {};
+        for (int v = 0; v < 256; ++v) {
+            uint8_t cells[8];
+            for (int i = 0; i < 8; ++i)
+                cells[i] = uint8_t((v >> (7 - i)) & 1);
+            std::memcpy(&t[std::size_t(v)], cells, 8);
+        }
+        return t;
+    }();
     for (int y = 0; y < h; ++y) {
         const uint8_t* src = picture.row(y);
         uint8_t* dst = map.get() + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x)
+        int x = 0;
+        if (tableDecode)
+            for (; x + 8 <= w; x += 8)
+                std::memcpy(dst + x, &table[src[x >> 3]], 8);
+        for (; x < w; ++x)
             dst[x] = uint8_t((src[x >> 3] >> (7 - (x & 7))) & 1);
     }
     std::size_t set = 0;
@@ -189,7 +207,9 @@ int timedCase(const std::string& sizeName, const std::string& caseName)
     long rows = 0;
     Timing timing;
     if (caseName == "baseline")
-        timing.measure([&] { rows = long(baseline(picture)); });
+        timing.measure([&] { rows = long(baseline(picture, false)); });
+    else if (caseName == "baseline-table")
+        timing.measure([&] { rows = long(baseline(picture, true)); });
     else if (caseName == "bare")
         timing.measure([&] { rows = flour(picture, Drawing::None).table.rowCount() - 1; });
     else if (caseName == "drawn")
@@ -251,14 +271,21 @@ void benchSize(const Size& size, const std::string& self)
         bareResult.table == drawnResult.table ? "yes" : "NO");
 
     const CaseFigures base = runCase(self, size.name, "baseline", size.repeats);
+    const CaseFigures tableBase = runCase(self, size.name, "baseline-table", size.repeats);
     const CaseFigures bare = runCase(self, size.name, "bare", size.repeats);
     const CaseFigures drawn = runCase(self, size.name, "drawn", size.repeats);
-    std::printf("best of %d fresh processes   elapsed            processor time\n", size.repeats);
-    std::printf("  baseline               %7.3f s           %7.3f s\n", base.timing.wall, base.timing.cpu);
-    std::printf("  engine without drawing %7.3f s %5.2f x   %7.3f s %5.2f x   (target <= 3 x)\n", bare.timing.wall,
-        bare.timing.wall / base.timing.wall, bare.timing.cpu, bare.timing.cpu / base.timing.cpu);
-    std::printf("  engine with drawing    %7.3f s %5.2f x   %7.3f s %5.2f x   (target <= 5 x)\n", drawn.timing.wall,
-        drawn.timing.wall / base.timing.wall, drawn.timing.cpu, drawn.timing.cpu / base.timing.cpu);
+    std::printf(
+        "best of %d fresh processes     elapsed    processor   x plain baseline   x table baseline\n", size.repeats);
+    auto line = [&](const char* name, const CaseFigures& c, const char* target) {
+        std::printf("  %-24s %7.3f s  %7.3f s     %5.2f  %5.2f      %5.2f  %5.2f   %s\n", name, c.timing.wall,
+            c.timing.cpu, c.timing.wall / base.timing.wall, c.timing.cpu / base.timing.cpu,
+            c.timing.wall / tableBase.timing.wall, c.timing.cpu / tableBase.timing.cpu, target);
+    };
+    line("baseline, plain decode", base, "");
+    line("baseline, table decode", tableBase, "");
+    line("engine without drawing", bare, "(target <= 3 x)");
+    line("engine with drawing", drawn, "(target <= 5 x)");
+    std::printf("  (ratios: elapsed, processor time)\n");
 
     const double bit1 = double(picture.byteSize());
     const double map = double(picture.width()) * picture.height();
