@@ -1,0 +1,308 @@
+// "Сохранить как..." with the results window active (the results file, with the question for a
+// millimetre table) and "Построить гистограммы" (data.tmp beside the program, the histogram
+// program started by its absolute path).
+
+#include "gui_test_support.h"
+#include "results_fixtures.h"
+
+#include "unity_form.h"
+
+#include "output/cp1251.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const std::vector<std::vector<int>> kFiveColumns = { { 100, 57, 5000, 333 }, { 37, 1, 12345, 999 }, { 3, 2, 7, 11 } };
+const QByteArray kFiveColumnsFile = "100 57 5000 333 \r\n37 1 12345 999 \r\n3 2 7 11 \r\n";
+const std::vector<std::vector<int>> kSixColumns
+    = { { 100, 57, 5000, 333, 2000 }, { 37, 1, 12345, 999, 7 }, { 3, 2, 7, 11, 1 } };
+const QByteArray kSixColumnsFile = "100 57 5000 333 2000 \r\n37 1 12345 999 7 \r\n3 2 7 11 1 \r\n";
+
+QString handOffPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data.tmp"));
+}
+
+} // namespace
+
+class ResultsFileTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void savePixelTable();
+    void saveMillimetreTable_data();
+    void saveMillimetreTable();
+    void saveBranTableWithItsFileNames();
+    void saveNeedsResults();
+    void handOff_data();
+    void handOff();
+    void handOffRefusesWhatItCannotHandOn();
+    void handOffFailures();
+
+private:
+    /// Converts the shown table to millimetres through the units dialog.
+    void toMillimetres(int places);
+    /// NSaveClick with ResultsWindow active, the save dialog answered with fileName; returns
+    /// whether the dialog was asked.
+    bool saveResultsAs(const QString& fileName);
+
+    std::unique_ptr<TempConfig> m_config;
+    std::unique_ptr<AnsweringLog> m_log;
+    std::unique_ptr<LaunchLog> m_launch;
+    std::unique_ptr<TMainForm> m_main;
+    std::unique_ptr<QTemporaryDir> m_files;
+};
+
+void ResultsFileTest::initTestCase()
+{
+    QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));
+}
+
+void ResultsFileTest::init()
+{
+    m_config = std::make_unique<TempConfig>();
+    m_log = std::make_unique<AnsweringLog>();
+    m_launch = std::make_unique<LaunchLog>();
+    m_files = std::make_unique<QTemporaryDir>();
+    QFile::remove(handOffPath());
+    m_main = startWithoutSplash(*m_config);
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void ResultsFileTest::cleanup()
+{
+    m_main.reset();
+    QFile::remove(handOffPath());
+    m_launch.reset();
+    m_log.reset();
+    m_files.reset();
+    m_config.reset();
+}
+
+void ResultsFileTest::toMillimetres(int places)
+{
+    whenModalShows<TUnityForm>([places](TUnityForm* d) {
+        d->RBmm()->setChecked(true);
+        d->E1()->setText(QString::number(places));
+        QTest::mouseClick(d->BtnOK(), Qt::LeftButton);
+    });
+    m_main->NUnityClick();
+    QVERIFY(!m_main->workspace().UnitsArePixels);
+}
+
+bool ResultsFileTest::saveResultsAs(const QString& fileName)
+{
+    m_main->bringToFront(m_main->workspace().ResultsWindow);
+    bool asked = false;
+    PictureDialog::setResponder([&](PictureDialog& d) {
+        asked = true;
+        [&] {
+            QCOMPARE(d.objectName(), QStringLiteral("SaveDialog1"));
+            QCOMPARE(d.filterNames(), QStringList({ "Текстовый файл (*.txt)", "Все файлы (*.*)" }));
+        }();
+        d.setFileName(fileName);
+        return !fileName.isEmpty();
+    });
+    m_main->NSaveClick();
+    PictureDialog::setResponder({});
+    return asked;
+}
+
+void ResultsFileTest::savePixelTable()
+{
+    showResults(*m_main, pixelTable(kFiveColumns));
+    const QString target = m_files->filePath(QStringLiteral("pixels.txt"));
+    {
+        QFile old(target); // a longer file is replaced, not overwritten in part
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(500, 'x'));
+    }
+    QVERIFY(saveResultsAs(target));
+    QCOMPARE(readFile(target), kFiveColumnsFile);
+    QVERIFY(m_log->entries.isEmpty());
+}
+
+void ResultsFileTest::saveMillimetreTable_data()
+{
+    QTest::addColumn<bool>("groats");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("yes, 4 places") << false << 4 << true << kFiveColumnsFile;
+    // The light area raises FractionDigits to 3; the file still gets the pixels of before.
+    QTest::newRow("yes, groats, 1 place") << true << 1 << true << kSixColumnsFile;
+    QTest::newRow("no, 4 places") << false << 4 << false
+                                  << QByteArray("4,23 2,4111 9 14,0859 \r\n1,5651 0,0423 22,221 42,2577 \r\n"
+                                                "0,1269 0,0846 0,0126 0,4653 \r\n");
+    QTest::newRow("no, groats, 1 place") << true << 1 << false
+                                         << QByteArray("4 2,28 10 13,32 4 \r\n1,48 0,04 24,69 39,96 0,014 \r\n"
+                                                       "0,12 0,08 0,014 0,44 0,002 \r\n");
+}
+
+void ResultsFileTest::saveMillimetreTable()
+{
+    QFETCH(bool, groats);
+    QFETCH(int, places);
+    QFETCH(bool, yes);
+    QFETCH(QByteArray, expected);
+    showResults(*m_main, pixelTable(groats ? kSixColumns : kFiveColumns, groats));
+    toMillimetres(places);
+    const sift::ResultsTable before = shownResults(*m_main);
+    m_log->answer = yes;
+    const QString target = m_files->filePath(QStringLiteral("mm.txt"));
+    QVERIFY(saveResultsAs(target));
+    QCOMPARE(m_log->entries.size(), 1);
+    QCOMPARE(m_log->entries[0].kind, Messages::Kind::Question);
+    QCOMPARE(m_log->entries[0].caption, QStringLiteral("Сохранение файла"));
+    QCOMPARE(m_log->last(),
+        QStringLiteral("Результаты измерений переведены в миллиметры. Перевести данные перед сохранением в пикселы?"));
+    QCOMPARE(readFile(target), expected);
+    QVERIFY(shownResults(*m_main) == before); // saving never changes the table
+    QVERIFY(!m_main->workspace().UnitsArePixels);
+}
+
+void ResultsFileTest::saveBranTableWithItsFileNames()
+{
+    showResults(*m_main, branTable());
+    const QString target = m_files->filePath(QStringLiteral("bran.txt"));
+    QVERIFY(saveResultsAs(target));
+    const QByteArray expected = QByteArray::fromStdString(sift::toCp1251("мука1.bmp 120 15 3000 40 \r\n"
+                                                                         "мука2.bmp 80 9 2100 41 \r\n"));
+    QCOMPARE(readFile(target), expected);
+    QCOMPARE(expected.at(0), char(0xEC)); // "м" in Windows-1251
+    QVERIFY(m_log->entries.isEmpty());
+}
+
+void ResultsFileTest::saveNeedsResults()
+{
+    // A reset table: the command does nothing for results, not even the dialog.
+    QVERIFY(!saveResultsAs(m_files->filePath(QStringLiteral("none.txt"))));
+    // A cancelled dialog writes nothing.
+    showResults(*m_main, pixelTable(kFiveColumns));
+    QVERIFY(saveResultsAs(QString()));
+    QVERIFY(QDir(m_files->path()).entryList(QDir::Files).isEmpty());
+    // A file that cannot be created is reported.
+    const QString bad = m_files->filePath(QStringLiteral("no/such/folder.txt"));
+    QVERIFY(saveResultsAs(bad));
+    QCOMPARE(m_log->entries.size(), 1);
+    QCOMPARE(m_log->entries[0].kind, Messages::Kind::Error);
+    QVERIFY(m_log->last().contains(bad));
+    QCOMPARE(m_log->entries[0].caption, QStringLiteral("Ситоскопия"));
+}
+
+void ResultsFileTest::handOff_data()
+{
+    QTest::addColumn<bool>("groats");
+    QTest::addColumn<int>("dpi"); // the resolution box entry's value
+    QTest::addColumn<int>("places"); // 0: the table stays in pixels
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("pixels") << false << 600 << 0 << kFiveColumnsFile;
+    QTest::newRow("millimetres, 4 places") << false << 600 << 4 << kFiveColumnsFile;
+    QTest::newRow("groats, pixels") << true << 600 << 0 << kSixColumnsFile;
+    QTest::newRow("groats, millimetres, 1 place") << true << 600 << 1 << kSixColumnsFile;
+    QTest::newRow("groats, millimetres, 2 places") << true << 600 << 2 << kSixColumnsFile;
+    // At 2400 dpi with 1 place the area factor needs 4 places before it is positive.
+    QTest::newRow("2400 dpi, 1 place") << true << 2400 << 1 << kSixColumnsFile;
+}
+
+void ResultsFileTest::handOff()
+{
+    QFETCH(bool, groats);
+    QFETCH(int, dpi);
+    QFETCH(int, places);
+    QFETCH(QByteArray, expected);
+    Workspace& ws = m_main->workspace();
+    showResults(*m_main, pixelTable(groats ? kSixColumns : kFiveColumns, groats));
+    m_main->DpiBox1Select(dpi == 2400 ? 0 : 2);
+    if (places > 0)
+        toMillimetres(places);
+    const sift::ResultsTable before = shownResults(*m_main);
+    const int fractionDigits = ws.FractionDigits;
+
+    m_main->NHistClick();
+    QCOMPARE(readFile(handOffPath()), expected);
+    QCOMPARE(m_launch->started,
+        QStringList { QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("histogram")) });
+    QVERIFY(QFileInfo(m_launch->started[0]).isAbsolute());
+    QVERIFY(m_log->entries.isEmpty());
+    QVERIFY(shownResults(*m_main) == before);
+    QCOMPARE(ws.UnitsArePixels, places == 0);
+    QCOMPARE(int(ws.FractionDigits), fractionDigits);
+    QCOMPARE(m_main->progressBar()->value(), 0);
+    QVERIFY(m_main->panel(1)->text().isEmpty());
+    QVERIFY(m_main->panel(3)->text().isEmpty());
+
+    // Every use rewrites the file and starts one more instance.
+    showResults(*m_main, pixelTable({ { 1, 2, 3, 4 } }));
+    m_main->NHistClick();
+    QCOMPARE(readFile(handOffPath()), QByteArray("1 2 3 4 \r\n"));
+    QCOMPARE(m_launch->started.size(), 2);
+
+    // The file goes when the program ends.
+    m_main->close();
+    QVERIFY(!QFileInfo::exists(handOffPath()));
+}
+
+void ResultsFileTest::handOffRefusesWhatItCannotHandOn()
+{
+    const QString noData = QStringLiteral("Нет данных для построения гистограмм.");
+    m_main->NHistClick(); // the reset table
+    showResults(*m_main, branTable());
+    m_main->NHistClick();
+    QCOMPARE(m_log->entries.size(), 2);
+    for (const auto& e : m_log->entries) {
+        QCOMPARE(e.caption, QStringLiteral("Ситоскопия"));
+        QCOMPARE(e.text, noData);
+    }
+    QVERIFY(!QFileInfo::exists(handOffPath()));
+    QVERIFY(m_launch->started.isEmpty());
+}
+
+void ResultsFileTest::handOffFailures()
+{
+    showResults(*m_main, pixelTable(kFiveColumns));
+    // The histogram program does not start: nothing is said, the file stays.
+    m_launch->succeeds = false;
+    m_main->NHistClick();
+    QVERIFY(m_log->entries.isEmpty());
+    QCOMPARE(readFile(handOffPath()), kFiveColumnsFile);
+    QCOMPARE(m_launch->started.size(), 1);
+
+    // The file cannot be written (a folder stands in its place): the error, and no start.
+    QVERIFY(QFile::remove(handOffPath()));
+    QVERIFY(QDir().mkdir(handOffPath()));
+    m_main->NHistClick();
+    QDir().rmdir(handOffPath());
+    QCOMPARE(m_log->entries.size(), 1);
+    QCOMPARE(m_log->entries[0].kind, Messages::Kind::Error);
+    QCOMPARE(m_log->entries[0].caption, QStringLiteral("Ситоскопия"));
+    QCOMPARE(m_launch->started.size(), 1);
+    QCOMPARE(m_main->progressBar()->value(), 0);
+
+    // A millimetre cell that is not a number (a point where the system writes a comma): the
+    // error names it and nothing is written.
+    QVERIFY(QFile::remove(handOffPath()) || !QFileInfo::exists(handOffPath()));
+    sift::ResultsTable table = pixelTable(kFiveColumns);
+    table.setCell(2, 3, "4.23");
+    showResults(*m_main, table);
+    m_main->workspace().UnitsArePixels = false;
+    m_main->NHistClick();
+    QCOMPARE(m_log->entries.size(), 2);
+    QCOMPARE(m_log->entries[1].kind, Messages::Kind::Error);
+    QVERIFY(m_log->last().contains(QStringLiteral("4.23")));
+    QVERIFY(!QFileInfo::exists(handOffPath()));
+    QCOMPARE(m_launch->started.size(), 1);
+}
+
+RESULTS_TEST_MAIN(ResultsFileTest)
+#include "results_file_test.moc"
