@@ -34,6 +34,7 @@ TGridForm::TGridForm(TMainForm& main, QWidget* parent)
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setMinimumSectionSize(1); // the sizing rules decide the widths
     m_grid->installEventFilter(this);
     setWidget(m_grid);
     // Grid1DblClick: scroll the image windows to the particle of the row (model row r is table
