@@ -127,7 +127,7 @@ Picture::Picture(int width, int height, PixelFormat format)
     m_height = height;
     m_format = format;
     m_stride = stride;
-    m_pixels.assign(stride * std::size_t(height), 0);
+    m_pixels.resize(stride * std::size_t(height)); // zeroed by the pixel allocator
     m_palette = defaultPalette(format);
 }
 

@@ -1,6 +1,7 @@
 #include "imaging/pixel_allocator.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include <sys/mman.h>
 
@@ -56,7 +57,9 @@ void* allocatePixelMemory(std::size_t bytes)
 #endif
         return block;
     }
-    return ::operator new(bytes);
+    void* block = ::operator new(bytes);
+    std::memset(block, 0, bytes);
+    return block;
 }
 
 void releasePixelMemory(void* block, std::size_t bytes) noexcept
