@@ -1,6 +1,6 @@
 // siftlab-cli binarize: the brightness window of the binarization window, written as a 1-bit BMP.
 
-#include "analysis_options.h"
+#include "cli_options.h"
 #include "cli_progress.h"
 #include "command.h"
 

@@ -1,6 +1,6 @@
 // siftlab-cli contours: contour extraction, the numbers picture written as BMP.
 
-#include "analysis_options.h"
+#include "cli_options.h"
 #include "cli_progress.h"
 #include "command.h"
 

@@ -1,5 +1,6 @@
 // siftlab-cli convert: reads a picture and writes it as BMP or JPEG.
 
+#include "cli_options.h"
 #include "command.h"
 
 #include "imaging/picture_io.h"
@@ -19,21 +20,6 @@ const char kUsage[] = "usage: siftlab-cli convert IN OUT [--quality Q] [--depth 
                       "               up to 256 colours, else a fixed one) or 24 bits before writing; without\n"
                       "               it a BMP keeps the depth of IN\n";
 
-int wholeNumber(const std::string& option, const std::string& text, int low, int high)
-{
-    std::size_t used = 0;
-    int value = 0;
-    try {
-        value = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || value < low || value > high)
-        throw cli::UsageError { option + " needs a whole number from " + std::to_string(low) + " to "
-            + std::to_string(high) + ", not '" + text + "'" };
-    return value;
-}
-
 int run(const std::vector<std::string>& args)
 {
     int quality = 90;
@@ -47,7 +33,7 @@ int run(const std::vector<std::string>& args)
             return args[++i];
         };
         if (arg == "--quality") {
-            quality = wholeNumber(arg, value(), 0, 100);
+            quality = cli::wholeNumberOption(arg, value(), 0, 100);
         } else if (arg == "--depth") {
             const std::string& d = value();
             if (d == "1")

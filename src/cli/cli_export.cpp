@@ -1,6 +1,7 @@
 // siftlab-cli export: writes a results table in one of the export formats, byte for byte what
 // the export window writes for the same table.
 
+#include "cli_options.h"
 #include "command.h"
 
 #include "analysis/binarization.h"
@@ -53,21 +54,6 @@ struct Arguments {
     std::vector<std::string> files;
 };
 
-int wholeNumber(const std::string& option, const std::string& text, int low, int high)
-{
-    std::size_t used = 0;
-    int value = 0;
-    try {
-        value = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || value < low || value > high)
-        throw cli::UsageError { option + " needs a whole number from " + std::to_string(low) + " to "
-            + std::to_string(high) + ", not '" + text + "'" };
-    return value;
-}
-
 Arguments parseArguments(const std::vector<std::string>& args)
 {
     Arguments a;
@@ -95,11 +81,11 @@ Arguments parseArguments(const std::vector<std::string>& args)
         } else if (arg == "--point") {
             a.decimalComma = false;
         } else if (arg == "--ppi") {
-            a.ppi = wholeNumber(arg, value(), 1, 10000);
+            a.ppi = cli::wholeNumberOption(arg, value(), 1, 10000);
         } else if (arg == "--mm") {
-            a.mmDpi = wholeNumber(arg, value(), 1, 32767);
+            a.mmDpi = cli::wholeNumberOption(arg, value(), 1, 32767);
         } else if (arg == "--places") {
-            a.places = wholeNumber(arg, value(), 1, 10);
+            a.places = cli::wholeNumberOption(arg, value(), 1, 10);
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw cli::UsageError { "unknown option '" + arg + "'" };
         } else {

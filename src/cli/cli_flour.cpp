@@ -1,6 +1,6 @@
 // siftlab-cli flour: the flour analysis of a 1-bit picture, its table as CSV on stdout.
 
-#include "analysis_options.h"
+#include "cli_options.h"
 #include "cli_progress.h"
 #include "command.h"
 

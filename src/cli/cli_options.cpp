@@ -1,4 +1,4 @@
-#include "analysis_options.h"
+#include "cli_options.h"
 
 #include "command.h"
 #include "imaging/background.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Argument handling shared by the analysis commands (binarize, flour, contours).
+// Argument handling shared by the commands.
 
 #include "imaging/picture.h"
 
