@@ -127,6 +127,33 @@ AnalysisToolWindow::Busy::~Busy()
         m_focus->setFocus();
 }
 
+AnalysisToolWindow::ThrottledProgress::ThrottledProgress(sift::Progress& inner, const Workspace& workspace)
+    : m_inner(inner)
+    , m_ws(workspace)
+{
+}
+
+void AnalysisToolWindow::ThrottledProgress::begin(long max)
+{
+    m_max = max;
+    m_inner.begin(max);
+    m_last = {}; // the first poll point always goes through
+}
+
+bool AnalysisToolWindow::ThrottledProgress::step(long position)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (position < m_max && now - m_last < std::chrono::milliseconds(10))
+        return m_ws.CancelRequested == 0;
+    m_last = now;
+    return m_inner.step(position);
+}
+
+void AnalysisToolWindow::ThrottledProgress::end()
+{
+    m_inner.end();
+}
+
 void AnalysisToolWindow::setControlsEnabled(bool enabled)
 {
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -182,7 +209,8 @@ void AnalysisToolWindow::runContourExtraction(const std::function<sift::ContourR
 {
     TPicForm* numbers = m_ws.NumberWindow;
     Busy busy(*this);
-    StatusProgress progress(m_main, true);
+    StatusProgress status(m_main, true);
+    ThrottledProgress progress(status, m_ws);
     numbers->pictureControl()->hide();
     numbers->setPicture(sift::Picture());
     m_ws.Applied = false;
@@ -191,7 +219,7 @@ void AnalysisToolWindow::runContourExtraction(const std::function<sift::ContourR
     try {
         result = engine(progress);
     } catch (const std::exception& e) {
-        progress.end();
+        status.end();
         Messages::error(QString::fromUtf8(sift::kContourCaption), QString::fromUtf8(e.what()));
         result.outcome = sift::AnalysisOutcome::Cancelled;
     }

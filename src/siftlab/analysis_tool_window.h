@@ -2,15 +2,17 @@
 
 #include "settings/display_options.h"
 
+#include "imaging/progress.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 namespace sift {
-class Progress;
 struct ContourResult;
 } // namespace sift
 
@@ -99,6 +101,24 @@ protected:
     private:
         AnalysisToolWindow& m_window;
         QPointer<QWidget> m_focus;
+    };
+
+    /// Passes the poll points of an engine on to another progress (the status bar), but at most
+    /// one in 10 ms, and always the first and the last one: an engine polls after every particle, and
+    /// processing the window system's events 400 000 times costs more than a second. In between
+    /// only the workspace's cancel flag is read, so Esc still stops the run within 10 ms.
+    class ThrottledProgress final : public sift::Progress {
+    public:
+        ThrottledProgress(sift::Progress& inner, const Workspace& workspace);
+        void begin(long max) override;
+        bool step(long position) override;
+        void end() override;
+
+    private:
+        sift::Progress& m_inner;
+        const Workspace& m_ws;
+        long m_max = 0;
+        std::chrono::steady_clock::time_point m_last;
     };
 
     void done(int result) override;

@@ -115,7 +115,8 @@ void TGFForm::runAnalysis()
 
     // Busy state on: nothing shows the half-made pictures or table, nothing starts a second run.
     Busy busy(*this);
-    StatusProgress progress(m_main, true);
+    StatusProgress status(m_main, true);
+    ThrottledProgress progress(status, m_ws);
     // The grid's viewport, not the grid: hiding and showing a document window's own widget
     // would make it the active document window.
     results->grid()->viewport()->hide();
@@ -136,7 +137,7 @@ void TGFForm::runAnalysis()
     try {
         result = sift::run(params, m_ws.SourceWindow->picture(), displayOptions(), progress);
     } catch (const std::exception& e) {
-        progress.end();
+        status.end();
         Messages::error(caption, QString::fromUtf8(e.what()));
         result.outcome = sift::AnalysisOutcome::Cancelled;
     }
