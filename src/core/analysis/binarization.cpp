@@ -1,6 +1,6 @@
 #include "analysis/binarization.h"
 
-#include "analysis/progress_run.h"
+#include "imaging/progress.h"
 
 #include <array>
 

@@ -16,6 +16,14 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+/// Squared Euclidean distance between two points, without overflow.
+inline int64_t squaredDistance(Point p, Point q)
+{
+    const int64_t dx = int64_t(p.x) - q.x;
+    const int64_t dy = int64_t(p.y) - q.y;
+    return dx * dx + dy * dy;
+}
+
 /// Direction codes 1..8 of the 8-neighbourhood, turning clockwise on the screen as the code grows:
 /// 1 up, 2 up-right, 3 right, 4 down-right, 5 down, 6 down-left, 7 left, 8 up-left. Index 0 is unused.
 constexpr std::array<int, 9> kDirectionX = { 0, 0, 1, 1, 1, 0, -1, -1, -1 };

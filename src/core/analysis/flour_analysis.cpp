@@ -4,9 +4,9 @@
 #include "analysis/contour_store.h"
 #include "analysis/particle_engine.h"
 #include "analysis/particle_measure.h"
-#include "analysis/progress_run.h"
 #include "imaging/draw_indexed.h"
 #include "imaging/image_error.h"
+#include "imaging/progress.h"
 
 #include <new>
 #include <optional>

@@ -7,13 +7,6 @@ namespace sift {
 
 namespace {
 
-int64_t squaredDistance(Point p, Point q)
-{
-    const int64_t dx = int64_t(p.x) - q.x;
-    const int64_t dy = int64_t(p.y) - q.y;
-    return dx * dx + dy * dy;
-}
-
 int64_t cross(Point o, Point a, Point b)
 {
     return (int64_t(a.x) - o.x) * (int64_t(b.y) - o.y) - (int64_t(a.y) - o.y) * (int64_t(b.x) - o.x);

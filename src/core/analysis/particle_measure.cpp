@@ -4,17 +4,6 @@
 
 namespace sift {
 
-namespace {
-
-int64_t squaredDistance(Point p, Point q)
-{
-    const int64_t dx = int64_t(p.x) - q.x;
-    const int64_t dy = int64_t(p.y) - q.y;
-    return dx * dx + dy * dy;
-}
-
-} // namespace
-
 int64_t chordWidth(const std::vector<Point>& contour, const Chord& chord)
 {
     const std::size_t n = contour.size();

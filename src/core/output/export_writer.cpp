@@ -1,5 +1,7 @@
 #include "output/export_writer.h"
 
+#include "imaging/progress.h"
+
 #include "output/dif_writer.h"
 #include "output/prn_writer.h"
 #include "output/rtf_writer.h"
@@ -30,22 +32,6 @@ const FormatInfo& info(ExportFormat format)
         throw std::invalid_argument("unknown export format");
     return table[index];
 }
-
-// Ends the progress on every way out, a throwing stream included.
-class ProgressRun {
-public:
-    ProgressRun(Progress& progress, long max)
-        : m_progress(progress)
-    {
-        m_progress.begin(max);
-    }
-    ~ProgressRun() { m_progress.end(); }
-    ProgressRun(const ProgressRun&) = delete;
-    ProgressRun& operator=(const ProgressRun&) = delete;
-
-private:
-    Progress& m_progress;
-};
 
 } // namespace
 
