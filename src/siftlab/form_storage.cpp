@@ -256,7 +256,9 @@ void FormStorage::restore()
             const QScreen* screen = QGuiApplication::screenAt(rect.center());
             if (rect.isValid() && screen) {
                 if (m_form->minimumSize() == m_form->maximumSize())
-                    m_form->move(rect.topLeft()); // a fixed-size window keeps its designed size
+                    // a fixed-size window keeps its designed size; the stored place is that of
+                    // its client area, as move() would take it for the frame
+                    m_form->setGeometry(QRect(rect.topLeft(), m_form->size()));
                 else
                     m_form->setGeometry(rect);
             }
