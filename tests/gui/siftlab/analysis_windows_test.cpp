@@ -434,9 +434,11 @@ void AnalysisWindowsTest::flourCancelRemovesTheResultsAndKeepsTheSettings()
     {
         TGFForm form(*m_main, m_main.get());
         form.filterTriple()->setValue(12);
+        form.move(60, 70);
         form.BtnOKClick();
     }
     QCOMPARE(stored("flour", "TB2_Position"), QStringLiteral("12"));
+    QCOMPARE(TGFForm(*m_main, m_main.get()).pos(), QPoint(60, 70)); // the window keeps its place
     QVERIFY(ws.ResultsPresent);
     {
         // Cancel without a run leaves the results of the earlier opening.
