@@ -587,6 +587,16 @@ void AnalysisWindowsTest::binaryContoursLeaveTheTableWithoutResults()
     QCOMPARE(ws.SourceWindow->scrollBox()->horizontalScrollBar()->value(), 0);
     QCOMPARE(ws.SourceWindow->scrollBox()->verticalScrollBar()->value(), 0);
 
+    {
+        // OK right after a preview with the same filter keeps the picture shown.
+        TK1Form form(*m_main, m_main.get());
+        form.SB1Click();
+        ws.NumberWindow->picture().row(0)[0] ^= 1;
+        const sift::Picture marked = ws.NumberWindow->picture();
+        form.BtnOKClick();
+        QCOMPARE(ws.NumberWindow->picture(), marked);
+    }
+
     // Cancel after a preview empties the numbers window only.
     TK1Form form(*m_main, m_main.get());
     form.SB1Click();
