@@ -1,121 +1,27 @@
-// The tool windows of the particle analysis of one picture: binarization, flour analysis and the
-// two contour windows. Preview, OK and Cancel against the core's own results, the linking of the
-// binarization limits, the settings sections, Esc, and the commands that open the windows.
+// The tool windows of binarization and flour analysis: preview, OK and Cancel against the
+// core's own results, the linking of the binarization limits, the settings sections, Esc, and
+// the commands that open the windows.
 
-#include "gui_test_support.h"
+#include "analysis_test_support.h"
 
 #include "form1bit.h"
-#include "form_storage.h"
 #include "gf_form.h"
 #include "grid_form.h"
-#include "k1_form.h"
-#include "k2_form.h"
 #include "number_triple.h"
 #include "pic_form.h"
 #include "picture_view.h"
 #include "results_table_model.h"
 #include "up_down.h"
 
-#include "analysis/binarization.h"
 #include "analysis/flour_analysis.h"
-#include "analysis/kontur1bit.h"
-#include "analysis/kontur24bit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSlider>
 #include <QTableView>
-#include <QToolButton>
-
-namespace {
-
-void setBit(sift::Picture& p, int x, int y)
-{
-    p.row(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
-}
-
-/// A 1-bit flour picture on a black background: a 3 x 3 square first in raster order, then
-/// rectangles, a ring, a short line and lone pixels, all clear of the frame.
-sift::Picture flourPicture()
-{
-    sift::Picture p(160, 120, sift::PixelFormat::Bit1);
-    for (int y = 10; y < 13; ++y)
-        for (int x = 10; x < 13; ++x)
-            setBit(p, x, y);
-    for (int i = 0; i < 12; ++i) {
-        const int x0 = 20 + (i % 4) * 30;
-        const int y0 = 25 + (i / 4) * 25;
-        for (int y = y0; y < y0 + 4 + i % 5; ++y)
-            for (int x = x0; x < x0 + 3 + (i * 7) % 11; ++x)
-                setBit(p, x, y);
-    }
-    for (int y = 98; y < 110; ++y) // a ring with a hole
-        for (int x = 120; x < 132; ++x)
-            if (y < 101 || y > 106 || x < 123 || x > 128)
-                setBit(p, x, y);
-    for (int x = 60; x < 63; ++x) // a three-pixel line
-        setBit(p, x, 105);
-    setBit(p, 90, 100);
-    setBit(p, 100, 14);
-    return p;
-}
-
-/// A 24-bit picture on a black background: coloured rectangles, one of them with a hole.
-sift::Picture colourParticles()
-{
-    sift::Picture p(96, 64, sift::PixelFormat::Bit24);
-    p.fillColour(sift::makeColour(12, 8, 10));
-    auto rect = [&p](int x0, int y0, int w, int h, sift::Colour c) {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) {
-                uint8_t* px = p.row(y) + 3 * x;
-                px[0] = sift::colourBlue(c);
-                px[1] = sift::colourGreen(c);
-                px[2] = sift::colourRed(c);
-            }
-    };
-    rect(8, 8, 12, 9, sift::makeColour(200, 180, 40));
-    rect(30, 10, 20, 14, sift::makeColour(90, 200, 220));
-    rect(36, 14, 6, 5, sift::makeColour(12, 8, 10)); // the hole
-    rect(60, 30, 7, 18, sift::makeColour(250, 250, 250));
-    rect(15, 40, 25, 10, sift::makeColour(160, 90, 120));
-    return p;
-}
-
-sift::DisplayOptions displayOf(const Workspace& ws)
-{
-    sift::DisplayOptions d;
-    d.darkFillColour = ws.DarkFillColour;
-    d.lightFillColour = ws.LightFillColour;
-    d.lineColour = ws.LineColour;
-    d.textColour = ws.TextColour;
-    d.transparentText = ws.TransparentText;
-    d.backgroundIsBlack = ws.BackgroundIsBlack;
-    return d;
-}
-
-QString stored(const char* section, const char* key)
-{
-    const auto v = FormStorage::settingsStore().readValue(section, key);
-    return v ? QString::fromStdString(*v) : QString();
-}
-
-sift::Picture binarized(const sift::Picture& picture, int lower, int upper)
-{
-    sift::NullProgress none;
-    sift::BinarizationParams params;
-    params.lower = lower;
-    params.upper = upper;
-    return sift::run(params, picture, none).picture;
-}
-
-} // namespace
 
 class AnalysisWindowsTest : public QObject {
     Q_OBJECT
@@ -128,19 +34,17 @@ private Q_SLOTS:
     void binarizationPreviewOkAndCancel();
     void binarizationKeyInAnEditPreviewsTheOldText();
     void binarizationCommandReloadsAndConverts();
-
     void flourRunFillsTheTableAndBothPictures();
     void flourOkReusesTheShownResults();
     void flourCancelRemovesTheResultsAndKeepsTheSettings();
     void flourNothingFoundAndEsc();
     void flourCommandShowsTheResults();
 
-    void binaryContoursLeaveTheTableWithoutResults();
-    void colourContoursCommandConvertsAndReloads();
-
 private:
-    /// Writes the picture as a BMP file and opens it as "Открыть..." does.
-    void openPicture(const sift::Picture& picture, const QString& name);
+    void openPicture(const sift::Picture& picture, const QString& name)
+    {
+        ::openPicture(*m_main, *m_config, picture, name);
+    }
 
     std::unique_ptr<TempConfig> m_config;
     std::unique_ptr<MessageLog> m_log;
@@ -160,13 +64,6 @@ void AnalysisWindowsTest::cleanup()
     m_main.reset();
     m_log.reset();
     m_config.reset();
-}
-
-void AnalysisWindowsTest::openPicture(const sift::Picture& picture, const QString& name)
-{
-    const QString path = m_config->file(name);
-    writeFile(path, sift::encodeBmp(picture));
-    QVERIFY(m_main->openPictureFile(path));
 }
 
 void AnalysisWindowsTest::binarizationLimitsHoldEachOther()
@@ -536,123 +433,6 @@ void AnalysisWindowsTest::flourCommandShowsTheResults()
     QCOMPARE(m_main->activeDocument(), ws.SourceWindow);
     QVERIFY(ws.NumberWindow->pictureEmpty());
     QVERIFY(!ws.ResultsPresent);
-}
-
-void AnalysisWindowsTest::binaryContoursLeaveTheTableWithoutResults()
-{
-    const sift::Picture picture = flourPicture();
-    openPicture(picture, QStringLiteral("flour.bmp"));
-    Workspace& ws = m_main->workspace();
-    {
-        TGFForm flour(*m_main, m_main.get());
-        flour.BtnOKClick();
-    }
-    const sift::ResultsTable rows = ws.ResultsWindow->model().table();
-    const sift::Picture lengthPicture = ws.LengthWindow->picture();
-    QVERIFY(ws.ResultsPresent);
-    ws.UnitsArePixels = false; // contours leave the unit flag alone
-
-    sift::NullProgress none;
-    sift::Kontur1BitParams params;
-    params.filter = 8;
-    const sift::ContourResult expected = sift::run(params, picture, displayOf(ws), none);
-    QCOMPARE(expected.outcome, sift::AnalysisOutcome::Done);
-
-    bool k1 = false;
-    whenModalShows<TK1Form>([&](TK1Form* form) {
-        k1 = true;
-        form->filterTriple()->E()->setText(QStringLiteral("8"));
-        QTest::keyClick(form->filterTriple()->E(), Qt::Key_Return); // Enter previews
-        QCOMPARE(form->lastFilter(), 8);
-        form->BtnOKClick();
-    });
-    m_main->action(QStringLiteral("NCont"))->trigger();
-    QVERIFY(k1);
-    QCOMPARE(ws.NumberWindow->picture(), expected.numbersPicture);
-    QCOMPARE(ws.LengthWindow->picture(), lengthPicture);
-    QVERIFY(ws.ResultsWindow->model().table() == rows);
-    QVERIFY(!ws.ResultsPresent);
-    QVERIFY(ws.LabelX.empty());
-    QVERIFY(!ws.UnitsArePixels);
-    QCOMPARE(m_main->activeDocument(), ws.NumberWindow);
-    QCOMPARE(stored("kont1", "E2_Text"), QStringLiteral("8"));
-
-    // The old rows no longer count as results: a double click scrolls nothing.
-    for (TPicForm* w : { ws.SourceWindow, ws.LengthWindow, ws.NumberWindow })
-        w->setZoom(200);
-    QTableView* grid = ws.ResultsWindow->grid();
-    m_main->bringToFront(ws.ResultsWindow);
-    const QRect cell = grid->visualRect(grid->model()->index(grid->model()->rowCount() - 1, 0));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(ws.SourceWindow->scrollBox()->horizontalScrollBar()->value(), 0);
-    QCOMPARE(ws.SourceWindow->scrollBox()->verticalScrollBar()->value(), 0);
-
-    {
-        // OK right after a preview with the same filter keeps the picture shown.
-        TK1Form form(*m_main, m_main.get());
-        form.SB1Click();
-        ws.NumberWindow->picture().row(0)[0] ^= 1;
-        const sift::Picture marked = ws.NumberWindow->picture();
-        form.BtnOKClick();
-        QCOMPARE(ws.NumberWindow->picture(), marked);
-    }
-
-    // Cancel after a preview empties the numbers window only.
-    TK1Form form(*m_main, m_main.get());
-    form.SB1Click();
-    QVERIFY(!ws.NumberWindow->pictureEmpty());
-    form.BtnCancelClick();
-    QVERIFY(ws.NumberWindow->pictureEmpty());
-    QCOMPARE(ws.LengthWindow->picture(), lengthPicture);
-    QCOMPARE(form.filterTriple()->value(), 8);
-}
-
-void AnalysisWindowsTest::colourContoursCommandConvertsAndReloads()
-{
-    const sift::Picture colour = colourParticles();
-    openPicture(colour.toBit8(), QStringLiteral("grey.bmp"));
-    Workspace& ws = m_main->workspace();
-    m_main->N4Click(); // "Восстановить" reads the file again: 8 bits
-    QCOMPARE(ws.SourceWindow->picture().format(), sift::PixelFormat::Bit8);
-
-    sift::NullProgress none;
-    sift::Kontur24BitParams params;
-    params.level = 60;
-    const sift::ContourResult expected = sift::run(params, colour.toBit8().toBit24(), displayOf(ws), none);
-
-    sift::PixelFormat seen = sift::PixelFormat::Custom;
-    whenModalShows<TK2Form>([&](TK2Form* form) {
-        seen = ws.SourceWindow->picture().format();
-        // The up-down shows 1000 in full, although only three digits can be typed.
-        form->filterTriple()->setValue(1000);
-        QCOMPARE(form->filterTriple()->E()->text(), QStringLiteral("1000"));
-        QCOMPARE(form->filterTriple()->value(), 1000);
-        form->filterTriple()->E()->clear();
-        QTest::keyClicks(form->filterTriple()->E(), QStringLiteral("1000"));
-        QCOMPARE(form->filterTriple()->E()->text(), QStringLiteral("100"));
-        form->levelTriple()->setValue(60);
-        form->filterTriple()->setValue(20);
-        form->BtnOKClick();
-    });
-    m_main->action(QStringLiteral("NCont"))->trigger();
-    QCOMPARE(seen, sift::PixelFormat::Bit24);
-    QCOMPARE(ws.SourceWindow->picture().format(), sift::PixelFormat::Bit8); // reloaded
-    QCOMPARE(expected.outcome, sift::AnalysisOutcome::Done);
-    QCOMPARE(ws.NumberWindow->picture(), expected.numbersPicture);
-    QCOMPARE(stored("kont24", "TB1_Position"), QStringLiteral("60"));
-
-    // A level nothing passes: "Контур", the numbers window emptied, Applied set.
-    TK2Form form(*m_main, m_main.get());
-    ws.SourceWindow->EnsureTrueColour();
-    form.levelTriple()->setValue(255);
-    form.SB1Click();
-    QCOMPARE(m_log->lastCaption(), QStringLiteral("Контур"));
-    QCOMPARE(m_log->last(), QStringLiteral("Нет объектов для отображения!"));
-    QVERIFY(ws.NumberWindow->pictureEmpty());
-    QVERIFY(ws.Applied);
-    form.SBDefaultClick();
-    QCOMPARE(form.levelTriple()->value(), 45);
-    QCOMPARE(form.filterTriple()->value(), 20);
 }
 
 QTEST_MAIN(AnalysisWindowsTest)

@@ -1,0 +1,100 @@
+#pragma once
+
+// Fixtures of the analysis window tests: generated pictures, the core's results to compare
+// with, and the stored settings.
+
+#include "gui_test_support.h"
+
+#include "form_storage.h"
+#include "workspace.h"
+
+#include "analysis/binarization.h"
+#include "settings/display_options.h"
+
+inline void setBit(sift::Picture& p, int x, int y)
+{
+    p.row(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
+}
+
+/// A 1-bit flour picture on a black background: a 3 x 3 square first in raster order, then
+/// rectangles, a ring, a short line and lone pixels, all clear of the frame.
+inline sift::Picture flourPicture()
+{
+    sift::Picture p(160, 120, sift::PixelFormat::Bit1);
+    for (int y = 10; y < 13; ++y)
+        for (int x = 10; x < 13; ++x)
+            setBit(p, x, y);
+    for (int i = 0; i < 12; ++i) {
+        const int x0 = 20 + (i % 4) * 30;
+        const int y0 = 25 + (i / 4) * 25;
+        for (int y = y0; y < y0 + 4 + i % 5; ++y)
+            for (int x = x0; x < x0 + 3 + (i * 7) % 11; ++x)
+                setBit(p, x, y);
+    }
+    for (int y = 98; y < 110; ++y) // a ring with a hole
+        for (int x = 120; x < 132; ++x)
+            if (y < 101 || y > 106 || x < 123 || x > 128)
+                setBit(p, x, y);
+    for (int x = 60; x < 63; ++x) // a three-pixel line
+        setBit(p, x, 105);
+    setBit(p, 90, 100);
+    setBit(p, 100, 14);
+    return p;
+}
+
+/// A 24-bit picture on a black background: coloured rectangles, one of them with a hole.
+inline sift::Picture colourParticles()
+{
+    sift::Picture p(96, 64, sift::PixelFormat::Bit24);
+    p.fillColour(sift::makeColour(12, 8, 10));
+    auto rect = [&p](int x0, int y0, int w, int h, sift::Colour c) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                uint8_t* px = p.row(y) + 3 * x;
+                px[0] = sift::colourBlue(c);
+                px[1] = sift::colourGreen(c);
+                px[2] = sift::colourRed(c);
+            }
+    };
+    rect(8, 8, 12, 9, sift::makeColour(200, 180, 40));
+    rect(30, 10, 20, 14, sift::makeColour(90, 200, 220));
+    rect(36, 14, 6, 5, sift::makeColour(12, 8, 10)); // the hole
+    rect(60, 30, 7, 18, sift::makeColour(250, 250, 250));
+    rect(15, 40, 25, 10, sift::makeColour(160, 90, 120));
+    return p;
+}
+
+inline sift::DisplayOptions displayOf(const Workspace& ws)
+{
+    sift::DisplayOptions d;
+    d.darkFillColour = ws.DarkFillColour;
+    d.lightFillColour = ws.LightFillColour;
+    d.lineColour = ws.LineColour;
+    d.textColour = ws.TextColour;
+    d.transparentText = ws.TransparentText;
+    d.backgroundIsBlack = ws.BackgroundIsBlack;
+    return d;
+}
+
+inline QString stored(const char* section, const char* key)
+{
+    const auto v = FormStorage::settingsStore().readValue(section, key);
+    return v ? QString::fromStdString(*v) : QString();
+}
+
+inline sift::Picture binarized(const sift::Picture& picture, int lower, int upper)
+{
+    sift::NullProgress none;
+    sift::BinarizationParams params;
+    params.lower = lower;
+    params.upper = upper;
+    return sift::run(params, picture, none).picture;
+}
+
+/// Writes the picture as a BMP file in the test's settings folder and opens it as "Открыть..." does.
+inline void openPicture(TMainForm& main, const TempConfig& config, const sift::Picture& picture, const QString& name)
+{
+    const QString path = config.file(name);
+    writeFile(path, sift::encodeBmp(picture));
+    QVERIFY(main.openPictureFile(path));
+}
