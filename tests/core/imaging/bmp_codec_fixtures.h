@@ -10,7 +10,7 @@
 
 namespace sift::testing {
 
-struct BmpSpec {
+struct BmpLayout {
     uint32_t infoSize = 40; // 12 (core), 40, 52, 56, 64 (OS/2 2.x), 108 (V4), 124 (V5)
     int32_t width = 1;
     int32_t height = 1;
@@ -37,7 +37,7 @@ inline void put32(std::vector<uint8_t>& out, std::size_t at, uint32_t v)
         out[at + std::size_t(i)] = uint8_t(v >> (8 * i));
 }
 
-inline std::vector<uint8_t> buildBmp(const BmpSpec& s)
+inline std::vector<uint8_t> buildBmp(const BmpLayout& s)
 {
     const bool core = s.infoSize == 12;
     const std::size_t maskBytes = s.infoSize == 40 ? s.masks.size() * 4 : 0;

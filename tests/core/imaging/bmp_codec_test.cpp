@@ -120,7 +120,7 @@ TEST(BmpCodec, WritesAFortyByteHeaderBottomUpWithMasksFor565)
 
 TEST(BmpCodec, Rle8DecodesRunsAbsoluteRunsDeltaAndEscapes)
 {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 4;
     s.height = 3;
     s.bits = 8;
@@ -145,7 +145,7 @@ TEST(BmpCodec, Rle8DecodesRunsAbsoluteRunsDeltaAndEscapes)
 
 TEST(BmpCodec, Rle4DecodesAlternatingRunsAndOddAbsoluteRuns)
 {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 5;
     s.height = 3;
     s.bits = 4;
@@ -170,7 +170,7 @@ TEST(BmpCodec, Rle4DecodesAlternatingRunsAndOddAbsoluteRuns)
 
 TEST(BmpCodec, NegativeHeightMeansTopDownRows)
 {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 2;
     s.height = -2;
     s.pixels = { 1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0 };
@@ -191,14 +191,14 @@ TEST(BmpCodec, ReadsEveryHeaderVariant)
     const Colour blue = makeColour(0, 0, 255);
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpLayout layout;
         PixelFormat format;
         Colour left;
         Colour right;
     };
     std::vector<Case> cases;
     {
-        BmpSpec s; // OS/2 1.x: 16-bit sizes, 3-byte palette entries, always 2^bits of them
+        BmpLayout s; // OS/2 1.x: 16-bit sizes, 3-byte palette entries, always 2^bits of them
         s.infoSize = 12;
         s.width = 2;
         s.bits = 1;
@@ -207,14 +207,14 @@ TEST(BmpCodec, ReadsEveryHeaderVariant)
         cases.push_back({ "core 1-bit", s, PixelFormat::Bit1, red, blue });
     }
     {
-        BmpSpec s;
+        BmpLayout s;
         s.infoSize = 12;
         s.width = 2;
         s.pixels = { 0, 0, 255, 255, 0, 0, 0, 0 };
         cases.push_back({ "core 24-bit", s, PixelFormat::Bit24, red, blue });
     }
     {
-        BmpSpec s; // OS/2 2.x, full 64 bytes
+        BmpLayout s; // OS/2 2.x, full 64 bytes
         s.infoSize = 64;
         s.width = 2;
         s.bits = 4;
@@ -223,7 +223,7 @@ TEST(BmpCodec, ReadsEveryHeaderVariant)
         cases.push_back({ "OS/2 2.x 4-bit", s, PixelFormat::Bit4, blue, red });
     }
     {
-        BmpSpec s; // OS/2 2.x cut to 16 bytes: no compression or colour count fields
+        BmpLayout s; // OS/2 2.x cut to 16 bytes: no compression or colour count fields
         s.infoSize = 16;
         s.width = 2;
         s.bits = 8;
@@ -233,7 +233,7 @@ TEST(BmpCodec, ReadsEveryHeaderVariant)
         cases.push_back({ "OS/2 2.x short 8-bit", s, PixelFormat::Bit8, red, 0 });
     }
     {
-        BmpSpec s; // V2 (52 bytes) holds the masks itself
+        BmpLayout s; // V2 (52 bytes) holds the masks itself
         s.infoSize = 52;
         s.width = 2;
         s.bits = 16;
@@ -243,7 +243,7 @@ TEST(BmpCodec, ReadsEveryHeaderVariant)
         cases.push_back({ "V2 555", s, PixelFormat::Bit15, red, blue });
     }
     {
-        BmpSpec s;
+        BmpLayout s;
         s.infoSize = 108;
         s.width = 2;
         s.bits = 16;
@@ -253,7 +253,7 @@ TEST(BmpCodec, ReadsEveryHeaderVariant)
         cases.push_back({ "V4 565", s, PixelFormat::Bit16, red, blue });
     }
     {
-        BmpSpec s;
+        BmpLayout s;
         s.infoSize = 124;
         s.width = 2;
         s.bits = 32;
@@ -261,7 +261,7 @@ TEST(BmpCodec, ReadsEveryHeaderVariant)
         cases.push_back({ "V5 32-bit", s, PixelFormat::Bit32, red, blue });
     }
     {
-        BmpSpec s; // BI_BITFIELDS after a 40-byte header, 4-4-4 masks: converted to 24 bits
+        BmpLayout s; // BI_BITFIELDS after a 40-byte header, 4-4-4 masks: converted to 24 bits
         s.width = 2;
         s.bits = 16;
         s.compression = 3;
@@ -270,7 +270,7 @@ TEST(BmpCodec, ReadsEveryHeaderVariant)
         cases.push_back({ "444 masks", s, PixelFormat::Bit24, red, makeColour(0, 0, 136) });
     }
     {
-        BmpSpec s; // 32-bit R,G,B,A order masks: converted into the B,G,R,X layout
+        BmpLayout s; // 32-bit R,G,B,A order masks: converted into the B,G,R,X layout
         s.infoSize = 56;
         s.width = 2;
         s.bits = 32;
@@ -280,7 +280,7 @@ TEST(BmpCodec, ReadsEveryHeaderVariant)
         cases.push_back({ "RGBA masks", s, PixelFormat::Bit32, red, blue });
     }
     for (const Case& c : cases) {
-        const std::vector<uint8_t> file = buildBmp(c.spec);
+        const std::vector<uint8_t> file = buildBmp(c.layout);
         Picture p;
         ASSERT_NO_THROW(p = decodeBmp(file.data(), file.size())) << c.name;
         EXPECT_EQ(p.format(), c.format) << c.name;
@@ -291,7 +291,7 @@ TEST(BmpCodec, ReadsEveryHeaderVariant)
 
 TEST(BmpCodec, PaletteSizeComesFromColoursUsedOrTheDepth)
 {
-    BmpSpec s;
+    BmpLayout s;
     s.bits = 8;
     s.pixels = { 2, 0, 0, 0 };
     s.palette = greyPalette(3);
@@ -322,7 +322,7 @@ TEST(BmpCodec, ResolutionRoundsToWholeDotsPerInch)
     EXPECT_EQ(pelsPerMetreFromDpi(300), 11811);
     EXPECT_EQ(pelsPerMetreFromDpi(0), 0);
 
-    BmpSpec s;
+    BmpLayout s;
     s.pelsPerMetreX = 3780;
     s.pelsPerMetreY = 0;
     s.pixels = { 0, 0, 0, 0 };

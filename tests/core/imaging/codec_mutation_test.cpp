@@ -36,7 +36,7 @@ std::vector<Sample> samples()
     list.push_back({ "bmp 4-bit", encodeBmp(Picture(23, 17, PixelFormat::Bit4)), PictureFileFormat::Bmp });
     list.push_back({ "bmp 16-bit", encodeBmp(Picture(9, 5, PixelFormat::Bit16)), PictureFileFormat::Bmp });
 
-    BmpSpec rle8;
+    BmpLayout rle8;
     rle8.width = 6;
     rle8.height = 4;
     rle8.bits = 8;
@@ -46,12 +46,12 @@ std::vector<Sample> samples()
     // describing a large empty picture, which would only cost the test time.
     rle8.pixels = { 3, 1, 0, 2, 1, 1, 2, 5, 0, 0, 0, 4, 1, 2, 3, 4, 0, 0, 6, 9, 0, 0 };
     list.push_back({ "rle8", buildBmp(rle8), PictureFileFormat::Bmp });
-    BmpSpec rle4 = rle8;
+    BmpLayout rle4 = rle8;
     rle4.bits = 4;
     rle4.compression = 2;
     rle4.pixels = { 3, 0x12, 0, 2, 1, 1, 2, 0x55, 0, 0, 0, 5, 0x12, 0x34, 0x50, 0, 0, 0, 6, 0x9A, 0, 0 };
     list.push_back({ "rle4", buildBmp(rle4), PictureFileFormat::Bmp });
-    BmpSpec core;
+    BmpLayout core;
     core.infoSize = 12;
     core.width = 5;
     core.height = 3;
@@ -59,7 +59,7 @@ std::vector<Sample> samples()
     core.palette = greyPalette(256);
     core.pixels.assign(8 * 3, 7);
     list.push_back({ "core", buildBmp(core), PictureFileFormat::Bmp });
-    BmpSpec fields;
+    BmpLayout fields;
     fields.infoSize = 124;
     fields.width = 3;
     fields.height = -2;
@@ -72,7 +72,7 @@ std::vector<Sample> samples()
     list.push_back({ "jpeg", encodeJpeg(colour, 80), PictureFileFormat::Jpeg });
     list.push_back({ "jpeg large", encodeJpeg(Picture(300, 40, PixelFormat::Bit24), 50), PictureFileFormat::Jpeg });
 
-    PngSpec png;
+    PngLayout png;
     png.width = 7;
     png.height = 3;
     png.bitDepth = 4;
@@ -80,7 +80,7 @@ std::vector<Sample> samples()
     png.palette = { { 0, 0, 0 }, { 9, 9, 9 }, { 200, 1, 2 } };
     png.rows.assign(3, { 0x01, 0x20, 0x12, 0x10 });
     list.push_back({ "png", buildPng(png), PictureFileFormat::Png });
-    TiffSpec tiff;
+    TiffLayout tiff;
     tiff.width = 5;
     tiff.height = 3;
     tiff.rows.assign(3, { 1, 2, 3, 4, 5 });

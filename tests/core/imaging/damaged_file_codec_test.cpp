@@ -19,9 +19,9 @@ struct Damaged {
     std::string message;
 };
 
-BmpSpec grey8(int width, int height)
+BmpLayout grey8(int width, int height)
 {
-    BmpSpec s;
+    BmpLayout s;
     s.width = width;
     s.height = height;
     s.bits = 8;
@@ -30,9 +30,9 @@ BmpSpec grey8(int width, int height)
     return s;
 }
 
-BmpSpec rle8(std::vector<uint8_t> data)
+BmpLayout rle8(std::vector<uint8_t> data)
 {
-    BmpSpec s = grey8(4, 2);
+    BmpLayout s = grey8(4, 2);
     s.compression = 1;
     s.pixels = std::move(data);
     return s;
@@ -67,32 +67,32 @@ TEST(DamagedFiles, EachBmpDamageGivesItsError)
     const std::vector<uint8_t> good = buildBmp(grey8(4, 2));
     ASSERT_NO_THROW(decodeBmp(good.data(), good.size()));
 
-    BmpSpec shortPalette = grey8(4, 1);
+    BmpLayout shortPalette = grey8(4, 1);
     shortPalette.palette = greyPalette(4);
     shortPalette.pixels = { 0, 1, 2, 4 }; // index 4 with four entries
-    BmpSpec shortPalette1 = shortPalette;
+    BmpLayout shortPalette1 = shortPalette;
     shortPalette1.bits = 1;
     shortPalette1.palette = greyPalette(1);
     shortPalette1.pixels = { 0x10, 0, 0, 0 };
-    BmpSpec huge = grey8(1, 1);
+    BmpLayout huge = grey8(1, 1);
     huge.width = 100000;
     huge.height = 100000;
-    BmpSpec zeroWidth = grey8(1, 1);
+    BmpLayout zeroWidth = grey8(1, 1);
     zeroWidth.width = 0;
-    BmpSpec zeroHeight = grey8(1, 1);
+    BmpLayout zeroHeight = grey8(1, 1);
     zeroHeight.height = 0;
-    BmpSpec minHeight = grey8(1, 1);
+    BmpLayout minHeight = grey8(1, 1);
     minHeight.height = INT32_MIN;
-    BmpSpec sevenBits = grey8(1, 1);
+    BmpLayout sevenBits = grey8(1, 1);
     sevenBits.bits = 7;
-    BmpSpec embeddedJpeg = grey8(1, 1);
+    BmpLayout embeddedJpeg = grey8(1, 1);
     embeddedJpeg.compression = 4;
-    BmpSpec rleDepth = grey8(1, 1);
+    BmpLayout rleDepth = grey8(1, 1);
     rleDepth.bits = 24;
     rleDepth.compression = 1;
-    BmpSpec offsetOut = grey8(4, 2);
+    BmpLayout offsetOut = grey8(4, 2);
     offsetOut.offBits = 100000;
-    BmpSpec offsetIn = grey8(4, 2);
+    BmpLayout offsetIn = grey8(4, 2);
     offsetIn.offBits = 20;
 
     const std::vector<Damaged> cases = {

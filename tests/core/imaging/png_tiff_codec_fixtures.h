@@ -18,7 +18,7 @@
 
 namespace sift::testing {
 
-struct PngSpec {
+struct PngLayout {
     uint32_t width = 1;
     uint32_t height = 1;
     int bitDepth = 8;
@@ -35,7 +35,7 @@ inline void appendPng(png_structp png, png_bytep data, png_size_t length)
     out->insert(out->end(), data, data + length);
 }
 
-inline std::vector<uint8_t> buildPng(const PngSpec& s)
+inline std::vector<uint8_t> buildPng(const PngLayout& s)
 {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -62,7 +62,7 @@ inline std::vector<uint8_t> buildPng(const PngSpec& s)
     return out;
 }
 
-struct TiffSpec {
+struct TiffLayout {
     uint32_t width = 1;
     uint32_t height = 1;
     uint16_t bitsPerSample = 8;
@@ -74,7 +74,7 @@ struct TiffSpec {
     std::vector<std::vector<uint8_t>> rows;
 };
 
-inline std::vector<uint8_t> buildTiff(const TiffSpec& s)
+inline std::vector<uint8_t> buildTiff(const TiffLayout& s)
 {
     // ctest runs test cases as parallel processes: the name must be the process's own.
     const std::string path = ::testing::TempDir() + "/siftlab_fixture_" + std::to_string(::getpid()) + ".tif";

@@ -11,13 +11,13 @@ using namespace sift::testing;
 
 namespace {
 
-Picture decodePngSpec(const PngSpec& s)
+Picture decodePngLayout(const PngLayout& s)
 {
     const std::vector<uint8_t> bytes = buildPng(s);
     return decodePng(bytes.data(), bytes.size());
 }
 
-Picture decodeTiffSpec(const TiffSpec& s)
+Picture decodeTiffLayout(const TiffLayout& s)
 {
     const std::vector<uint8_t> bytes = buildTiff(s);
     return decodeTiff(bytes.data(), bytes.size());
@@ -27,14 +27,14 @@ Picture decodeTiffSpec(const TiffSpec& s)
 
 TEST(PngCodec, OneBitGreyStaysOneBitWithItsBits)
 {
-    PngSpec s;
+    PngLayout s;
     s.width = 10;
     s.height = 2;
     s.bitDepth = 1;
     s.colourType = PNG_COLOR_TYPE_GRAY;
     s.pixelsPerMetre = 11811;
     s.rows = { { 0xA0, 0x40 }, { 0xFF, 0xC0 } };
-    const Picture p = decodePngSpec(s);
+    const Picture p = decodePngLayout(s);
     ASSERT_EQ(p.format(), PixelFormat::Bit1);
     EXPECT_EQ(p.row(0)[0], 0xA0);
     EXPECT_EQ(p.row(0)[1], 0x40);
@@ -47,14 +47,14 @@ TEST(PngCodec, DepthsMapToTheNearestPictureFormat)
 {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngLayout layout;
         PixelFormat format;
         Colour first;
         Colour second;
     };
     std::vector<Case> cases;
     {
-        PngSpec s; // 4-bit palette: 8-bit picture with the PLTE entries
+        PngLayout s; // 4-bit palette: 8-bit picture with the PLTE entries
         s.width = 2;
         s.bitDepth = 4;
         s.colourType = PNG_COLOR_TYPE_PALETTE;
@@ -63,7 +63,7 @@ TEST(PngCodec, DepthsMapToTheNearestPictureFormat)
         cases.push_back({ "palette 4", s, PixelFormat::Bit8, makeColour(200, 100, 50), makeColour(10, 20, 30) });
     }
     {
-        PngSpec s; // 2-bit grey is scaled onto the grey ramp
+        PngLayout s; // 2-bit grey is scaled onto the grey ramp
         s.width = 2;
         s.bitDepth = 2;
         s.colourType = PNG_COLOR_TYPE_GRAY;
@@ -71,7 +71,7 @@ TEST(PngCodec, DepthsMapToTheNearestPictureFormat)
         cases.push_back({ "grey 2", s, PixelFormat::Bit8, makeColour(255, 255, 255), makeColour(85, 85, 85) });
     }
     {
-        PngSpec s; // 16-bit grey keeps its high byte
+        PngLayout s; // 16-bit grey keeps its high byte
         s.width = 2;
         s.bitDepth = 16;
         s.colourType = PNG_COLOR_TYPE_GRAY;
@@ -79,14 +79,14 @@ TEST(PngCodec, DepthsMapToTheNearestPictureFormat)
         cases.push_back({ "grey 16", s, PixelFormat::Bit8, makeColour(0x12, 0x12, 0x12), makeColour(255, 255, 255) });
     }
     {
-        PngSpec s; // alpha is dropped, not blended
+        PngLayout s; // alpha is dropped, not blended
         s.width = 2;
         s.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
         s.rows = { { 1, 2, 3, 0, 250, 251, 252, 128 } };
         cases.push_back({ "rgba 8", s, PixelFormat::Bit24, makeColour(1, 2, 3), makeColour(250, 251, 252) });
     }
     {
-        PngSpec s;
+        PngLayout s;
         s.width = 2;
         s.bitDepth = 16;
         s.colourType = PNG_COLOR_TYPE_RGB;
@@ -97,7 +97,7 @@ TEST(PngCodec, DepthsMapToTheNearestPictureFormat)
     }
     for (const Case& c : cases) {
         Picture p;
-        ASSERT_NO_THROW(p = decodePngSpec(c.spec)) << c.name;
+        ASSERT_NO_THROW(p = decodePngLayout(c.layout)) << c.name;
         EXPECT_EQ(p.format(), c.format) << c.name;
         EXPECT_EQ(p.colourAt(0, 0), c.first) << c.name;
         EXPECT_EQ(p.colourAt(1, 0), c.second) << c.name;
@@ -106,7 +106,7 @@ TEST(PngCodec, DepthsMapToTheNearestPictureFormat)
 
 TEST(PngCodec, DamagedFilesGiveErrors)
 {
-    PngSpec s;
+    PngLayout s;
     s.width = 64;
     s.height = 64;
     s.rows.assign(64, std::vector<uint8_t>(64 * 3, 0x5A));
@@ -117,7 +117,7 @@ TEST(PngCodec, DamagedFilesGiveErrors)
     for (std::size_t cut : { std::size_t(4), std::size_t(20), good.size() / 2, good.size() - 20 })
         EXPECT_THROW(decodePng(good.data(), cut), ImageError) << cut;
 
-    PngSpec p; // index 2 with two palette entries
+    PngLayout p; // index 2 with two palette entries
     p.width = 2;
     p.colourType = PNG_COLOR_TYPE_PALETTE;
     p.palette = { { 0, 0, 0 }, { 255, 255, 255 } };
@@ -133,48 +133,48 @@ TEST(PngCodec, DamagedFilesGiveErrors)
 
 TEST(TiffCodec, DepthsMapToTheNearestPictureFormat)
 {
-    TiffSpec bilevel; // min-is-white: file bit 0 is white, the picture's bit 1 is white
+    TiffLayout bilevel; // min-is-white: file bit 0 is white, the picture's bit 1 is white
     bilevel.width = 3;
     bilevel.bitsPerSample = 1;
     bilevel.photometric = PHOTOMETRIC_MINISWHITE;
     bilevel.rows = { { 0x40 } };
     bilevel.resolution = 300;
-    Picture p = decodeTiffSpec(bilevel);
+    Picture p = decodeTiffLayout(bilevel);
     ASSERT_EQ(p.format(), PixelFormat::Bit1);
     EXPECT_EQ(p.indexAt(0, 0), 1);
     EXPECT_EQ(p.indexAt(1, 0), 0);
     EXPECT_EQ(p.colourAt(1, 0), makeColour(0, 0, 0));
     EXPECT_EQ(p.dpiX(), 300);
 
-    TiffSpec grey;
+    TiffLayout grey;
     grey.width = 2;
     grey.rows = { { 7, 200 } };
     grey.resolution = 118.11f;
     grey.resolutionUnit = RESUNIT_CENTIMETER;
-    p = decodeTiffSpec(grey);
+    p = decodeTiffLayout(grey);
     ASSERT_EQ(p.format(), PixelFormat::Bit8);
     EXPECT_EQ(p.indexAt(0, 0), 7);
     EXPECT_EQ(p.colourAt(1, 0), makeColour(200, 200, 200));
     EXPECT_EQ(p.dpiY(), 300);
 
-    TiffSpec rgb;
+    TiffLayout rgb;
     rgb.width = 2;
     rgb.samplesPerPixel = 3;
     rgb.photometric = PHOTOMETRIC_RGB;
     rgb.rows = { { 1, 2, 3, 4, 5, 6 } };
-    p = decodeTiffSpec(rgb);
+    p = decodeTiffLayout(rgb);
     ASSERT_EQ(p.format(), PixelFormat::Bit24);
     EXPECT_EQ(p.colourAt(1, 0), makeColour(4, 5, 6));
     EXPECT_EQ(p.dpiX(), 0);
 
-    TiffSpec palette;
+    TiffLayout palette;
     palette.width = 2;
     palette.photometric = PHOTOMETRIC_PALETTE;
     palette.colourMap.assign(3 * 256, 0);
     palette.colourMap[5] = 0xFFFF; // entry 5 is red
     palette.colourMap[256 + 9] = 0xFFFF; // entry 9 is green
     palette.rows = { { 5, 9 } };
-    p = decodeTiffSpec(palette);
+    p = decodeTiffLayout(palette);
     ASSERT_EQ(p.format(), PixelFormat::Bit8);
     EXPECT_EQ(p.colourAt(0, 0), makeColour(255, 0, 0));
     EXPECT_EQ(p.colourAt(1, 0), makeColour(0, 255, 0));
@@ -182,7 +182,7 @@ TEST(TiffCodec, DepthsMapToTheNearestPictureFormat)
 
 TEST(TiffCodec, DamagedFilesGiveErrors)
 {
-    TiffSpec s;
+    TiffLayout s;
     s.width = 40;
     s.height = 40;
     s.rows.assign(40, std::vector<uint8_t>(40, 0x33));
