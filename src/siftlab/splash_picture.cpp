@@ -186,13 +186,16 @@ QPixmap splashPicture()
     p.setFont(subtitle);
     p.setPen(QColor(240, 222, 188));
     p.drawText(QPointF(30, 124), QStringLiteral("Гранулометрический анализ"));
-    p.drawText(QPointF(30, 143), QStringLiteral("продуктов помола по изображениям"));
+    // Three short lines, so the text stays clear of the sieve on the right.
+    p.drawText(QPointF(30, 143), QStringLiteral("продуктов помола"));
+    p.drawText(QPointF(30, 162), QStringLiteral("по изображениям"));
 
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setPixelSize(12);
     p.setFont(small);
     p.setPen(QColor(214, 190, 150));
-    p.drawText(QPointF(30, 196), QStringLiteral("мука  •  зерно  •  крупа  •  отруби"));
+    p.drawText(QPointF(30, 200), QStringLiteral("мука  •  зерно"));
+    p.drawText(QPointF(30, 217), QStringLiteral("крупа  •  отруби"));
 
     QFont version(QStringLiteral("DejaVu Sans"));
     version.setPixelSize(13);

@@ -6,6 +6,9 @@
 #include "settings/settings_store.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
 
 std::unique_ptr<TMainForm> startSiftlab(const QStringList& files)
 {
@@ -13,14 +16,22 @@ std::unique_ptr<TMainForm> startSiftlab(const QStringList& files)
     auto main = std::make_unique<TMainForm>();
 
     const QString logo = main->storage().readStoredValue(QStringLiteral("ShowLogoScreen"));
+    QPointer<TLogoForm> splash;
     if (sift::parseIniBool(logo.toStdString()).value_or(false))
-        TLogoForm::showSplash();
+        splash = TLogoForm::showSplash();
 
     main->createStandingWindows();
     main->restoreSettings();
     main->TileForm();
     main->workspace().ApplyStoredOptions(sift::BackgroundOverride::None);
+    // Without a window manager nobody maximises the window: give it the screen first.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        main->setGeometry(screen->availableGeometry());
     main->showMaximized();
+    // The splash stays in front of the main window until its timer closes it, also where no
+    // window manager keeps it on top.
+    if (splash)
+        splash->raise();
 
     if (!files.isEmpty())
         main->openPictureFile(files.first());
