@@ -27,51 +27,9 @@ std::string nativePath(const QString& fileName)
 
 } // namespace
 
-namespace {
-
-// Loads a picture file; the format is chosen by the extension, except that a file whose first
-// bytes plainly say another known format (a BMP saved under a ".jpg" name, say) is read as what
-// it is, so that the program can always read back what it has written.
-sift::Picture loadPictureFile(const QString& fileName)
-{
-    const std::string path = nativePath(fileName);
-    const sift::PictureFileFormat byName = sift::formatFromExtension(path);
-    uint8_t head[16] = {};
-    qint64 got = 0;
-    if (QFile file(fileName); byName != sift::PictureFileFormat::Unknown && file.open(QIODevice::ReadOnly))
-        got = file.read(reinterpret_cast<char*>(head), sizeof head);
-    const sift::PictureFileFormat byContent = sift::formatFromSignature(head, std::size_t(std::max<qint64>(got, 0)));
-    if (byContent == sift::PictureFileFormat::Unknown || byContent == byName)
-        return sift::loadPicture(path);
-    const std::vector<uint8_t> bytes = sift::readFileBytes(path);
-    try {
-        switch (byContent) {
-        case sift::PictureFileFormat::Bmp:
-            return sift::decodeBmp(bytes.data(), bytes.size());
-        case sift::PictureFileFormat::Jpeg:
-            return sift::decodeJpeg(bytes.data(), bytes.size());
-        case sift::PictureFileFormat::Png:
-            return sift::decodePng(bytes.data(), bytes.size());
-        case sift::PictureFileFormat::Tiff:
-            return sift::decodeTiff(bytes.data(), bytes.size());
-        case sift::PictureFileFormat::Unknown:
-            break;
-        }
-    } catch (const sift::ImageError& e) {
-        // The picture layer's style: the message, a colon and the file's name.
-        std::string text = e.what();
-        if (!text.empty() && text.back() == '.')
-            text.pop_back();
-        throw sift::ImageError(text + ": " + QFileInfo(fileName).fileName().toStdString() + ".");
-    }
-    return sift::loadPicture(path);
-}
-
-} // namespace
-
 void TMainForm::LoadIntoSourcePicture(const QString& fileName)
 {
-    sift::Picture loaded = loadPictureFile(fileName);
+    sift::Picture loaded = sift::loadPicture(nativePath(fileName));
     // A picture the windows cannot hold as it is gets drawn into a 24-bit bitmap instead.
     if (loaded.bitsPerPixel() == 0)
         loaded = loaded.toBit24();

@@ -160,7 +160,7 @@ Picture loadPicture(const std::string& path)
     const PictureFileFormat format = formatFromExtension(path);
     if (format == PictureFileFormat::Unknown)
         throw ImageError(withFileName("Неизвестный формат файла.", path));
-    // A buffer without zero-filling, on huge pages when large: the file can be hundreds of MB.
+    // A buffer on huge pages when large: the file can be hundreds of MB.
     struct Buffer {
         uint8_t* data = nullptr;
         std::size_t size = 0;
@@ -171,8 +171,12 @@ Picture loadPicture(const std::string& path)
         buffer.data = static_cast<uint8_t*>(allocatePixelMemory(buffer.size));
         return buffer.data;
     });
+    // The extension chooses the format, except that content which plainly is another known format
+    // (a BMP saved under a ".jpg" name, say) is read as what it is, so that a file this program
+    // wrote can always be read back.
+    const PictureFileFormat byContent = formatFromSignature(buffer.data, size);
     try {
-        return decodePicture(buffer.data, size, format);
+        return decodePicture(buffer.data, size, byContent == PictureFileFormat::Unknown ? format : byContent);
     } catch (const ImageError& e) {
         throw ImageError(withFileName(e.what(), path));
     }

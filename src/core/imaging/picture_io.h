@@ -46,7 +46,8 @@ std::vector<uint8_t> readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 /// Loads a picture file; the format is chosen by the extension (an unknown extension is an
-/// error). Throws ImageError with a one-line message naming the file.
+/// error), unless the first bytes plainly are another known format, which then decides.
+/// Throws ImageError with a one-line message naming the file.
 Picture loadPicture(const std::string& path);
 /// Writes a BMP at the picture's bit depth, whatever the extension. Throws ImageError.
 void saveBmp(const Picture& picture, const std::string& path);

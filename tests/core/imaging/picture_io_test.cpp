@@ -71,9 +71,12 @@ TEST_F(PictureIo, SavedFilesLoadBack)
     saveBmp(p, path("bits.bmp"));
     EXPECT_EQ(loadPicture(path("bits.bmp")), p);
 
-    // The BMP writer ignores the extension; the reader goes by it.
+    // The BMP writer ignores the extension; the reader lets plain content overrule the extension,
+    // so the file reads back, while a file whose content is no known format still fails.
     saveBmp(p, path("named.jpg"));
-    EXPECT_EQ(errorOf("named.jpg"), "Файл повреждён или имеет неизвестный формат: named.jpg.");
+    EXPECT_EQ(loadPicture(path("named.jpg")), p);
+    std::ofstream(path("fake.jpg")) << "not a picture at all";
+    EXPECT_EQ(errorOf("fake.jpg"), "Файл повреждён или имеет неизвестный формат: fake.jpg.");
 
     saveJpeg(p.toBit24(), path("photo.jpeg"), 90);
     const Picture j = loadPicture(path("photo.jpeg"));
