@@ -19,7 +19,8 @@ Chord LengthChordFinder::find(const Point* points, std::size_t count)
     if (count < 2)
         return {};
 
-    // 1. The leftmost and rightmost point of every row with the index of its first occurrence.
+    // 1. The leftmost and rightmost point of every row with the index of its first occurrence. The rows
+    //    are kept in one array of locals so that the loop does not reload the vectors' pointers.
     int32_t top = points[0].y;
     int32_t bottom = points[0].y;
     for (std::size_t i = 1; i < count; ++i) {
@@ -27,39 +28,36 @@ Chord LengthChordFinder::find(const Point* points, std::size_t count)
         bottom = std::max(bottom, points[i].y);
     }
     const std::size_t rows = std::size_t(int64_t(bottom) - top + 1);
-    m_rowMin.assign(rows, std::numeric_limits<int32_t>::max());
-    m_rowMax.assign(rows, std::numeric_limits<int32_t>::min());
-    m_rowMinFirst.resize(rows);
-    m_rowMaxFirst.resize(rows);
+    m_rows.assign(rows, RowEnds { std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), 0, 0 });
+    RowEnds* const rowEnds = m_rows.data();
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t r = std::size_t(points[i].y - top);
+        // Selects rather than branches: which point extends its row is unpredictable.
+        RowEnds& r = rowEnds[points[i].y - top];
         const int32_t x = points[i].x;
-        if (x < m_rowMin[r]) {
-            m_rowMin[r] = x;
-            m_rowMinFirst[r] = i;
-        }
-        if (x > m_rowMax[r]) {
-            m_rowMax[r] = x;
-            m_rowMaxFirst[r] = i;
-        }
+        const bool left = x < r.min;
+        const bool right = x > r.max;
+        r.minFirst = left ? i : r.minFirst;
+        r.min = left ? x : r.min;
+        r.maxFirst = right ? i : r.maxFirst;
+        r.max = right ? x : r.max;
     }
     // 2. The convex hull: its right side is the upper concave hull of the row maxima, its left side the
     //    lower convex hull of the row minima, both taken top to bottom. Points inside a hull edge are
     //    dropped: such a point is never an end of a longest pair.
     m_hull.clear();
     for (std::size_t r = 0; r < rows; ++r) {
-        if (m_rowMin[r] > m_rowMax[r])
+        if (rowEnds[r].min > rowEnds[r].max)
             continue; // a row without points (only in lists that are no contour)
-        const Candidate c { { m_rowMax[r], int32_t(top + int64_t(r)) }, m_rowMaxFirst[r] };
+        const Candidate c { { rowEnds[r].max, int32_t(top + int64_t(r)) }, rowEnds[r].maxFirst };
         while (m_hull.size() >= 2 && cross(m_hull.end()[-2].point, m_hull.back().point, c.point) <= 0)
             m_hull.pop_back();
         m_hull.push_back(c);
     }
     const std::size_t right = m_hull.size();
     for (std::size_t r = 0; r < rows; ++r) {
-        if (m_rowMin[r] > m_rowMax[r])
+        if (rowEnds[r].min > rowEnds[r].max)
             continue;
-        const Candidate c { { m_rowMin[r], int32_t(top + int64_t(r)) }, m_rowMinFirst[r] };
+        const Candidate c { { rowEnds[r].min, int32_t(top + int64_t(r)) }, rowEnds[r].minFirst };
         while (m_hull.size() >= right + 2 && cross(m_hull.end()[-2].point, m_hull.back().point, c.point) >= 0)
             m_hull.pop_back();
         m_hull.push_back(c);
@@ -78,18 +76,42 @@ Chord LengthChordFinder::find(const Point* points, std::size_t count)
         return { 0, 1, 0 }; // a single place: every distance is 0 and the first pair is kept
 
     // 3. The least (a, b) among the hull vertex pairs at the largest distance, each pair at the first
-    //    occurrences of its ends.
-    Chord chord { 0, 0, -1 };
-    for (std::size_t i = 0; i < h; ++i)
+    //    occurrences of its ends. First the largest distance from each vertex to the later ones, without
+    //    branches; then only the vertices reaching the overall largest are searched for the least pair.
+    m_hullX.resize(h);
+    m_hullY.resize(h);
+    m_reach.resize(h);
+    int64_t* const hx = m_hullX.data();
+    int64_t* const hy = m_hullY.data();
+    int64_t* const reach = m_reach.data();
+    for (std::size_t i = 0; i < h; ++i) {
+        hx[i] = m_hull[i].point.x;
+        hy[i] = m_hull[i].point.y;
+    }
+    int64_t best = 0;
+    for (std::size_t i = 0; i < h; ++i) {
+        int64_t far = 0;
         for (std::size_t j = i + 1; j < h; ++j) {
-            const int64_t d = squaredDistance(m_hull[i].point, m_hull[j].point);
-            if (d < chord.d)
+            const int64_t dx = hx[i] - hx[j];
+            const int64_t dy = hy[i] - hy[j];
+            far = std::max(far, dx * dx + dy * dy);
+        }
+        reach[i] = far;
+        best = std::max(best, far);
+    }
+    Chord chord { 0, 0, -1 };
+    for (std::size_t i = 0; i < h; ++i) {
+        if (reach[i] != best)
+            continue;
+        for (std::size_t j = i + 1; j < h; ++j) {
+            if (squaredDistance(m_hull[i].point, m_hull[j].point) != best)
                 continue;
             const std::size_t a = std::min(m_hull[i].first, m_hull[j].first);
             const std::size_t b = std::max(m_hull[i].first, m_hull[j].first);
-            if (d > chord.d || a < chord.a || (a == chord.a && b < chord.b))
-                chord = { a, b, d };
+            if (chord.d < 0 || a < chord.a || (a == chord.a && b < chord.b))
+                chord = { a, b, best };
         }
+    }
     return chord;
 }
 

@@ -43,11 +43,17 @@ private:
         Point point;
         std::size_t first = 0; // index of the first occurrence
     };
-    std::vector<int32_t> m_rowMin;
-    std::vector<int32_t> m_rowMax;
-    std::vector<std::size_t> m_rowMinFirst;
-    std::vector<std::size_t> m_rowMaxFirst;
+    struct RowEnds {
+        int32_t min = 0; // leftmost x of the row
+        int32_t max = 0; // rightmost x of the row
+        std::size_t minFirst = 0; // index of the first occurrence of (min, y)
+        std::size_t maxFirst = 0; // index of the first occurrence of (max, y)
+    };
+    std::vector<RowEnds> m_rows;
     std::vector<Candidate> m_hull;
+    std::vector<int64_t> m_hullX; // the hull's coordinates, apart for the distance loop
+    std::vector<int64_t> m_hullY;
+    std::vector<int64_t> m_reach; // largest squared distance from vertex i to the vertices after it
 };
 
 } // namespace sift
