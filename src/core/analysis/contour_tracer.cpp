@@ -6,31 +6,65 @@ namespace sift {
 
 namespace {
 
+// For every code d of the last step and every set of passing neighbours (bit c - 1 for code c), the
+// code of the next point: the first passing one from kStartCode[d] on, cyclically; 0 when none passes.
+// Looking the answer up after reading all eight neighbours replaces a loop whose length the branch
+// predictor cannot guess.
+struct NextCodeTable {
+    std::array<std::array<uint8_t, 256>, 9> next {};
+    NextCodeTable()
+    {
+        for (int d = 1; d <= 8; ++d)
+            for (int mask = 0; mask < 256; ++mask) {
+                int c = kStartCode[std::size_t(d)];
+                for (int tries = 0; tries < 8; ++tries, c = c % 8 + 1)
+                    if (mask & (1 << (c - 1))) {
+                        next[std::size_t(d)][std::size_t(mask)] = uint8_t(c);
+                        break;
+                    }
+            }
+    }
+};
+
+const NextCodeTable& nextCodeTable()
+{
+    static const NextCodeTable table;
+    return table;
+}
+
+template <TraceTest test> inline unsigned passes(uint8_t v)
+{
+    return test == TraceTest::NonZero ? unsigned(v != 0) : unsigned(v == 1);
+}
+
+// How many rows below the current point the trace asks the cache for.
+constexpr std::ptrdiff_t kPrefetchRows = 32;
+
 template <TraceTest test> void trace(const ParticleMap& map, Point start, std::vector<Point>& out)
 {
     const std::ptrdiff_t w = map.width();
     std::array<std::ptrdiff_t, 9> offset {};
     for (int c = 1; c <= 8; ++c)
         offset[std::size_t(c)] = kDirectionX[std::size_t(c)] + kDirectionY[std::size_t(c)] * w;
-    // The code tried after code c: 1..8 cyclically.
-    constexpr std::array<int, 9> next = { 0, 2, 3, 4, 5, 6, 7, 8, 1 };
+    const NextCodeTable& table = nextCodeTable();
 
     const uint8_t* const cells = map.data();
-    const std::ptrdiff_t home = std::ptrdiff_t(map.index(start.x, start.y));
-    std::ptrdiff_t here = home;
+    const uint8_t* const home = cells + map.index(start.x, start.y);
+    const uint8_t* here = home;
     Point point = start;
     int d = 1;
     out.clear();
     out.push_back(start);
     for (;;) {
-        int c = kStartCode[std::size_t(d)];
-        int tries = 0;
-        for (; tries < 8; ++tries, c = next[std::size_t(c)]) {
-            const uint8_t v = cells[here + offset[std::size_t(c)]];
-            if (test == TraceTest::NonZero ? v != 0 : v == 1)
-                break;
-        }
-        if (tries == 8)
+        const unsigned mask = passes<test>(here[-w]) | passes<test>(here[1 - w]) << 1 | passes<test>(here[1]) << 2
+            | passes<test>(here[1 + w]) << 3 | passes<test>(here[w]) << 4 | passes<test>(here[w - 1]) << 5
+            | passes<test>(here[-1]) << 6 | passes<test>(here[-1 - w]) << 7;
+        // The rows below the contour have not been read since the map was built and are no longer in the
+        // cache when the trace comes down the particle's side; asking for them some rows ahead hides most
+        // of the wait. (Past the map's end the hint is harmless: a prefetch never faults.)
+        __builtin_prefetch(here + kPrefetchRows * w);
+        const int c = table.next[std::size_t(d)][mask];
+        if (c == 0)
             return;
         here += offset[std::size_t(c)];
         point.x += kDirectionX[std::size_t(c)];
