@@ -1,5 +1,6 @@
 #include "analysis/particle_engine.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,32 @@ bool touchesFrame(const std::vector<Point>& contour, int right, int bottom)
             return true;
     return false;
 }
+
+namespace {
+
+// The first column in [from, limit) whose cell is 2 (a contour cell), or limit. The binary maps hold
+// only 0, 1 and 2, so bit 1 of a cell is set exactly for a contour cell and eight cells are tested at
+// once; the runs inside a particle are long enough for that to pay.
+int nextContourCell(const uint8_t* row, int from, int limit)
+{
+    constexpr uint64_t kBit1 = 0x0202020202020202u;
+    int x = from;
+    for (; x + 8 <= limit; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + x, 8);
+        if (const uint64_t twos = word & kBit1; twos != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return x + std::countr_zero(twos) / 8;
+            else
+                return x + std::countl_zero(twos) / 8;
+        }
+    }
+    while (x < limit && row[x] != 2)
+        ++x;
+    return x;
+}
+
+} // namespace
 
 long progressPosition(std::size_t part, std::size_t whole, long span)
 {
@@ -50,16 +77,15 @@ ScanPhase scanBinaryMap(
                 uint8_t* const row = cells + map.index(0, y);
                 if (row[x + 1] != 1)
                     continue;
-                int j = 1;
-                do {
-                    row[x + j] = 0;
-                    ++j;
-                } while (row[x + j] != 2 && x + j < w - 1);
+                // The run clears x + 1 up to the next contour cell after it, or up to column W - 1.
+                const int end = nextContourCell(row, x + 2, w - 1);
+                const std::size_t run = std::size_t(end - x - 1);
+                std::memset(row + x + 1, 0, run);
                 if (touches)
                     continue;
-                fillCount += j - 1;
+                fillCount += int64_t(run);
                 if (canvas)
-                    std::memset(canvas->row(y) + x + 1, fillSlot, std::size_t(j - 1));
+                    std::memset(canvas->row(y) + x + 1, fillSlot, run);
             }
         }
 
