@@ -4,13 +4,17 @@
 #include "analysis/contour_store.h"
 #include "analysis/particle_engine.h"
 #include "analysis/particle_measure.h"
+#include "analysis/slot_painter.h"
 #include "imaging/draw_indexed.h"
 #include "imaging/image_error.h"
 #include "imaging/progress.h"
 
+#include <charconv>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sift {
 
@@ -92,20 +96,28 @@ bool measurementPass(
     const ScanPhase& phase, FlourCollector& collector, std::optional<FlourPictures>& pictures, Progress& progress)
 {
     std::vector<Point> contour;
+    std::optional<SlotPainter> length;
+    std::optional<SlotPainter> numbers;
+    if (pictures) {
+        length.emplace(pictures->length);
+        numbers.emplace(pictures->numbers);
+    }
     std::size_t next = 0;
     for (std::size_t k = 0; k < phase.found; ++k) {
         if (pictures && next < collector.entries.size() && collector.entries[next].index == k) {
             const FlourCollector::Entry& entry = collector.entries[next++];
             if (entry.measure >= 0) {
                 const ParticleMeasure& m = collector.measures[std::size_t(entry.measure)];
-                pictures->length.line(m.chordFrom.x, m.chordFrom.y, m.chordTo.x, m.chordTo.y, pictures->lengthLine);
-                pictures->numbers.number(
-                    m.start.x, m.start.y, std::to_string(entry.measure + 1), pictures->text, pictures->transparent, 0);
+                length->line(m.chordFrom.x, m.chordFrom.y, m.chordTo.x, m.chordTo.y, pictures->lengthLine);
+                char digits[24];
+                const auto written = std::to_chars(std::begin(digits), std::end(digits), entry.measure + 1);
+                numbers->number(m.start.x, m.start.y, std::string_view(digits, std::size_t(written.ptr - digits)),
+                    pictures->text, pictures->transparent, 0);
             }
             collector.contours.get(entry.contour, contour);
             for (const Point& p : contour) {
-                pictures->length.put(p.x, p.y, pictures->lengthLine);
-                pictures->numbers.put(p.x, p.y, pictures->numbersLine);
+                length->put(p.x, p.y, pictures->lengthLine);
+                numbers->put(p.x, p.y, pictures->numbersLine);
             }
         }
         if (!progress.step(progressPosition(k, phase.found, 50) + 50))
