@@ -12,10 +12,11 @@
 
 namespace sift {
 
-/// An append-only list of plain values kept in blocks that never move: block k holds kFirst * 2^k
-/// values, so appending never copies what is there and needs no more than twice the memory used. The
-/// blocks come from the picture layer's allocator, which hands out large blocks already faulted in;
-/// the engine's per-particle lists for 200 000 particles would otherwise be faulted in page by page.
+/// An append-only list of plain values kept in blocks that never move, so appending never copies what
+/// is there. Block 0 holds kFirst values, enough for a small run; block k >= 1 holds kLarge * 2^(k - 1)
+/// values, at least kLargeBytes, which the picture layer's allocator maps directly and hands out already
+/// faulted in. Fresh memory faulted in page by page costs far more than that (about 10 us a page on a
+/// virtual machine), so the blocks in between that size would cost more than a large one.
 template <typename T> class BlockList {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
@@ -65,6 +66,9 @@ public:
 
 private:
     static constexpr std::size_t kFirst = 256; // values in block 0
+    // Blocks from this size on are mapped and populated by the allocator in one go.
+    static constexpr std::size_t kLargeBytes = std::size_t(4) << 20;
+    static constexpr std::size_t kLarge = (kLargeBytes + sizeof(T) - 1) / sizeof(T); // values in block 1
 
     struct Release {
         std::size_t bytes = 0;
@@ -75,14 +79,20 @@ private:
         std::size_t block;
         std::size_t offset;
     };
-    // Block k starts at value kFirst * (2^k - 1).
+    // Block k >= 1 starts at value kFirst + kLarge * (2^(k - 1) - 1).
     static Place locate(std::size_t i)
     {
-        const std::size_t q = i / kFirst + 1;
-        const std::size_t block = std::size_t(std::bit_width(q)) - 1;
-        return { block, i - kFirst * ((std::size_t(1) << block) - 1) };
+        if (i < kFirst)
+            return { 0, i };
+        const std::size_t j = i - kFirst;
+        const std::size_t q = j / kLarge + 1;
+        const std::size_t k = std::size_t(std::bit_width(q)) - 1;
+        return { k + 1, j - kLarge * ((std::size_t(1) << k) - 1) };
     }
-    static std::size_t blockBytes(std::size_t block) { return sizeof(T) * (kFirst << block); }
+    static std::size_t blockBytes(std::size_t block)
+    {
+        return block == 0 ? sizeof(T) * kFirst : sizeof(T) * (kLarge << (block - 1));
+    }
     static T* allocateBlock(std::size_t block) { return static_cast<T*>(allocatePixelMemory(blockBytes(block))); }
 
     std::vector<std::unique_ptr<T[], Release>> m_blocks;

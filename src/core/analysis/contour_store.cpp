@@ -26,9 +26,12 @@ std::size_t ContourStore::add(const std::vector<Point>& contour)
     entry.count = contour.size();
     const std::size_t steps = contour.empty() ? 0 : contour.size() - 1;
     if (m_blockSize - m_blockUsed < steps) {
-        // A new block, twice the last one up to the largest size; a longer contour gets its own size.
-        const std::size_t size
-            = std::max(m_blockSize == 0 ? kFirstBlock : std::min(2 * m_blockSize, kLargestBlock), steps);
+        // A new block: the first, then the second size, then twice the last one up to the largest size;
+        // a longer contour gets its own size.
+        const std::size_t next = m_blockSize == 0 ? kFirstBlock
+            : m_blockSize < kSecondBlock          ? kSecondBlock
+                                                  : std::min(2 * m_blockSize, kLargestBlock);
+        const std::size_t size = std::max(next, steps);
         m_blocks.emplace_back(static_cast<uint8_t*>(allocatePixelMemory(size)), Release { size });
         m_blockSize = size;
         m_blockUsed = 0;

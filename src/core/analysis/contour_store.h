@@ -38,7 +38,10 @@ private:
         std::size_t bytes = 0;
         void operator()(uint8_t* block) const noexcept;
     };
+    // The first block serves small runs; from the second on blocks are at least the size that the
+    // allocator maps and populates in one go, as fresh memory faulted in page by page costs more.
     static constexpr std::size_t kFirstBlock = std::size_t(1) << 16;
+    static constexpr std::size_t kSecondBlock = std::size_t(4) << 20;
     static constexpr std::size_t kLargestBlock = std::size_t(8) << 20;
     BlockList<Entry> m_entries;
     std::vector<std::unique_ptr<uint8_t[], Release>> m_blocks;
