@@ -2,7 +2,6 @@
 
 #include "imaging/pixel_allocator.h"
 
-#include <bit>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -13,10 +12,10 @@
 namespace sift {
 
 /// An append-only list of plain values kept in blocks that never move, so appending never copies what
-/// is there. Block 0 holds kFirst values, enough for a small run; block k >= 1 holds kLarge * 2^(k - 1)
-/// values, at least kLargeBytes, which the picture layer's allocator maps directly and hands out already
+/// is there. Block 0 holds kFirst values, enough for a small run; every further block holds kLarge
+/// values, over 4 MiB, which the picture layer's allocator maps directly and hands out already
 /// faulted in. Fresh memory faulted in page by page costs far more than that (about 10 us a page on a
-/// virtual machine), so the blocks in between that size would cost more than a large one.
+/// virtual machine), and equal blocks waste at most one block where doubling wastes up to half.
 template <typename T> class BlockList {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
@@ -66,9 +65,9 @@ public:
 
 private:
     static constexpr std::size_t kFirst = 256; // values in block 0
-    // Blocks from this size on are mapped and populated by the allocator in one go.
-    static constexpr std::size_t kLargeBytes = std::size_t(4) << 20;
-    static constexpr std::size_t kLarge = (kLargeBytes + sizeof(T) - 1) / sizeof(T); // values in block 1
+    // The allocator maps blocks from 4 MiB on, in whole 2 MiB pages: a block just under 6 MiB is mapped
+    // and fills its three pages.
+    static constexpr std::size_t kLarge = (std::size_t(6) << 20) / sizeof(T); // values in block k >= 1
 
     struct Release {
         std::size_t bytes = 0;
@@ -79,20 +78,15 @@ private:
         std::size_t block;
         std::size_t offset;
     };
-    // Block k >= 1 starts at value kFirst + kLarge * (2^(k - 1) - 1).
+    // Block k >= 1 starts at value kFirst + kLarge * (k - 1).
     static Place locate(std::size_t i)
     {
         if (i < kFirst)
             return { 0, i };
         const std::size_t j = i - kFirst;
-        const std::size_t q = j / kLarge + 1;
-        const std::size_t k = std::size_t(std::bit_width(q)) - 1;
-        return { k + 1, j - kLarge * ((std::size_t(1) << k) - 1) };
+        return { j / kLarge + 1, j % kLarge };
     }
-    static std::size_t blockBytes(std::size_t block)
-    {
-        return block == 0 ? sizeof(T) * kFirst : sizeof(T) * (kLarge << (block - 1));
-    }
+    static std::size_t blockBytes(std::size_t block) { return sizeof(T) * (block == 0 ? kFirst : kLarge); }
     static T* allocateBlock(std::size_t block) { return static_cast<T*>(allocatePixelMemory(blockBytes(block))); }
 
     std::vector<std::unique_ptr<T[], Release>> m_blocks;
