@@ -54,8 +54,13 @@ ScanPhase scanBinaryMap(
     const int w = map.width();
     const int h = map.height();
     uint8_t* const cells = map.data();
+    const int right = w - 9;
+    const int bottom = h - 2;
     std::vector<Point> contour;
     contour.reserve(4096);
+    // The canvas's rows from one base pointer (rows are evenly spaced), rather than a call per run.
+    uint8_t* const canvasBase = canvas && h > 0 ? canvas->row(0) : nullptr;
+    const std::size_t canvasStride = canvas && h > 1 ? std::size_t(canvas->row(1) - canvasBase) : 0;
 
     int sx = 1;
     int sy = 1;
@@ -63,11 +68,14 @@ ScanPhase scanBinaryMap(
         const std::size_t k = phase.found++;
         traceContour(map, { sx, sy }, TraceTest::NonZero, contour);
         const std::size_t n = contour.size();
-        const bool touches = touchesFrame(contour, w - 9, h - 2);
         const bool longEnough = int64_t(n) >= int64_t(filter);
 
-        for (const Point& p : contour)
+        // Marking the contour and testing it against the frame lines in one pass over the points.
+        bool touches = false;
+        for (const Point& p : contour) {
             cells[map.index(p.x, p.y)] = 2;
+            touches |= p.x == 1 || p.x == right || p.y == 1 || p.y == bottom;
+        }
 
         int64_t fillCount = 0;
         if (longEnough) {
@@ -84,8 +92,8 @@ ScanPhase scanBinaryMap(
                 if (touches)
                     continue;
                 fillCount += int64_t(run);
-                if (canvas)
-                    std::memset(canvas->row(y) + x + 1, fillSlot, run);
+                if (canvasBase)
+                    std::memset(canvasBase + std::size_t(y) * canvasStride + std::size_t(x) + 1, fillSlot, run);
             }
         }
 
