@@ -1,6 +1,7 @@
 #include "analysis/contour_tracer.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace sift {
 
@@ -61,8 +62,10 @@ template <TraceTest test> void trace(const ParticleMap& map, Point start, std::v
             | passes<test>(here[-1]) << 6 | passes<test>(here[-1 - w]) << 7;
         // The rows below the contour have not been read since the map was built and are no longer in the
         // cache when the trace comes down the particle's side; asking for them some rows ahead hides most
-        // of the wait. (Past the map's end the hint is harmless: a prefetch never faults.)
-        __builtin_prefetch(here + kPrefetchRows * w);
+        // of the wait. The address is formed as an integer, as it may lie past the map's end, where the
+        // hint is harmless (a prefetch never faults).
+        __builtin_prefetch(
+            reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(here) + std::uintptr_t(kPrefetchRows * w)));
         const int c = table.next[std::size_t(d)][mask];
         if (c == 0)
             return;
