@@ -14,7 +14,9 @@ TEST(EngineStorage, BlockListKeepsEveryValueAcrossBlocks)
         int32_t b;
     };
     BlockList<Value> list;
-    const std::size_t count = 300000; // blocks of 256, 512, ... values: eleven of them
+    // A first block of 256 values, then blocks of 6 MiB (393 216 values of 16 bytes): this count
+    // spans four blocks, so indexing across several block boundaries is exercised.
+    const std::size_t count = 256 + 2 * 393216 + 1000;
     for (std::size_t i = 0; i < count; ++i)
         list.push_back({ int64_t(i) * 3, int32_t(i) });
     ASSERT_EQ(list.size(), count);
