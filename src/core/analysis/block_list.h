@@ -13,7 +13,7 @@ namespace sift {
 
 /// An append-only list of plain values kept in blocks that never move, so appending never copies what
 /// is there. Block 0 holds kFirst values, enough for a small run; every further block holds kLarge
-/// values, over 4 MiB, which the picture layer's allocator maps directly and hands out already
+/// values, about 6 MiB, which the picture layer's allocator maps directly and hands out already
 /// faulted in. Fresh memory faulted in page by page costs far more than that (about 10 us a page on a
 /// virtual machine), and equal blocks waste at most one block where doubling wastes up to half.
 template <typename T> class BlockList {
@@ -65,7 +65,7 @@ public:
 
 private:
     static constexpr std::size_t kFirst = 256; // values in block 0
-    // The allocator maps blocks from 4 MiB on, in whole 2 MiB pages: a block just under 6 MiB is mapped
+    // The allocator maps blocks from 1 MiB on, in whole 2 MiB pages: a block just under 6 MiB is mapped
     // and fills its three pages.
     static constexpr std::size_t kLarge = (std::size_t(6) << 20) / sizeof(T); // values in block k >= 1
 

@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Blocks from this size on are mapped directly (never under AddressSanitizer).
-constexpr std::size_t kMapThreshold = SIFT_ASAN ? std::size_t(-1) : std::size_t(4) << 20;
+constexpr std::size_t kMapThreshold = SIFT_ASAN ? std::size_t(-1) : std::size_t(1) << 20;
 
 std::size_t mappedLength(std::size_t bytes)
 {
