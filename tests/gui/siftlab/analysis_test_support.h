@@ -98,3 +98,29 @@ inline void openPicture(TMainForm& main, const TempConfig& config, const sift::P
     writeFile(path, sift::encodeBmp(picture));
     QVERIFY(main.openPictureFile(path));
 }
+
+/// What every analysis window test starts from: a fresh settings folder, a message log and a
+/// started main window. Test classes create it in init() and drop it in cleanup().
+class MainWindowFixture {
+protected:
+    void startMainWindow()
+    {
+        m_config = std::make_unique<TempConfig>();
+        m_log = std::make_unique<MessageLog>();
+        m_main = startWithoutSplash(*m_config);
+    }
+    void stopMainWindow()
+    {
+        m_main.reset();
+        m_log.reset();
+        m_config.reset();
+    }
+    void openPicture(const sift::Picture& picture, const QString& name)
+    {
+        ::openPicture(*m_main, *m_config, picture, name);
+    }
+
+    std::unique_ptr<TempConfig> m_config;
+    std::unique_ptr<MessageLog> m_log;
+    std::unique_ptr<TMainForm> m_main;
+};

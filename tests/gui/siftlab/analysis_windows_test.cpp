@@ -23,7 +23,7 @@
 #include <QSlider>
 #include <QTableView>
 
-class AnalysisWindowsTest : public QObject {
+class AnalysisWindowsTest : public QObject, protected MainWindowFixture {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -39,31 +39,17 @@ private Q_SLOTS:
     void flourCancelRemovesTheResultsAndKeepsTheSettings();
     void flourNothingFoundAndEsc();
     void flourCommandShowsTheResults();
-
-private:
-    void openPicture(const sift::Picture& picture, const QString& name)
-    {
-        ::openPicture(*m_main, *m_config, picture, name);
-    }
-
-    std::unique_ptr<TempConfig> m_config;
-    std::unique_ptr<MessageLog> m_log;
-    std::unique_ptr<TMainForm> m_main;
 };
 
 void AnalysisWindowsTest::init()
 {
-    m_config = std::make_unique<TempConfig>();
-    m_log = std::make_unique<MessageLog>();
-    m_main = startWithoutSplash(*m_config);
+    startMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
 
 void AnalysisWindowsTest::cleanup()
 {
-    m_main.reset();
-    m_log.reset();
-    m_config.reset();
+    stopMainWindow();
 }
 
 void AnalysisWindowsTest::binarizationLimitsHoldEachOther()

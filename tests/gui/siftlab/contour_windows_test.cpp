@@ -19,7 +19,7 @@
 #include <QScrollBar>
 #include <QTableView>
 
-class ContourWindowsTest : public QObject {
+class ContourWindowsTest : public QObject, protected MainWindowFixture {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -27,31 +27,17 @@ private Q_SLOTS:
 
     void binaryContoursLeaveTheTableWithoutResults();
     void colourContoursCommandConvertsAndReloads();
-
-private:
-    void openPicture(const sift::Picture& picture, const QString& name)
-    {
-        ::openPicture(*m_main, *m_config, picture, name);
-    }
-
-    std::unique_ptr<TempConfig> m_config;
-    std::unique_ptr<MessageLog> m_log;
-    std::unique_ptr<TMainForm> m_main;
 };
 
 void ContourWindowsTest::init()
 {
-    m_config = std::make_unique<TempConfig>();
-    m_log = std::make_unique<MessageLog>();
-    m_main = startWithoutSplash(*m_config);
+    startMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
 
 void ContourWindowsTest::cleanup()
 {
-    m_main.reset();
-    m_log.reset();
-    m_config.reset();
+    stopMainWindow();
 }
 
 void ContourWindowsTest::binaryContoursLeaveTheTableWithoutResults()
