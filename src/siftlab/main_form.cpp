@@ -7,9 +7,9 @@
 #include "results_table_model.h"
 #include "toolbar_icons.h"
 
-#include "imaging/image_view.h"
-#include "settings/status_text.h"
-#include "settings/window_tags.h"
+#include "shell/image_view.h"
+#include "shell/status_text.h"
+#include "shell/window_tags.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "picture_dialog.h"
 #include "results_table_model.h"
 
-#include "imaging/image_error.h"
+#include "base/image_error.h"
 #include "imaging/picture_io.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "main_form.h"
 
-#include "settings/status_text.h"
+#include "shell/status_text.h"
 
 #include <QCoreApplication>
 #include <QLabel>

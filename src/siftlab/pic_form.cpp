@@ -6,10 +6,10 @@
 #include "picture_view.h"
 #include "workspace.h"
 
-#include "imaging/image_error.h"
-#include "imaging/image_view.h"
+#include "base/image_error.h"
+#include "shell/image_view.h"
 #include "imaging/picture_io.h"
-#include "settings/window_tags.h"
+#include "shell/window_tags.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,4 +1,4 @@
-#include "imaging/image_view.h"
+#include "shell/image_view.h"
 
 #include <gtest/gtest.h>
 

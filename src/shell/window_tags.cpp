@@ -1,4 +1,4 @@
-#include "settings/window_tags.h"
+#include "shell/window_tags.h"
 
 namespace sift {
 

@@ -1,4 +1,4 @@
-#include "settings/status_text.h"
+#include "shell/status_text.h"
 
 #include <cmath>
 #include <sstream>

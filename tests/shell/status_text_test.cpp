@@ -1,5 +1,5 @@
-#include "settings/status_text.h"
-#include "settings/window_tags.h"
+#include "shell/status_text.h"
+#include "shell/window_tags.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "imaging/pixel_allocator.h"
+#include "base/pixel_allocator.h"
 
 #include <cstdint>
 #include <cstring>
