@@ -1,10 +1,15 @@
+#include "analysis/flour_analysis.h"
+#include "imaging/picture_io.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -13,10 +18,10 @@ struct CliRun {
     std::string out;
 };
 
-CliRun runPsd(const std::string& arguments)
+CliRun runCli(const std::string& arguments)
 {
     CliRun run;
-    const std::string command = std::string(SIFTLAB_CLI) + " psd " + arguments + " 2>&1";
+    const std::string command = std::string(SIFTLAB_CLI) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -27,6 +32,11 @@ CliRun runPsd(const std::string& arguments)
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+CliRun runPsd(const std::string& arguments)
+{
+    return runCli("psd " + arguments);
 }
 
 std::string writeFile(const std::string& name, const std::string& text)
@@ -43,6 +53,28 @@ double jsonNumber(const std::string& json, const std::string& key)
     if (at == std::string::npos)
         return NAN;
     return std::strtod(json.c_str() + at + key.size() + 4, nullptr);
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// White discs and ellipses on black, well inside the frame.
+sift::Picture discs()
+{
+    sift::Picture p(200, 120, sift::PixelFormat::Bit1);
+    const double shapes[][4] = { { 30, 30, 12, 12 }, { 80, 40, 20, 8 }, { 140, 60, 6, 6 }, { 60, 90, 15, 10 } };
+    for (const auto& [cx, cy, a, b] : shapes)
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x)
+                if ((x - cx) * (x - cx) / (a * a) + (y - cy) * (y - cy) / (b * b) < 1)
+                    p.row(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
+    return p;
 }
 
 // Four particles of lengths 3, 1, 4, 2 (widths, areas and perimeters beside them).
@@ -143,4 +175,63 @@ TEST(PsdCli, Refusals)
         EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.out;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
     }
+}
+
+TEST(MeasuresCli, FlourAndContoursAddTheExtendedColumns)
+{
+    const std::string path = ::testing::TempDir() + "measures_discs.bmp";
+    const sift::Picture picture = discs();
+    sift::saveBmp(picture, path);
+    const CliRun standard = runCli("flour --background black " + path);
+    const CliRun extended = runCli("flour --background black --measures extended " + path);
+    ASSERT_EQ(standard.status, 0) << standard.out;
+    ASSERT_EQ(extended.status, 0) << extended.out;
+    const auto plain = lines(standard.out);
+    const auto wide = lines(extended.out);
+    ASSERT_EQ(plain.size(), 5u);
+    ASSERT_EQ(wide.size(), plain.size());
+    EXPECT_EQ(wide[0], plain[0] + ",ecd,feret_max,feret_min,perimeter_est,circularity,aspect");
+    sift::DisplayOptions display;
+    display.backgroundIsBlack = true;
+    sift::NullProgress progress;
+    const sift::FlourResult core
+        = sift::run(sift::FlourParams {}, picture, display, progress, sift::Drawing::None, sift::Measures::Extended);
+    for (std::size_t i = 1; i < wide.size(); ++i) {
+        EXPECT_EQ(wide[i].substr(0, plain[i].size() + 1), plain[i] + ",");
+        double v[6];
+        ASSERT_EQ(std::sscanf(wide[i].c_str() + plain[i].size(), ",%lf,%lf,%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3],
+                      &v[4], &v[5]),
+            6);
+        const sift::ShapeMeasures& m = core.shapes[i - 1];
+        EXPECT_NEAR(v[0], m.ecd, 0.0005);
+        EXPECT_NEAR(v[1], m.feretMax, 0.0005);
+        EXPECT_NEAR(v[2], m.feretMin, 0.0005);
+        EXPECT_NEAR(v[3], m.perimeter, 0.0005);
+        EXPECT_NEAR(v[4], m.circularity, 0.00005);
+        EXPECT_NEAR(v[5], m.aspect, 0.00005);
+    }
+    // The first particle found is the disc of diameter 24: its largest diameter within a pixel.
+    double feret = 0;
+    ASSERT_EQ(std::sscanf(wide[1].c_str(), "%*d,%*d,%*d,%*d,%*d,%*f,%lf", &feret), 1);
+    EXPECT_NEAR(feret, 24, 1);
+
+    const CliRun contours = runCli(
+        "contours --background black --measures extended --out " + ::testing::TempDir() + "measures_k.bmp " + path);
+    ASSERT_EQ(contours.status, 0) << contours.out;
+    const auto rows = lines(contours.out);
+    ASSERT_EQ(rows.size(), wide.size());
+    EXPECT_EQ(rows[0], "n,ecd,feret_max,feret_min,perimeter_est,circularity,aspect");
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].substr(rows[i].find(',')), wide[i].substr(plain[i].size())) << i;
+    // Without the option contours prints nothing.
+    EXPECT_EQ(runCli("contours --background black --out " + ::testing::TempDir() + "measures_k.bmp " + path).out, "");
+
+    const std::string colour = ::testing::TempDir() + "measures_colour.bmp";
+    sift::saveBmp(picture.toBit24(), colour);
+    const CliRun refused = runCli("contours --measures extended --out " + ::testing::TempDir() + "k2.bmp " + colour);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.out.find("1-bit pictures only"), std::string::npos) << refused.out;
+    const CliRun bad = runCli("flour --measures all " + path);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.out.find("--measures is standard or extended"), std::string::npos) << bad.out;
 }

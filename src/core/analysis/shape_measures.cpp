@@ -209,6 +209,13 @@ CaliperDiameters caliperDiameters(const std::vector<Point>& hull, double pixelSi
     return calipers(widened);
 }
 
+int64_t ShapeMeasurer::pixelArea(const std::vector<Point>& contour, int64_t fillCount)
+{
+    m_sorted.assign(contour.begin(), contour.end());
+    std::sort(m_sorted.begin(), m_sorted.end(), rowOrder);
+    return fillCount + int64_t(std::unique(m_sorted.begin(), m_sorted.end()) - m_sorted.begin());
+}
+
 ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour, int64_t pixelArea)
 {
     ShapeMeasures m;

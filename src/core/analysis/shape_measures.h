@@ -26,6 +26,9 @@ struct ShapeMeasures {
     bool operator==(const ShapeMeasures&) const = default;
 };
 
+/// Whether an analysis run also computes the shape measures of every particle it numbers.
+enum class Measures { Standard, Extended };
+
 /// Digitisation bias of the caliper diameters. The hull of the pixel centres lies inside the object:
 /// in a direction u it reads short by the gap between the object's extreme point and the nearest centre
 /// inside it, about 0.3 px at a blunt end, over 1 px at a sharp corner (the pixel-square hull reads long
@@ -95,6 +98,13 @@ public:
     /// P_0 when N > 1) and pixelArea pixels, holes included (particlePixelArea). The perimeter of a
     /// particle of one or two pixels is that of its equivalent circle.
     ShapeMeasures measure(const std::vector<Point>& contour, int64_t pixelArea);
+    /// particlePixelArea without allocating.
+    int64_t pixelArea(const std::vector<Point>& contour, int64_t fillCount);
+    /// measure(contour, pixelArea(contour, fillCount)).
+    ShapeMeasures measureFilled(const std::vector<Point>& contour, int64_t fillCount)
+    {
+        return measure(contour, pixelArea(contour, fillCount));
+    }
 
 private:
     std::vector<int32_t> m_left;

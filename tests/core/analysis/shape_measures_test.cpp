@@ -1,3 +1,5 @@
+#include "analysis/flour_analysis.h"
+#include "analysis/kontur1bit.h"
 #include "analysis/shape_measures.h"
 #include "rendered_shapes.h"
 
@@ -206,5 +208,44 @@ TEST(ShapeMeasures, AccuracyOnRenderedShapes)
         EXPECT_LT(quantile(feretMin, .5), 0.03);
         EXPECT_LT(quantile(ecd, .5), 0.02);
         EXPECT_LT(quantile(perimeter10, .5), 0.03);
+    }
+}
+
+// The flour analysis and the binary contours with extended measures: the table and pictures as without
+// them, and one set of shape measures per numbered particle, those of its contour and fill.
+TEST(ShapeMeasures, EnginesComputeThemBesideTheirRows)
+{
+    std::mt19937 rng(1515);
+    for (int i = 0; i < 40; ++i) {
+        const Picture picture = randomBinaryPicture(rng, std::uniform_int_distribution<int>(20, 120)(rng),
+            std::uniform_int_distribution<int>(10, 80)(rng), std::uniform_real_distribution<double>(0.2, 0.6)(rng));
+        DisplayOptions display;
+        display.backgroundIsBlack = i % 3 != 0;
+        const int filter = std::uniform_int_distribution<int>(0, 12)(rng);
+        SCOPED_TRACE("case " + std::to_string(i));
+        NullProgress progress;
+        const FlourResult standard = run(FlourParams { filter }, picture, display, progress);
+        const FlourResult extended
+            = run(FlourParams { filter }, picture, display, progress, Drawing::Pictures, Measures::Extended);
+        ASSERT_EQ(extended.outcome, standard.outcome);
+        EXPECT_TRUE(standard.shapes.empty());
+        if (standard.outcome != AnalysisOutcome::Done)
+            continue;
+        EXPECT_TRUE(extended.table == standard.table);
+        EXPECT_TRUE(extended.numbersPicture == standard.numbersPicture);
+        ASSERT_EQ(extended.shapes.size(), std::size_t(standard.table.rowCount() - 1));
+
+        ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
+        TraceCollector collector;
+        scanBinaryMap(map, filter, nullptr, 0, collector, progress);
+        std::vector<ShapeMeasures> expected;
+        ShapeMeasurer measurer;
+        for (const TracedParticle& p : collector.particles)
+            if (p.contour.size() >= 2)
+                expected.push_back(measurer.measure(p.contour, particlePixelArea(p.contour, p.fillCount)));
+        EXPECT_EQ(extended.shapes, expected);
+
+        const ContourResult contours = run(Kontur1BitParams { filter }, picture, display, progress, Measures::Extended);
+        EXPECT_EQ(contours.shapes, expected);
     }
 }
