@@ -1,4 +1,5 @@
 #include "chart_window.h"
+#include "size_distribution_window.h"
 
 #include "chart_filter_window.h"
 #include "chart_icons.h"
@@ -169,6 +170,9 @@ void ChartWindow::createMenus()
     chart->addActions({ NGist, NGraph, NNorm });
     chart->addSeparator();
     chart->addActions({ N17, N18, NRestore });
+    auto* psd = action("NPsd", "Гранулометрический состав");
+    chart->addAction(psd);
+    connect(psd, &QAction::triggered, this, [this] { showSizeDistribution(this); });
     auto* view = new QMenu("Вид");
     view->addActions({ Nlab, Nleg, NMark, X1 });
     m_menus = { file, chart, view };
@@ -230,6 +234,9 @@ void ChartWindow::createMenus()
         w->setObjectName(name);
         w->setToolTip(a->text());
     }
+    psd->setIcon(sizeDistributionIcon());
+    ToolBar2->addAction(psd);
+    ToolBar2->widgetForAction(psd)->setToolTip(psd->text());
 }
 
 void ChartWindow::buildFromScratch(const std::vector<double>& values, const std::vector<double>& comparison)
