@@ -1,8 +1,10 @@
 #include "pic_form.h"
 
 #include "busy_cursor.h"
+#include "filter_window.h"
 #include "main_form.h"
 #include "messages.h"
+#include "picture_commands.h"
 #include "picture_view.h"
 #include "workspace.h"
 
@@ -290,27 +292,28 @@ void TPicForm::NEffClick()
 
 void TPicForm::NFilterClick()
 {
-    // The smoothing filter window is not part of the program yet.
+    FilterWindow window(m_main, &m_main);
+    window.exec();
 }
 
 void TPicForm::NInvClick()
 {
-    // Inversion of the source picture is not part of the program yet.
+    PictureCommands::invert(m_ws);
 }
 
 void TPicForm::NAConClick()
 {
-    // Autocontrast of the source picture is not part of the program yet.
+    PictureCommands::autocontrast(m_ws);
 }
 
 void TPicForm::NEqualClick()
 {
-    // Equalization of the source picture is not part of the program yet.
+    PictureCommands::equalize(m_ws);
 }
 
 void TPicForm::N3Click()
 {
-    // Background levelling of the source picture is not part of the program yet.
+    PictureCommands::levelBackground(m_ws);
 }
 
 bool TPicForm::FormKeyDown(QKeyEvent* event)
