@@ -1,5 +1,6 @@
 #include "pic_form.h"
 
+#include "adjustment_window.h"
 #include "busy_cursor.h"
 #include "filter_window.h"
 #include "main_form.h"
@@ -286,8 +287,7 @@ void TPicForm::NEffClick()
         Messages::info(QStringLiteral("Настройка изображения"), QStringLiteral("Изображение должно быть цветное."));
         return;
     }
-    // The adjustment effects window is not part of the program yet: the command ends after
-    // its check, before converting anything.
+    AdjustmentWindow::showFor(m_main);
 }
 
 void TPicForm::NFilterClick()
