@@ -209,21 +209,10 @@ double nextBreak(const CapVertex* side, std::size_t count, std::size_t at)
     return at + 1 < count ? side[at + 1].depth : INFINITY;
 }
 
-} // namespace
-
-double capGap(const std::vector<Point>& hull, double ux, double uy)
+// capGap with the top vertex known.
+double capGapFrom(const std::vector<Point>& hull, std::size_t top, double ux, double uy)
 {
-    if (hull.empty())
-        return 0;
-    std::size_t top = 0;
-    double topLevel = -INFINITY;
-    for (std::size_t i = 0; i < hull.size(); ++i) {
-        const double d = hull[i].x * ux + hull[i].y * uy;
-        if (d > topLevel) {
-            topLevel = d;
-            top = i;
-        }
-    }
+    const double topLevel = hull[top].x * ux + hull[top].y * uy;
     constexpr std::size_t kRoom = 64; // vertices within 1 px of the top: far fewer on any lattice hull
     CapVertex left[kRoom], right[kRoom];
     const std::size_t nl = capSide(hull, top, +1, ux, uy, topLevel, kFeretCapDepth, left, kRoom);
@@ -255,6 +244,24 @@ double capGap(const std::vector<Point>& hull, double ux, double uy)
         gap += std::exp(-exponent);
     }
     return gap * kStep;
+}
+
+} // namespace
+
+double capGap(const std::vector<Point>& hull, double ux, double uy)
+{
+    if (hull.empty())
+        return 0;
+    std::size_t top = 0;
+    double topLevel = -INFINITY;
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        const double d = hull[i].x * ux + hull[i].y * uy;
+        if (d > topLevel) {
+            topLevel = d;
+            top = i;
+        }
+    }
+    return capGapFrom(hull, top, ux, uy);
 }
 
 ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
@@ -331,6 +338,8 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
             push({ m_left[r], top + int32_t(r) }, base);
     if (m_hull.size() > 1 && m_hull.back() == m_hull.front())
         m_hull.pop_back();
+    if (m_hull.size() > 1 && m_hull.back() == m_hull.front())
+        m_hull.pop_back();
     const std::size_t h = m_hull.size();
     if (h <= 2) {
         // A pixel or a line of pixels one wide: its hull has no area to tell the shape of its ends, so
@@ -350,23 +359,31 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
         // its farthest vertex: compared as a fraction, one square root at the end.
         double bestNumerator = -1, bestDenominator = 1;
         int64_t diameter2 = 0;
-        Point from = m_hull[0], to = m_hull[0];
+        std::size_t from = 0, to = 0;
         std::size_t j = 1;
         for (std::size_t i = 0; i < h; ++i) {
             const Point a = m_hull[i];
-            const Point b = m_hull[(i + 1) % h];
-            while (cross(a, b, m_hull[(j + 1) % h]) > cross(a, b, m_hull[j]))
-                j = (j + 1) % h;
-            for (const Point end : { a, b }) {
-                const int64_t d2 = squaredDistance(end, m_hull[j]);
+            const std::size_t i1 = i + 1 == h ? 0 : i + 1;
+            const Point b = m_hull[i1];
+            // The farthest vertex from edge (a, b); the cross product with it is twice their triangle.
+            int64_t far = cross(a, b, m_hull[j]);
+            for (std::size_t j1 = j + 1 == h ? 0 : j + 1;; j1 = j + 1 == h ? 0 : j + 1) {
+                const int64_t next = cross(a, b, m_hull[j1]);
+                if (next <= far)
+                    break;
+                far = next;
+                j = j1;
+            }
+            for (const std::size_t end : { i, i1 }) {
+                const int64_t d2 = squaredDistance(m_hull[end], m_hull[j]);
                 if (d2 > diameter2) {
                     diameter2 = d2;
                     from = end;
-                    to = m_hull[j];
+                    to = j;
                 }
             }
             const double ex = b.x - a.x, ey = b.y - a.y;
-            const double across = double(cross(a, b, m_hull[j])) + kFeretMinPixelSide * (std::abs(ex) + std::abs(ey));
+            const double across = double(far) + kFeretMinPixelSide * (std::abs(ex) + std::abs(ey));
             const double numerator = across * across, denominator = ex * ex + ey * ey;
             if (bestNumerator < 0 || numerator * bestDenominator < bestNumerator * denominator) {
                 bestNumerator = numerator;
@@ -376,8 +393,9 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
         const double widened = std::min(std::sqrt(bestNumerator / bestDenominator),
             std::min(double(maxX - minX), double(bottom - top)) + kFeretMinPixelSide);
         const double diameter = std::sqrt(double(diameter2));
-        const double ux = (to.x - from.x) / diameter, uy = (to.y - from.y) / diameter;
-        m.feretMax = diameter + capGap(m_hull, ux, uy) + capGap(m_hull, -ux, -uy);
+        // The diameter's ends are the hull's extreme points along it.
+        const double ux = (m_hull[to].x - m_hull[from].x) / diameter, uy = (m_hull[to].y - m_hull[from].y) / diameter;
+        m.feretMax = diameter + capGapFrom(m_hull, to, ux, uy) + capGapFrom(m_hull, from, -ux, -uy);
         m.feretMin = std::min(m.feretMax, widened);
     }
     m.aspect = m.feretMax > 0 ? m.feretMin / m.feretMax : 0;
