@@ -5,9 +5,9 @@
 #include "analysis/particle_engine.h"
 #include "analysis/particle_measure.h"
 #include "analysis/slot_painter.h"
+#include "base/image_error.h"
+#include "base/progress.h"
 #include "imaging/draw_indexed.h"
-#include "imaging/image_error.h"
-#include "imaging/progress.h"
 
 #include <charconv>
 #include <iterator>

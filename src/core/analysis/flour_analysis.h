@@ -2,10 +2,10 @@
 
 #include "analysis/analysis_outcome.h"
 #include "analysis/shape_measures.h"
+#include "base/display_values.h"
+#include "base/progress.h"
 #include "imaging/picture.h"
-#include "imaging/progress.h"
 #include "output/results_table.h"
-#include "settings/display_options.h"
 
 #include <cstdint>
 #include <vector>

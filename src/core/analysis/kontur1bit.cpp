@@ -2,9 +2,9 @@
 
 #include "analysis/contour_store.h"
 #include "analysis/particle_engine.h"
+#include "base/image_error.h"
+#include "base/progress.h"
 #include "imaging/draw_indexed.h"
-#include "imaging/image_error.h"
-#include "imaging/progress.h"
 
 #include <new>
 #include <optional>

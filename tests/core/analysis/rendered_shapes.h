@@ -7,7 +7,7 @@
 #include "analysis/particle_map.h"
 #include "analysis_fixtures.h"
 #include "imaging/picture.h"
-#include "imaging/progress.h"
+#include "base/progress.h"
 
 #include <algorithm>
 #include <cmath>
