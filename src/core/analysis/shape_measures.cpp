@@ -270,18 +270,17 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
     if (contour.empty())
         return m;
 
-    int32_t top = contour[0].y, bottom = contour[0].y;
-    for (const Point& p : contour) {
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
+    // The rows' extremes are kept from the first point's row on: the engine's contours start at their
+    // topmost row and span at most N / 2 + 1 rows; any other contour takes a second pass.
+    const std::size_t n = contour.size();
+    int32_t top = contour[0].y, bottom = top;
+    std::size_t rows = n / 2 + 2;
+    m_left.assign(rows, INT32_MAX);
+    m_right.assign(rows, INT32_MIN);
+    bool outside = false;
     // One pass: the leftmost and rightmost point of each row (only they can be hull vertices), the
     // path's area and its step counts. A corner is a step whose code differs from the one before, the
     // step before the first being the last one.
-    const std::size_t rows = std::size_t(bottom - top) + 1;
-    m_left.assign(rows, INT32_MAX);
-    m_right.assign(rows, INT32_MIN);
-    const std::size_t n = contour.size();
     auto stepCode
         = [&](std::size_t i) { return (contour[i + 1].y - contour[i].y) * 3 + (contour[i + 1].x - contour[i].x); };
     int previous = 0;
@@ -293,8 +292,13 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
     for (std::size_t i = 0; i < n; ++i) {
         const Point p = contour[i];
         const std::size_t r = std::size_t(p.y - top);
-        m_left[r] = std::min(m_left[r], p.x);
-        m_right[r] = std::max(m_right[r], p.x);
+        bottom = std::max(bottom, p.y);
+        if (r < rows) {
+            m_left[r] = std::min(m_left[r], p.x);
+            m_right[r] = std::max(m_right[r], p.x);
+        } else {
+            outside = true;
+        }
         if (i + 1 == n)
             break;
         const Point q = contour[i + 1];
@@ -307,6 +311,20 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
         diagonal += (dx != 0) & (dy != 0);
         corners += code != previous;
         previous = code;
+    }
+    if (outside) {
+        for (const Point& p : contour)
+            top = std::min(top, p.y);
+        rows = std::size_t(bottom - top) + 1;
+        m_left.assign(rows, INT32_MAX);
+        m_right.assign(rows, INT32_MIN);
+        for (const Point& p : contour) {
+            const std::size_t r = std::size_t(p.y - top);
+            m_left[r] = std::min(m_left[r], p.x);
+            m_right[r] = std::max(m_right[r], p.x);
+        }
+    } else {
+        rows = std::size_t(bottom - top) + 1;
     }
     ChainCounts chain;
     chain.axial = moves - diagonal;

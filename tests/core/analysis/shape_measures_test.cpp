@@ -230,6 +230,18 @@ TEST(ShapeMeasures, ChainCountsAreaAndMeasuresMatchTheLiteralOnes)
         EXPECT_NEAR(
             m.circularity, std::min(1.0, 4 * std::numbers::pi * double(enclosed) / (m.perimeter * m.perimeter)), 1e-12);
         EXPECT_NEAR(m.aspect, m.feretMin / m.feretMax, 1e-12);
+
+        // The same closed path started from its middle point (not the topmost row) measures the same.
+        if (p.contour.size() > 2) {
+            std::vector<Point> turned(p.contour.begin() + std::ptrdiff_t(p.contour.size() / 2), p.contour.end() - 1);
+            turned.insert(turned.end(), p.contour.begin(), p.contour.begin() + std::ptrdiff_t(p.contour.size() / 2));
+            turned.push_back(turned.front());
+            const ShapeMeasures t = measurer.measure(turned);
+            EXPECT_NEAR(t.ecd, m.ecd, 1e-12);
+            EXPECT_NEAR(t.perimeter, m.perimeter, 1e-9);
+            EXPECT_NEAR(t.feretMin, m.feretMin, 1e-9);
+            EXPECT_NEAR(t.feretMax, m.feretMax, 1e-4);
+        }
     }
 }
 
