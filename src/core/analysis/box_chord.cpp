@@ -13,7 +13,7 @@ int64_t cross(Point o, Point a, Point b)
 
 } // namespace
 
-int64_t BoxChordFinder::hullDiameter(const Point* points, std::size_t count)
+void BoxChordFinder::buildHull(const Point* points, std::size_t count)
 {
     int32_t top = points[0].y;
     int32_t bottom = points[0].y;
@@ -54,7 +54,7 @@ int64_t BoxChordFinder::hullDiameter(const Point* points, std::size_t count)
     m_hull.clear();
     if (m_candidates.size() == 1) {
         m_hull = m_candidates;
-        return 0;
+        return;
     }
     for (const Vertex& v : m_candidates) {
         while (m_hull.size() >= 2 && cross(m_hull[m_hull.size() - 2].point, m_hull.back().point, v.point) <= 0)
@@ -70,34 +70,44 @@ int64_t BoxChordFinder::hullDiameter(const Point* points, std::size_t count)
     }
     m_hull.pop_back(); // the first candidate again
 
-    int64_t best = 0;
-    for (std::size_t i = 0; i < m_hull.size(); ++i)
-        for (std::size_t j = i + 1; j < m_hull.size(); ++j)
-            best = std::max(best, boxDiagonalSquared(m_hull[i].point, m_hull[j].point));
-    return best;
+    // No partner of a vertex lies beyond the hull's bounding box, which bounds its distances.
+    int32_t left = m_hull[0].point.x, right = left, boxTop = m_hull[0].point.y, boxBottom = boxTop;
+    for (const Vertex& v : m_hull) {
+        left = std::min(left, v.point.x);
+        right = std::max(right, v.point.x);
+        boxTop = std::min(boxTop, v.point.y);
+        boxBottom = std::max(boxBottom, v.point.y);
+    }
+    for (Vertex& v : m_hull) {
+        const int64_t bx = std::max(int64_t(v.point.x) - left, int64_t(right) - v.point.x) + 1;
+        const int64_t by = std::max(int64_t(v.point.y) - boxTop, int64_t(boxBottom) - v.point.y) + 1;
+        v.reach = bx * bx + by * by;
+    }
 }
 
 BoxChord BoxChordFinder::firstPair(const Point* points, std::size_t count)
 {
     if (count < 2)
         return {};
-    const int64_t d = hullDiameter(points, count);
+    buildHull(points, count);
     if (m_hull.size() == 1) // every point the same pixel: every pair is at distance 2
         return { 0, 1, 2 };
-    BoxChord chord { count, count, d };
-    for (std::size_t i = 0; i < m_hull.size(); ++i)
+    // Over the farthest pairs of hull pixels, the first pair in search order: the earlier first
+    // occurrence, then the first occurrence of the other pixel, which comes after it.
+    BoxChord chord { count, count, -1 };
+    for (std::size_t i = 0; i < m_hull.size(); ++i) {
+        if (m_hull[i].reach < chord.d)
+            continue; // every pair with vertex i is shorter than one found
         for (std::size_t j = i + 1; j < m_hull.size(); ++j) {
-            if (boxDiagonalSquared(m_hull[i].point, m_hull[j].point) != d)
+            const int64_t d = boxDiagonalSquared(m_hull[i].point, m_hull[j].point);
+            if (d < chord.d)
                 continue;
-            // The first pair of these two pixels in search order: the earlier first occurrence, then the
-            // first occurrence of the other pixel, which comes after it.
             const std::size_t a = std::min(m_hull[i].first, m_hull[j].first);
             const std::size_t b = std::max(m_hull[i].first, m_hull[j].first);
-            if (a < chord.a || (a == chord.a && b < chord.b)) {
-                chord.a = a;
-                chord.b = b;
-            }
+            if (d > chord.d || a < chord.a || (a == chord.a && b < chord.b))
+                chord = { a, b, d };
         }
+    }
     return chord;
 }
 
@@ -105,16 +115,27 @@ BoxChord BoxChordFinder::growingPair(const Point* points, std::size_t count)
 {
     if (count < 2)
         return {};
-    const int64_t d = hullDiameter(points, count);
+    buildHull(points, count);
     if (m_hull.size() == 1)
         return { 0, 1, 2 };
-    // b: the first point that has a partner at the maximum before it, the later first occurrence of a
-    // farthest pair of pixels.
+    // b: the first point that has a partner at the maximum before it, the smallest later first
+    // occurrence over the farthest pairs of hull pixels.
+    int64_t d = -1;
     std::size_t b = count;
-    for (std::size_t i = 0; i < m_hull.size(); ++i)
-        for (std::size_t j = i + 1; j < m_hull.size(); ++j)
-            if (boxDiagonalSquared(m_hull[i].point, m_hull[j].point) == d)
-                b = std::min(b, std::max(m_hull[i].first, m_hull[j].first));
+    for (std::size_t i = 0; i < m_hull.size(); ++i) {
+        if (m_hull[i].reach < d)
+            continue;
+        for (std::size_t j = i + 1; j < m_hull.size(); ++j) {
+            const int64_t dij = boxDiagonalSquared(m_hull[i].point, m_hull[j].point);
+            if (dij < d)
+                continue;
+            const std::size_t later = std::max(m_hull[i].first, m_hull[j].first);
+            if (dij > d || later < b) {
+                d = dij;
+                b = later;
+            }
+        }
+    }
     // a: the latest earlier point at the maximum from b.
     std::size_t a = b;
     while (a-- > 0)

@@ -53,6 +53,7 @@ private:
     struct Vertex {
         Point point;
         std::size_t first = 0; // index of the first occurrence
+        int64_t reach = 0; // no other vertex is farther than this
     };
     struct RowEnds {
         int32_t min = 0;
@@ -61,8 +62,9 @@ private:
         std::size_t maxFirst = 0;
         bool used = false;
     };
-    // Builds m_hull and returns the largest distance between two of its vertices (0 with one vertex).
-    int64_t hullDiameter(const Point* points, std::size_t count);
+    // Builds m_hull: the vertices of the convex hull of points[0 .. count - 1], each with the index of
+    // its first occurrence.
+    void buildHull(const Point* points, std::size_t count);
 
     std::vector<RowEnds> m_rows;
     std::vector<Vertex> m_candidates;

@@ -45,6 +45,40 @@ bool findNextOne(const ParticleMap& map, int& x, int& y)
     return true;
 }
 
+// The first index at or after j whose cell is not value, in a row of w cells whose last cell is 0 (value
+// is not 0). Eight cells at a time while they fit in the row.
+int runEndRight(const uint8_t* row, int j, uint8_t value, int w)
+{
+    const uint64_t pattern = 0x0101010101010101ull * value;
+    while (j + 8 <= w) {
+        uint64_t word;
+        std::memcpy(&word, row + j, 8);
+        if (word != pattern)
+            break;
+        j += 8;
+    }
+    while (row[j] == value)
+        ++j;
+    return j;
+}
+
+// The smallest index s <= k such that cells s .. k all hold value, in a row whose first cell is 0.
+int runStartLeft(const uint8_t* row, int k, uint8_t value)
+{
+    const uint64_t pattern = 0x0101010101010101ull * value;
+    int s = k;
+    while (s >= 8) {
+        uint64_t word;
+        std::memcpy(&word, row + s - 8, 8);
+        if (word != pattern)
+            break;
+        s -= 8;
+    }
+    while (row[s - 1] == value)
+        --s;
+    return s;
+}
+
 // Clears the kernel of a rejected contour: its cells, then the runs of 1 right and left of each point.
 void erase(ParticleMap& map, const std::vector<Point>& contour)
 {
@@ -61,6 +95,8 @@ void erase(ParticleMap& map, const std::vector<Point>& contour)
 }
 
 // Marks the contour 3 and fills the kernel with 5 by the left and right scans of every contour point.
+// Inside a run of 1s nothing but the change to 5 happens (the cell beyond is 1), so a run is changed at
+// once and the rules are applied at its far end.
 void fill(ParticleMap& map, const std::vector<Point>& contour)
 {
     uint8_t* const cells = map.data();
@@ -74,7 +110,9 @@ void fill(ParticleMap& map, const std::vector<Point>& contour)
         for (int k = p.x;; --k) {
             const uint8_t v = row[k];
             if (v == 1) {
-                row[k] = kInteriorCell;
+                const int s = runStartLeft(row, k, 1);
+                std::memset(row + s, kInteriorCell, std::size_t(k - s + 1));
+                k = s;
                 if (k - 1 >= 1 && row[k - 1] == 0)
                     row[k - 1] = 1;
             } else if (v == kContourCell) {
@@ -87,7 +125,9 @@ void fill(ParticleMap& map, const std::vector<Point>& contour)
         for (int k = p.x;; ++k) {
             const uint8_t v = row[k];
             if (v == 1) {
-                row[k] = kInteriorCell;
+                const int e = runEndRight(row, k, 1, w);
+                std::memset(row + k, kInteriorCell, std::size_t(e - k));
+                k = e - 1;
                 if (row[k + 1] == 0 && k + 1 != w - 1)
                     row[k + 1] = 1;
             } else if (v == kContourCell) {
@@ -110,9 +150,7 @@ int64_t countAndDraw(
     for (std::size_t i = contour.size(); i-- > 0;) {
         const Point p = contour[i];
         const uint8_t* const row = cells + map.index(0, p.y);
-        int j = p.x + 1;
-        while (row[j] == kInteriorCell)
-            ++j;
+        const int j = runEndRight(row, p.x + 1, kInteriorCell, map.width());
         const std::size_t run = std::size_t(j - p.x - 1);
         filled += int64_t(run);
         putPixel(length, p.x, p.y, line);
@@ -122,6 +160,27 @@ int64_t countAndDraw(
     }
     return filled;
 }
+
+// Makes the rows of a fresh (black) 24-bit picture white from the top down, as far as a kernel about to
+// be drawn needs them: the rows are then still in the cache when the kernel's colours are copied in.
+class WhiteRows {
+public:
+    explicit WhiteRows(Picture& picture)
+        : m_picture(picture)
+    {
+    }
+    /// Rows up to last (clipped to the picture) are white.
+    void reach(int last)
+    {
+        last = std::min(last, m_picture.height() - 1);
+        for (; m_done <= last; ++m_done)
+            std::memset(m_picture.row(m_done), 0xFF, 3 * std::size_t(m_picture.width()));
+    }
+
+private:
+    Picture& m_picture;
+    int m_done = 0;
+};
 
 // The number n centred on the chord from a to b, in a white box outlined in the line colour. The box is
 // the rectangle from (X - 2, Y - 1) to (X + 2 hw + 4, Y + 2 hh + 2) without its right column and bottom
@@ -155,13 +214,14 @@ GrainResult analyse(const GrainParams& params, const Picture& source, const Disp
     const int h = source.height();
     GrainResult result;
     try {
-        result.lengthPicture = makeWhitePicture(w, h);
+        result.lengthPicture = Picture(w, h, PixelFormat::Bit24);
     } catch (const ImageError&) {
         return finished(AnalysisOutcome::NoResources);
     }
     result.table.setParticleTitles(false);
 
     ParticleMap map = ParticleMap::fromBrightness(source, params.threshold, display.backgroundIsBlack);
+    WhiteRows white(result.lengthPicture);
     KernelContour kernel(w, h, params.maxSize);
     std::vector<Point> traced;
     traced.reserve(4096);
@@ -179,6 +239,11 @@ GrainResult analyse(const GrainParams& params, const Picture& source, const Disp
         }
         ++count;
         fill(map, traced);
+        int bottom = traced[0].y;
+        for (const Point& p : traced)
+            bottom = std::max(bottom, p.y);
+        // The number box reaches at most 6 rows below the chord's middle, which lies inside the kernel.
+        white.reach(bottom + 6);
         const int64_t filled = countAndDraw(map, traced, source, result.lengthPicture, line);
         const int64_t area = traced.size() == 1 ? 1 : filled + int64_t(traced.size()) - 1;
         const Point a = traced[kernel.chordFrom()];
@@ -197,6 +262,7 @@ GrainResult analyse(const GrainParams& params, const Picture& source, const Disp
         if (!progress.step(sy))
             return finished(AnalysisOutcome::Cancelled);
     }
+    white.reach(h - 1);
     progress.step(h); // the end of the run, not a poll point
     if (count == 0)
         result.table.setRowCount(2);
