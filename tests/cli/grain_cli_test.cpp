@@ -116,6 +116,16 @@ TEST_F(GrainCli, GrainPrintsTheTableAndWritesItsFiles)
     // and still status 0, as grain analysis shows no message.
     ASSERT_EQ(cli("grain --threshold=45 --background black " + picture("grey.bmp", in.toBit8())), 0) << m_stderr;
     EXPECT_EQ(m_stdout, "n,length,width,area,perimeter\n");
+
+    // A JPEG is read as it is decoded.
+    const std::vector<uint8_t> jpeg = encodeJpeg(in, 95);
+    std::ofstream(path("in.jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    const GrainResult fromJpeg
+        = run(GrainParams { 45, 10, 100000 }, decodeJpeg(jpeg.data(), jpeg.size()), DisplayOptions {}, progress);
+    ASSERT_GT(fromJpeg.count, 0u);
+    ASSERT_EQ(cli("grain --min 10 --background black " + path("in.jpg").string()), 0) << m_stderr;
+    EXPECT_EQ(m_stdout, csvOf(fromJpeg.table, 5));
 }
 
 TEST_F(GrainCli, GroatsPrintsSixColumns)
