@@ -5,6 +5,8 @@
 #include "cli_results.h"
 #include "command.h"
 
+#include "output/particle_table.h"
+
 #include "analysis/grain_analysis.h"
 
 #include <iostream>
@@ -75,9 +77,10 @@ int runGrain(const std::vector<std::string>& args)
 
     if (imagesDir)
         cli::savePictureIn(result.lengthPicture, *imagesDir, "length.bmp");
+    const sift::ResultsTable table = sift::particleTable(result.rows, false);
     if (resultsPath)
-        cli::writeResultsFile(result.table, *resultsPath);
-    std::cout << cli::particleCsv(result.table, "n,length,width,area,perimeter", 5) << std::flush;
+        cli::writeResultsFile(table, *resultsPath);
+    std::cout << cli::particleCsv(table, "n,length,width,area,perimeter", 5) << std::flush;
     return cli::kExitOk;
 }
 

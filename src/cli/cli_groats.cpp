@@ -5,6 +5,8 @@
 #include "cli_results.h"
 #include "command.h"
 
+#include "output/particle_table.h"
+
 #include "analysis/groats_analysis.h"
 
 #include <iostream>
@@ -85,9 +87,10 @@ int runGroats(const std::vector<std::string>& args)
         cli::savePictureIn(result.lengthPicture, *imagesDir, "length.bmp");
         cli::savePictureIn(result.numbersPicture, *imagesDir, "numbers.bmp");
     }
+    const sift::ResultsTable table = sift::particleTable(result.rows, true);
     if (resultsPath)
-        cli::writeResultsFile(result.table, *resultsPath);
-    std::cout << cli::particleCsv(result.table, "n,length,width,area,perimeter,light_area", 6) << std::flush;
+        cli::writeResultsFile(table, *resultsPath);
+    std::cout << cli::particleCsv(table, "n,length,width,area,perimeter,light_area", 6) << std::flush;
     return cli::kExitOk;
 }
 

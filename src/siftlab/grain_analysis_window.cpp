@@ -1,16 +1,17 @@
 #include "grain_analysis_window.h"
 
 #include "form_storage.h"
-#include "grid_form.h"
-#include "main_form.h"
+#include "main_window.h"
 #include "messages.h"
-#include "pic_form.h"
 #include "picture_view.h"
+#include "picture_window.h"
 #include "results_table_model.h"
+#include "results_window.h"
 #include "status_progress.h"
 #include "workspace.h"
 
 #include "analysis/grain_analysis.h"
+#include "output/particle_table.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,7 +46,7 @@ QLabel* makeLabel(const QString& name, const QString& text, QSpinBox* buddy, QWi
 
 } // namespace
 
-GrainAnalysisWindow::GrainAnalysisWindow(TMainForm& main, QWidget* parent)
+GrainAnalysisWindow::GrainAnalysisWindow(MainWindow& main, QWidget* parent)
     : AnalysisToolWindow(main,
         { QStringLiteral("GGForm"), QStringLiteral(" Ситоскопия зерна"), QStringLiteral("Ситоскопия зерна."),
             QStringLiteral("SB1"),
@@ -103,17 +104,17 @@ GrainAnalysisWindow::GrainAnalysisWindow(TMainForm& main, QWidget* parent)
     m_lastMaximum = 0xFFFFFFFFu;
     m_ws.Applied = false;
     m_ws.CancelRequested = 0;
-    m_main.ShowMemoryStatus();
+    m_main.showMemoryStatus();
 }
 
 GrainAnalysisWindow::~GrainAnalysisWindow() = default;
 
-void GrainAnalysisWindow::SB1Click()
+void GrainAnalysisWindow::runPreview()
 {
     runAnalysis();
 }
 
-void GrainAnalysisWindow::SBDefaultClick()
+void GrainAnalysisWindow::restoreDefaults()
 {
     using P = sift::GrainParams;
     m_threshold->setValue(P::kDefaultThreshold);
@@ -124,7 +125,7 @@ void GrainAnalysisWindow::SBDefaultClick()
     BtnOK()->setFocus();
 }
 
-void GrainAnalysisWindow::BtnOKClick()
+void GrainAnalysisWindow::confirm()
 {
     const bool same = m_ws.Applied && uint32_t(m_threshold->value()) == uint32_t(m_lastThreshold)
         && uint32_t(m_minimum->value()) == m_lastMinimum && uint32_t(m_maximum->value()) == m_lastMaximum;
@@ -133,28 +134,28 @@ void GrainAnalysisWindow::BtnOKClick()
     accept();
 }
 
-void GrainAnalysisWindow::BtnCancelClick()
+void GrainAnalysisWindow::cancel()
 {
     if (m_ws.Applied) {
-        m_ws.ClearImageWindows(false, true, true);
-        m_ws.ClearResults();
+        m_ws.clearImageWindows(false, true, true);
+        m_ws.clearResults();
     }
     hide();
     storage().restore();
     reject();
 }
 
-void GrainAnalysisWindow::FormClose()
+void GrainAnalysisWindow::whenClosed()
 {
-    m_ws.RefreshImageHints();
-    m_main.ShowMemoryStatus();
+    m_ws.refreshImageHints();
+    m_main.showMemoryStatus();
 }
 
 void GrainAnalysisWindow::runAnalysis()
 {
-    TPicForm* length = m_ws.LengthWindow;
-    TPicForm* numbers = m_ws.NumberWindow;
-    TGridForm* results = m_ws.ResultsWindow;
+    PictureWindow* length = m_ws.lengthWindow;
+    PictureWindow* numbers = m_ws.numberWindow;
+    ResultsWindow* results = m_ws.resultsWindow;
     const QString caption = QString::fromUtf8(sift::kGrainCaption);
 
     // Busy state on.
@@ -167,7 +168,7 @@ void GrainAnalysisWindow::runAnalysis()
 
     // Only the length picture is made again; the table starts again from its titles.
     length->setPicture(sift::Picture());
-    m_ws.ClearResults();
+    m_ws.clearResults();
     results->model().update([](sift::ResultsTable& table) { table.setParticleTitles(false); });
     m_ws.Applied = false;
 
@@ -180,7 +181,7 @@ void GrainAnalysisWindow::runAnalysis()
     params.maxSize = int(m_lastMaximum);
     sift::GrainResult result;
     try {
-        result = sift::run(params, m_ws.SourceWindow->picture(), displayOptions(), progress);
+        result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress);
     } catch (const std::exception& e) {
         status.end();
         Messages::error(caption, QString::fromUtf8(e.what()));
@@ -196,12 +197,13 @@ void GrainAnalysisWindow::runAnalysis()
         m_ws.Applied = false;
         length->clearPicture();
         numbers->clearPicture();
-        m_ws.ClearResults();
+        m_ws.clearResults();
         break;
     case sift::AnalysisOutcome::Done:
         // No message when no kernel was kept: the table keeps its titles and one empty row.
         m_ws.Applied = true;
-        results->model().update([&result](sift::ResultsTable& table) { table = std::move(result.table); });
+        results->model().update(
+            [&result](sift::ResultsTable& table) { table = sift::particleTable(result.rows, false); });
         m_ws.ResultsPresent = result.resultsPresent();
         if (!numbers->pictureEmpty() && numbers->picture().format() != sift::PixelFormat::Bit8)
             numbers->setPicture(numbers->picture().toBit8());
@@ -211,7 +213,7 @@ void GrainAnalysisWindow::runAnalysis()
     m_ws.UnitsArePixels = true;
 
     // Busy state off.
-    results->AutoSizeGridColumns();
+    results->autoSizeColumns();
     results->grid()->viewport()->show();
     length->pictureControl()->show();
     numbers->pictureControl()->show();

@@ -20,7 +20,7 @@ class GrainAnalysisWindow : public AnalysisToolWindow {
 public:
     /// FormCreate: parameters of the last run (0, 0, all bits set), Applied and CancelRequested
     /// cleared; restores "grain".
-    explicit GrainAnalysisWindow(TMainForm& main, QWidget* parent = nullptr);
+    explicit GrainAnalysisWindow(MainWindow& main, QWidget* parent = nullptr);
     ~GrainAnalysisWindow() override;
 
     QSpinBox* thresholdBox() const { return m_threshold; }
@@ -31,18 +31,18 @@ public:
     uint32_t lastMaximum() const { return m_lastMaximum; }
 
     /// SB1: runs the analysis.
-    void SB1Click();
+    void runPreview();
     /// SB2: the defaults and their limits; the focus goes to OK.
-    void SBDefaultClick() override;
+    void restoreDefaults() override;
     /// Runs unless the results shown were made with the same three values; closes with OK.
-    void BtnOKClick() override;
+    void confirm() override;
     /// Empties the length and numbers windows and the table when this opening ran, discards the
     /// settings' changes, closes with Cancel.
-    void BtnCancelClick() override;
+    void cancel() override;
 
 protected:
-    void previewClick() override { SB1Click(); }
-    void FormClose() override;
+    void previewClick() override { runPreview(); }
+    void whenClosed() override;
 
 private:
     void runAnalysis();

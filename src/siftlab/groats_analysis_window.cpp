@@ -1,18 +1,19 @@
 #include "groats_analysis_window.h"
 
 #include "form_storage.h"
-#include "grid_form.h"
-#include "main_form.h"
+#include "main_window.h"
 #include "messages.h"
 #include "number_triple.h"
-#include "pic_form.h"
 #include "picture_view.h"
+#include "picture_window.h"
 #include "results_table_model.h"
+#include "results_window.h"
 #include "status_progress.h"
 #include "up_down.h"
 #include "workspace.h"
 
 #include "analysis/groats_analysis.h"
+#include "output/particle_table.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ NumberTriple* makeTriple(const NumberTriple::Setup& setup, const QString& captio
 
 } // namespace
 
-GroatsAnalysisWindow::GroatsAnalysisWindow(TMainForm& main, QWidget* parent)
+GroatsAnalysisWindow::GroatsAnalysisWindow(MainWindow& main, QWidget* parent)
     : AnalysisToolWindow(main,
         { QStringLiteral("GNForm"), QStringLiteral(" Ситоскопия крупы (недодир)"),
             QStringLiteral("Ситоскопия крупы (недодир)."), QStringLiteral("SB1"),
@@ -104,7 +105,7 @@ GroatsAnalysisWindow::GroatsAnalysisWindow(TMainForm& main, QWidget* parent)
     m_lastLevel = m_lastInner = m_lastFilter = 0;
     m_ws.Applied = false;
     m_ws.CancelRequested = 0;
-    m_main.ShowMemoryStatus();
+    m_main.showMemoryStatus();
 }
 
 GroatsAnalysisWindow::~GroatsAnalysisWindow() = default;
@@ -114,7 +115,7 @@ bool GroatsAnalysisWindow::eventFilter(QObject* watched, QEvent* event)
     // E1KeyDown (all three edits): Enter runs the preview.
     if ((watched == m_level->E() || watched == m_inner->E() || watched == m_filter->E()) && isEnterKey(event)) {
         if (!isRunning())
-            SB1Click();
+            runPreview();
         return true;
     }
     return AnalysisToolWindow::eventFilter(watched, event);
@@ -127,13 +128,13 @@ void GroatsAnalysisWindow::copyEdits()
     m_inner->copyEditToTrackBar();
 }
 
-void GroatsAnalysisWindow::SB1Click()
+void GroatsAnalysisWindow::runPreview()
 {
     copyEdits();
     runAnalysis();
 }
 
-void GroatsAnalysisWindow::SBDefaultClick()
+void GroatsAnalysisWindow::restoreDefaults()
 {
     using P = sift::GroatsParams;
     m_level->setValue(P::kDefaultLevel);
@@ -143,7 +144,7 @@ void GroatsAnalysisWindow::SBDefaultClick()
     m_inner->setValue(P::kDefaultInner);
 }
 
-void GroatsAnalysisWindow::BtnOKClick()
+void GroatsAnalysisWindow::confirm()
 {
     if (!m_ws.Applied) {
         runAnalysis();
@@ -155,28 +156,28 @@ void GroatsAnalysisWindow::BtnOKClick()
     accept();
 }
 
-void GroatsAnalysisWindow::BtnCancelClick()
+void GroatsAnalysisWindow::cancel()
 {
     if (m_ws.Applied) {
-        m_ws.ClearImageWindows(false, true, true);
-        m_ws.ClearResults();
+        m_ws.clearImageWindows(false, true, true);
+        m_ws.clearResults();
     }
     hide();
     storage().restore();
     reject();
 }
 
-void GroatsAnalysisWindow::FormClose()
+void GroatsAnalysisWindow::whenClosed()
 {
-    m_ws.RefreshImageHints();
-    m_main.ShowMemoryStatus();
+    m_ws.refreshImageHints();
+    m_main.showMemoryStatus();
 }
 
 void GroatsAnalysisWindow::runAnalysis()
 {
-    TPicForm* length = m_ws.LengthWindow;
-    TPicForm* numbers = m_ws.NumberWindow;
-    TGridForm* results = m_ws.ResultsWindow;
+    PictureWindow* length = m_ws.lengthWindow;
+    PictureWindow* numbers = m_ws.numberWindow;
+    ResultsWindow* results = m_ws.resultsWindow;
     const QString caption = QString::fromUtf8(sift::kGroatsCaption);
 
     // Busy state on.
@@ -189,7 +190,7 @@ void GroatsAnalysisWindow::runAnalysis()
 
     length->setPicture(sift::Picture());
     numbers->setPicture(sift::Picture());
-    m_ws.ClearResults();
+    m_ws.clearResults();
     results->model().update([](sift::ResultsTable& table) { table.setParticleTitles(true); });
     m_ws.Applied = false;
 
@@ -202,7 +203,7 @@ void GroatsAnalysisWindow::runAnalysis()
     params.inner = m_lastInner;
     sift::GroatsResult result;
     try {
-        result = sift::run(params, m_ws.SourceWindow->picture(), displayOptions(), progress);
+        result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress);
     } catch (const std::exception& e) {
         status.end();
         Messages::error(caption, QString::fromUtf8(e.what()));
@@ -217,18 +218,19 @@ void GroatsAnalysisWindow::runAnalysis()
         m_ws.Applied = false;
         length->clearPicture();
         numbers->clearPicture();
-        m_ws.ClearResults();
+        m_ws.clearResults();
         break;
     case sift::AnalysisOutcome::NothingFound:
         m_ws.Applied = true;
         Messages::info(QString::fromUtf8(sift::kContourCaption), QString::fromUtf8(sift::kNoObjectsMessage));
         length->clearPicture();
         numbers->clearPicture();
-        m_ws.ClearResults();
+        m_ws.clearResults();
         break;
     case sift::AnalysisOutcome::Done:
         m_ws.Applied = true;
-        results->model().update([&result](sift::ResultsTable& table) { table = std::move(result.table); });
+        results->model().update(
+            [&result](sift::ResultsTable& table) { table = sift::particleTable(result.rows, true); });
         m_ws.LabelX = std::move(result.labelX);
         m_ws.LabelY = std::move(result.labelY);
         m_ws.ResultsPresent = true;
@@ -239,7 +241,7 @@ void GroatsAnalysisWindow::runAnalysis()
     m_ws.UnitsArePixels = true;
 
     // Busy state off.
-    results->AutoSizeGridColumns();
+    results->autoSizeColumns();
     results->grid()->viewport()->show();
     length->pictureControl()->show();
     numbers->pictureControl()->show();

@@ -18,7 +18,7 @@ class GroatsAnalysisWindow : public AnalysisToolWindow {
 public:
     /// FormCreate: parameters of the last run 0, 0, 0; Applied and CancelRequested cleared;
     /// restores "croup".
-    explicit GroatsAnalysisWindow(TMainForm& main, QWidget* parent = nullptr);
+    explicit GroatsAnalysisWindow(MainWindow& main, QWidget* parent = nullptr);
     ~GroatsAnalysisWindow() override;
 
     NumberTriple* levelTriple() const { return m_level; }
@@ -29,17 +29,17 @@ public:
     int lastFilter() const { return m_lastFilter; }
 
     /// Copies the three edits into their trackbars and runs the analysis.
-    void SB1Click();
-    void SBDefaultClick() override;
+    void runPreview();
+    void restoreDefaults() override;
     /// Runs unless the results shown were made with the same three values; closes with OK.
-    void BtnOKClick() override;
+    void confirm() override;
     /// Empties the length and numbers windows and the table when this opening ran, discards the
     /// settings' changes, closes with Cancel.
-    void BtnCancelClick() override;
+    void cancel() override;
 
 protected:
-    void previewClick() override { SB1Click(); }
-    void FormClose() override;
+    void previewClick() override { runPreview(); }
+    void whenClosed() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -2,9 +2,9 @@
 
 #include "analysis/kernel_contour.h"
 #include "analysis/particle_map.h"
+#include "base/image_error.h"
 #include "imaging/digit_font.h"
 #include "imaging/draw.h"
-#include "imaging/image_error.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -218,7 +218,6 @@ GrainResult analyse(const GrainParams& params, const Picture& source, const Disp
     } catch (const ImageError&) {
         return finished(AnalysisOutcome::NoResources);
     }
-    result.table.setParticleTitles(false);
 
     ParticleMap map = ParticleMap::fromBrightness(source, params.threshold, display.backgroundIsBlack);
     WhiteRows white(result.lengthPicture);
@@ -251,21 +250,18 @@ GrainResult analyse(const GrainParams& params, const Picture& source, const Disp
         drawLine(result.lengthPicture, a.x, a.y, b.x, b.y, display.lineColour);
         drawBoxedNumber(result.lengthPicture, a, b, count, display);
 
-        const int row = int(count);
-        result.table.setRowCount(row + 1);
-        result.table.setCell(0, row, std::to_string(row));
-        result.table.setCell(1, row, std::to_string(kernel.length()));
-        result.table.setCell(2, row, std::to_string(kernel.width()));
-        result.table.setCell(4, row, std::to_string(kernel.perimeter()));
-        result.table.setCell(3, row, std::to_string(area));
+        ParticleRow row;
+        row.length = kernel.length();
+        row.width = kernel.width();
+        row.perimeter = kernel.perimeter();
+        row.area = area;
+        result.rows.push_back(row);
 
         if (!progress.step(sy))
             return finished(AnalysisOutcome::Cancelled);
     }
     white.reach(h - 1);
     progress.step(h); // the end of the run, not a poll point
-    if (count == 0)
-        result.table.setRowCount(2);
     result.outcome = AnalysisOutcome::Done;
     result.count = count;
     return result;

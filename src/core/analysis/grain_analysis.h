@@ -1,12 +1,13 @@
 #pragma once
 
 #include "analysis/analysis_outcome.h"
+#include "analysis/particle_row.h"
+#include "base/display_values.h"
+#include "base/progress.h"
 #include "imaging/picture.h"
-#include "imaging/progress.h"
-#include "output/results_table.h"
-#include "settings/display_options.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace sift {
 
@@ -40,9 +41,9 @@ struct GrainResult {
     /// "Контур и длина частиц" at 24 bits: white, each kept kernel in its source colours, outlined in the
     /// line colour, with its chord and its number in a white box. Empty when cancelled.
     Picture lengthPicture;
-    /// Titles and one row per kept kernel (number, length, width, area, perimeter); with no kernel kept,
-    /// the titles and one empty row.
-    ResultsTable table;
+    /// One row per kept kernel (length, width, area, perimeter), in the order kept; the table is
+    /// particleTable(rows, false), with no kernel kept the titles and one empty row.
+    std::vector<ParticleRow> rows;
     /// How many kernels were kept.
     std::size_t count = 0;
 

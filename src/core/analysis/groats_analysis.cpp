@@ -6,9 +6,9 @@
 #include "analysis/kernel_contour.h"
 #include "analysis/particle_engine.h"
 #include "analysis/particle_map.h"
+#include "base/image_error.h"
 #include "imaging/draw.h"
 #include "imaging/draw_indexed.h"
-#include "imaging/image_error.h"
 
 #include <algorithm>
 #include <array>
@@ -142,15 +142,6 @@ int64_t boxWidth(const std::vector<Point>& p, const BoxChord& chord)
     return int64_t(std::nearbyint(std::sqrt(side1) + std::sqrt(side2)));
 }
 
-struct GroatsRow {
-    int64_t length = 0;
-    int64_t width = 0;
-    int64_t area = 0;
-    int64_t perimeter = 0;
-    int64_t light = 0;
-    Point start;
-};
-
 GroatsResult analyse(
     const GroatsParams& params, const Picture& source, const DisplayOptions& display, Progress& progress)
 {
@@ -176,7 +167,8 @@ GroatsResult analyse(
     contour.reserve(4096);
     ContourStore kept;
     BoxChordFinder finder;
-    std::vector<GroatsRow> rows;
+    std::vector<ParticleRow> rows;
+    std::vector<Point> starts;
     std::size_t endless = 0;
 
     int sx = 1;
@@ -224,14 +216,14 @@ GroatsResult analyse(
             kept.add(contour);
             if (n >= 2) {
                 const BoxChord chord = finder.firstPair(contour.data(), n);
-                GroatsRow r;
+                ParticleRow r;
                 r.length = int64_t(std::nearbyint(std::sqrt(double(chord.d))));
                 r.width = boxWidth(contour, chord);
                 r.area = total + int64_t(n) - 1;
                 r.perimeter = stepsAndTurns(contour);
-                r.light = r.area - dark;
-                r.start = contour[0];
+                r.lightArea = r.area - dark;
                 rows.push_back(r);
+                starts.push_back(contour[0]);
                 const Point a = contour[chord.a];
                 const Point b = contour[chord.b];
                 drawLine(length, a.x, a.y, b.x, b.y, display.lineColour);
@@ -259,22 +251,13 @@ GroatsResult analyse(
     GroatsResult result;
     result.outcome = AnalysisOutcome::Done;
     result.endlessTraces = endless;
-    result.table.setParticleTitles(true);
-    result.table.setRowCount(int(rows.size()) + 1);
     result.labelX.reserve(rows.size());
     result.labelY.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const GroatsRow& r = rows[i];
-        const int row = int(i) + 1;
-        result.table.setCell(0, row, std::to_string(row));
-        result.table.setCell(1, row, std::to_string(r.length));
-        result.table.setCell(2, row, std::to_string(r.width));
-        result.table.setCell(3, row, std::to_string(r.area));
-        result.table.setCell(4, row, std::to_string(r.perimeter));
-        result.table.setCell(5, row, std::to_string(r.light));
-        result.labelX.push_back(r.start.x);
-        result.labelY.push_back(r.start.y);
+    for (const Point& p : starts) {
+        result.labelX.push_back(p.x);
+        result.labelY.push_back(p.y);
     }
+    result.rows = std::move(rows);
     result.lengthPicture = std::move(length);
     result.numbersPicture = numbers.finish();
     return result;

@@ -2,10 +2,10 @@
 
 #include "analysis/analysis_outcome.h"
 #include "analysis/grain_analysis.h"
+#include "analysis/particle_row.h"
+#include "base/display_values.h"
+#include "base/progress.h"
 #include "imaging/picture.h"
-#include "imaging/progress.h"
-#include "output/results_table.h"
-#include "settings/display_options.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,9 +42,9 @@ struct GroatsResult {
     Picture lengthPicture;
     /// "Контур и номера частиц" at 8 bits: dark and light fill colours, contours and numbers.
     Picture numbersPicture;
-    /// Titles (six columns, the sixth "Площадь (светл.)") and one row per measured particle when Done;
-    /// a reset table otherwise.
-    ResultsTable table;
+    /// One row per measured particle (length, width, area, perimeter, light area) when Done; the table
+    /// is particleTable(rows, true), six columns.
+    std::vector<ParticleRow> rows;
     /// P0 of particle n in element n - 1; empty unless Done.
     std::vector<int32_t> labelX;
     std::vector<int32_t> labelY;

@@ -11,10 +11,10 @@
 // - a lone grain pixel (possible with a minimum size 0) has width 0 (its chord has length 0) and
 //   area 1.
 
+#include "base/display_values.h"
 #include "imaging/digit_font.h"
 #include "imaging/draw.h"
 #include "imaging/picture.h"
-#include "settings/display_options.h"
 
 #include <algorithm>
 #include <cmath>

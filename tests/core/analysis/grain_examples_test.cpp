@@ -5,8 +5,8 @@
 #include "analysis/groats_analysis.h"
 #include "analysis/kernel_contour.h"
 #include "analysis_fixtures.h"
+#include "base/image_error.h"
 #include "grain_fixtures.h"
-#include "imaging/image_error.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ std::vector<GrainDirectRow> grainRows(const Picture& p, int minSize, int maxSize
     const GrainResult fast = grain(p, minSize, maxSize, options);
     const GrainDirectRun direct = directGrain(p, 45, minSize, maxSize, options);
     EXPECT_EQ(fast.outcome, AnalysisOutcome::Done);
-    EXPECT_EQ(tableRows(fast.table), direct.rows);
+    EXPECT_EQ(directRows(fast.rows), direct.rows);
     EXPECT_TRUE(fast.lengthPicture == direct.lengthPicture);
     return direct.rows;
 }
@@ -121,7 +121,7 @@ TEST(GrainExamples, WhiteBackgroundAndDrawing)
     const GrainResult fast = grain(p, 0, 100000, options);
     const GrainDirectRun direct = directGrain(p, 45, 0, 100000, options);
     ASSERT_EQ(fast.count, 1u);
-    EXPECT_EQ(tableRows(fast.table), direct.rows);
+    EXPECT_EQ(directRows(fast.rows), direct.rows);
     EXPECT_TRUE(fast.lengthPicture == direct.lengthPicture);
     EXPECT_EQ(fast.lengthPicture.format(), PixelFormat::Bit24);
     EXPECT_EQ(fast.lengthPicture.colourAt(5, 5), options.lineColour); // outline
@@ -136,9 +136,8 @@ TEST(GrainExamples, NothingKeptIsNoMessage)
     EXPECT_EQ(result.outcome, AnalysisOutcome::Done);
     EXPECT_TRUE(result.applied());
     EXPECT_FALSE(result.resultsPresent());
-    EXPECT_EQ(result.table.rowCount(), 2);
-    EXPECT_EQ(result.table.cell(1, 0), "Длина");
-    EXPECT_EQ(result.table.cell(0, 1), "");
+    EXPECT_TRUE(result.rows.empty());
+    EXPECT_EQ(result.count, 0u);
 }
 
 TEST(GrainExamples, DepthsAndCancel)
@@ -149,7 +148,7 @@ TEST(GrainExamples, DepthsAndCancel)
     EXPECT_THROW(run(GroatsParams {}, bit1, DisplayOptions {}, none), ImageError);
     const Picture colour = colourPicture(30, 14, { "##.##.##" }, 3, 3);
     const Picture grey = colour.toBit8();
-    EXPECT_EQ(tableRows(grain(grey, 0).table), tableRows(grain(colour, 0).table));
+    EXPECT_EQ(directRows(grain(grey, 0).rows), directRows(grain(colour, 0).rows));
 
     RecordingProgress stop(2);
     const GrainResult cancelled = run(GrainParams { 45, 0, 100 }, colour, DisplayOptions {}, stop);
@@ -167,14 +166,13 @@ TEST(GroatsExamples, RingAndLightArea)
     const GroatsResult fast = groats(p, 20);
     const GrainDirectRun direct = directGroats(p, 45, 70, 20, DisplayOptions {});
     ASSERT_EQ(fast.outcome, AnalysisOutcome::Done);
-    const std::vector<GrainDirectRow> rows = tableRows(fast.table);
+    const std::vector<GrainDirectRow> rows = directRows(fast.rows);
     EXPECT_EQ(rows, direct.rows);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].length, 10); // sqrt(7^2 + 7^2)
     EXPECT_EQ(rows[0].area, 40);
     EXPECT_EQ(rows[0].perimeter, 28);
     EXPECT_EQ(rows[0].lightArea, 38);
-    EXPECT_EQ(fast.table.cell(5, 0), "Площадь (светл.)");
     EXPECT_TRUE(fast.lengthPicture == direct.lengthPicture);
     EXPECT_TRUE(fast.numbersPicture == direct.numbersPicture);
     EXPECT_EQ(fast.labelX, direct.labelX);
@@ -210,7 +208,7 @@ TEST(GroatsExamples, TraceAroundALightLoopEnds)
         const GroatsResult fast = run(GroatsParams { 45, 70, 0 }, p, options, progress);
         ASSERT_EQ(fast.outcome, AnalysisOutcome::Done);
         EXPECT_EQ(fast.endlessTraces, 1u);
-        EXPECT_EQ(tableRows(fast.table), direct.rows);
+        EXPECT_EQ(directRows(fast.rows), direct.rows);
         EXPECT_TRUE(fast.numbersPicture == direct.numbersPicture);
         EXPECT_TRUE(fast.lengthPicture == direct.lengthPicture);
     }

@@ -81,23 +81,13 @@ inline Picture randomColourPicture(std::mt19937& rng, int w, int h)
     return p;
 }
 
-/// The rows of a results table (rows 1 onwards) as numbers; columns 1..4 and, with six columns, 5.
-inline std::vector<GrainDirectRow> tableRows(const ResultsTable& table)
+/// The rows of a run in the form the literal versions give them.
+inline std::vector<GrainDirectRow> directRows(const std::vector<ParticleRow>& rows)
 {
-    std::vector<GrainDirectRow> rows;
-    for (int r = 1; r < table.rowCount(); ++r) {
-        if (table.cell(0, r).empty())
-            continue;
-        GrainDirectRow row;
-        row.length = std::stoll(table.cell(1, r));
-        row.width = std::stoll(table.cell(2, r));
-        row.area = std::stoll(table.cell(3, r));
-        row.perimeter = std::stoll(table.cell(4, r));
-        if (table.columnCount() > 5)
-            row.lightArea = std::stoll(table.cell(5, r));
-        rows.push_back(row);
-    }
-    return rows;
+    std::vector<GrainDirectRow> out;
+    for (const ParticleRow& r : rows)
+        out.push_back({ r.length, r.width, r.area, r.perimeter, r.lightArea });
+    return out;
 }
 
 } // namespace sift::test

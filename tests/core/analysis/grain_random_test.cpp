@@ -142,7 +142,7 @@ TEST(GrainRandom, FastAnalysisMatchesLiteralOne)
         const GrainDirectRun direct = directGrain(p, threshold, minSize, maxSize, options);
         SCOPED_TRACE(round);
         ASSERT_EQ(fast.outcome, AnalysisOutcome::Done);
-        ASSERT_EQ(tableRows(fast.table), direct.rows);
+        ASSERT_EQ(directRows(fast.rows), direct.rows);
         ASSERT_EQ(fast.count, direct.rows.size());
         ASSERT_TRUE(fast.lengthPicture == direct.lengthPicture);
         kernels += int(fast.count);
@@ -175,7 +175,7 @@ TEST(GroatsRandom, FastAnalysisMatchesLiteralOne)
             continue;
         }
         ASSERT_EQ(fast.outcome, AnalysisOutcome::Done);
-        ASSERT_EQ(tableRows(fast.table), direct.rows);
+        ASSERT_EQ(directRows(fast.rows), direct.rows);
         ASSERT_EQ(fast.labelX, std::vector<int32_t>(direct.labelX.begin(), direct.labelX.end()));
         ASSERT_EQ(fast.labelY, std::vector<int32_t>(direct.labelY.begin(), direct.labelY.end()));
         ASSERT_TRUE(fast.lengthPicture == direct.lengthPicture);

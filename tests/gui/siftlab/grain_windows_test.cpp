@@ -4,15 +4,16 @@
 #include "analysis_test_support.h"
 
 #include "grain_analysis_window.h"
-#include "grid_form.h"
 #include "groats_analysis_window.h"
 #include "number_triple.h"
-#include "pic_form.h"
+#include "picture_window.h"
 #include "results_table_model.h"
+#include "results_window.h"
 #include "up_down.h"
 
 #include "analysis/grain_analysis.h"
 #include "analysis/groats_analysis.h"
+#include "output/particle_table.h"
 
 #include <QLineEdit>
 #include <QSlider>
@@ -72,11 +73,11 @@ void GrainWindowsTest::grainCommandConvertsRunsAndReloads()
     const sift::Picture grey = kernelPicture().toBit8();
     openPicture(grey, QStringLiteral("grey.bmp"));
     Workspace& ws = m_main->workspace();
-    m_main->N4Click(); // read again: 8 bits
-    QCOMPARE(ws.SourceWindow->picture().format(), sift::PixelFormat::Bit8);
+    m_main->restorePicture(); // read again: 8 bits
+    QCOMPARE(ws.sourceWindow->picture().format(), sift::PixelFormat::Bit8);
     // What an earlier analysis left in the numbers window: reduced to 8 bits by the grain run.
     const sift::Picture earlier = kernelPicture();
-    ws.NumberWindow->setPicture(earlier);
+    ws.numberWindow->setPicture(earlier);
 
     sift::NullProgress none;
     const sift::GrainResult expected = sift::run(sift::GrainParams { 40, 5, 200 }, grey.toBit24(), displayOf(ws), none);
@@ -84,30 +85,30 @@ void GrainWindowsTest::grainCommandConvertsRunsAndReloads()
 
     sift::PixelFormat seen = sift::PixelFormat::Custom;
     whenModalShows<GrainAnalysisWindow>([&](GrainAnalysisWindow* form) {
-        seen = ws.SourceWindow->picture().format();
+        seen = ws.sourceWindow->picture().format();
         form->thresholdBox()->setValue(40);
         form->minimumBox()->setValue(5);
         QCOMPARE(form->maximumBox()->minimum(), 5); // UD2Change
         form->maximumBox()->setValue(200);
         QCOMPARE(form->minimumBox()->maximum(), 200); // UD3Change
-        form->SB1Click();
+        form->runPreview();
         QVERIFY(ws.Applied);
-        const int rows = ws.ResultsWindow->model().table().rowCount();
-        ws.LengthWindow->picture().row(0)[0] ^= 1; // OK with the same values does not run again
-        form->BtnOKClick();
-        QCOMPARE(ws.ResultsWindow->model().table().rowCount(), rows);
-        ws.LengthWindow->picture().row(0)[0] ^= 1;
+        const int rows = ws.resultsWindow->model().table().rowCount();
+        ws.lengthWindow->picture().row(0)[0] ^= 1; // OK with the same values does not run again
+        form->confirm();
+        QCOMPARE(ws.resultsWindow->model().table().rowCount(), rows);
+        ws.lengthWindow->picture().row(0)[0] ^= 1;
     });
     m_main->action(QStringLiteral("NGrGrain"))->trigger();
     QCOMPARE(seen, sift::PixelFormat::Bit24);
-    QCOMPARE(ws.SourceWindow->picture().format(), sift::PixelFormat::Bit8); // reloaded
-    QCOMPARE(ws.LengthWindow->picture(), expected.lengthPicture);
-    QVERIFY(ws.ResultsWindow->model().table() == expected.table);
-    QCOMPARE(ws.NumberWindow->picture(), earlier.toBit8());
+    QCOMPARE(ws.sourceWindow->picture().format(), sift::PixelFormat::Bit8); // reloaded
+    QCOMPARE(ws.lengthWindow->picture(), expected.lengthPicture);
+    QVERIFY(ws.resultsWindow->model().table() == sift::particleTable(expected.rows, false));
+    QCOMPARE(ws.numberWindow->picture(), earlier.toBit8());
     QVERIFY(ws.ResultsPresent);
     QVERIFY(ws.LabelX.empty()); // grain leaves no label positions
     QVERIFY(ws.UnitsArePixels);
-    QCOMPARE(m_main->activeDocument(), ws.ResultsWindow);
+    QCOMPARE(m_main->activeDocument(), ws.resultsWindow);
     QCOMPARE(stored("grain", "UD1_Value"), QStringLiteral("40"));
     QCOMPARE(stored("grain", "UD2_Value"), QStringLiteral("5"));
     QCOMPARE(stored("grain", "UD3_Value"), QStringLiteral("200"));
@@ -120,7 +121,7 @@ void GrainWindowsTest::grainCommandConvertsRunsAndReloads()
     QCOMPARE(form.maximumBox()->minimum(), 5);
     QCOMPARE(form.previewButton()->objectName(), QStringLiteral("SB1"));
     QCOMPARE(form.SBDefault()->objectName(), QStringLiteral("SB2"));
-    form.SBDefaultClick();
+    form.restoreDefaults();
     QCOMPARE(form.thresholdBox()->value(), 45);
     QCOMPARE(form.minimumBox()->value(), 50);
     QCOMPARE(form.minimumBox()->maximum(), 100000);
@@ -135,19 +136,19 @@ void GrainWindowsTest::grainWithoutKernelsShowsNoMessage()
     GrainAnalysisWindow form(*m_main, m_main.get());
     m_log->clear();
     form.minimumBox()->setValue(1000);
-    form.SB1Click();
+    form.runPreview();
     QVERIFY(m_log->entries().isEmpty());
     QVERIFY(ws.Applied);
     QVERIFY(!ws.ResultsPresent);
-    const sift::ResultsTable& table = ws.ResultsWindow->model().table();
+    const sift::ResultsTable& table = ws.resultsWindow->model().table();
     QCOMPARE(table.rowCount(), 2);
     QCOMPARE(QString::fromStdString(table.cell(1, 0)), QStringLiteral("Длина"));
-    QVERIFY(!ws.LengthWindow->pictureEmpty());
+    QVERIFY(!ws.lengthWindow->pictureEmpty());
 
     // Cancel after a preview empties the pictures and the table and forgets the change.
-    form.BtnCancelClick();
-    QVERIFY(ws.LengthWindow->pictureEmpty());
-    QVERIFY(ws.ResultsWindow->model().table().cell(1, 0).empty());
+    form.cancel();
+    QVERIFY(ws.lengthWindow->pictureEmpty());
+    QVERIFY(ws.resultsWindow->model().table().cell(1, 0).empty());
     QCOMPARE(form.minimumBox()->value(), 50);
 }
 
@@ -173,16 +174,16 @@ void GrainWindowsTest::groatsMeasuresLightArea()
         QTest::keyClick(form->innerTriple()->E(), Qt::Key_Return); // Enter previews with all three edits
         QCOMPARE(form->lastInner(), 150);
         QCOMPARE(form->lastFilter(), 10);
-        form->BtnOKClick();
+        form->confirm();
     });
     m_main->action(QStringLiteral("NNedodir"))->trigger();
-    const sift::ResultsTable& table = ws.ResultsWindow->model().table();
-    QVERIFY(table == expected.table);
+    const sift::ResultsTable& table = ws.resultsWindow->model().table();
+    QVERIFY(table == sift::particleTable(expected.rows, true));
     QCOMPARE(QString::fromStdString(table.cell(5, 0)), QStringLiteral("Площадь (светл.)"));
-    QCOMPARE(ws.LengthWindow->picture(), expected.lengthPicture);
-    QCOMPARE(ws.NumberWindow->picture(), expected.numbersPicture);
-    QCOMPARE(ws.NumberWindow->picture().format(), sift::PixelFormat::Bit8);
-    QCOMPARE(ws.LengthWindow->picture().format(), sift::PixelFormat::Bit24);
+    QCOMPARE(ws.lengthWindow->picture(), expected.lengthPicture);
+    QCOMPARE(ws.numberWindow->picture(), expected.numbersPicture);
+    QCOMPARE(ws.numberWindow->picture().format(), sift::PixelFormat::Bit8);
+    QCOMPARE(ws.lengthWindow->picture().format(), sift::PixelFormat::Bit24);
     QVERIFY(ws.LabelX == expected.labelX);
     QVERIFY(ws.ResultsPresent);
     QCOMPARE(stored("croup", "TB1_Position"), QStringLiteral("60"));
@@ -191,7 +192,7 @@ void GrainWindowsTest::groatsMeasuresLightArea()
 
     GroatsAnalysisWindow form(*m_main, m_main.get());
     QCOMPARE(form.innerTriple()->TB()->minimum(), 61); // restored with the recognition level
-    form.SBDefaultClick();
+    form.restoreDefaults();
     QCOMPARE(form.levelTriple()->value(), 45);
     QCOMPARE(form.innerTriple()->TB()->minimum(), 46);
     QCOMPARE(form.innerTriple()->value(), 70);
@@ -221,18 +222,18 @@ void GrainWindowsTest::groatsGuardsAndEmptyRuns()
     ws.BackgroundIsBlack = true;
     GroatsAnalysisWindow form(*m_main, m_main.get());
     form.filterTriple()->setValue(0);
-    form.SB1Click();
+    form.runPreview();
     QVERIFY(ws.Applied);
-    QCOMPARE(ws.ResultsWindow->model().table().rowCount(), 2);
-    QCOMPARE(QString::fromStdString(ws.ResultsWindow->model().table().cell(0, 1)), QStringLiteral("1"));
+    QCOMPARE(ws.resultsWindow->model().table().rowCount(), 2);
+    QCOMPARE(QString::fromStdString(ws.resultsWindow->model().table().cell(0, 1)), QStringLiteral("1"));
 
     // Nothing measured: "Контур", both pictures emptied, Applied set.
     form.levelTriple()->setValue(250);
-    form.SB1Click();
+    form.runPreview();
     QCOMPARE(m_log->lastCaption(), QStringLiteral("Контур"));
     QCOMPARE(m_log->last(), QStringLiteral("Нет объектов для отображения!"));
-    QVERIFY(ws.LengthWindow->pictureEmpty());
-    QVERIFY(ws.NumberWindow->pictureEmpty());
+    QVERIFY(ws.lengthWindow->pictureEmpty());
+    QVERIFY(ws.numberWindow->pictureEmpty());
     QVERIFY(ws.Applied);
     QVERIFY(!ws.ResultsPresent);
 }
