@@ -27,7 +27,7 @@ int depthOf(sift::PixelFormat format)
 int run(const std::vector<std::string>& args)
 {
     if (args.size() != 1 || (!args[0].empty() && args[0][0] == '-' && args[0].size() > 1))
-        throw cli::UsageError { "needs exactly one FILE (see siftlab-cli info --help)" };
+        throw cli::UsageError { "нужен ровно один файл FILE (см. siftlab-cli info --help)" };
     const sift::Picture picture = sift::loadPicture(args[0]);
     std::cout << "width: " << picture.width() << "\n"
               << "height: " << picture.height() << "\n"

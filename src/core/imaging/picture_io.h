@@ -42,7 +42,8 @@ Picture decodePicture(const uint8_t* data, std::size_t size, PictureFileFormat f
 
 /// Reads a whole file into memory; throws ImageError naming the file when it cannot be read.
 std::vector<uint8_t> readFileBytes(const std::string& path);
-/// Writes bytes to a file; throws ImageError naming the file on failure.
+/// Replaces a file by bytes as a whole (see AtomicFile); throws ImageError naming the file and the
+/// system's reason on failure, the old file unchanged then.
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 /// Loads a picture file; the format is chosen by the extension (an unknown extension is an
