@@ -1,7 +1,9 @@
 #include "startup.h"
 
+#include "form_storage.h"
 #include "logo_form.h"
 #include "main_form.h"
+#include "messages.h"
 
 #include "settings/settings_store.h"
 
@@ -9,6 +11,13 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+
+void reportSettingsProblem()
+{
+    const std::string problem = FormStorage::settingsStore().problem();
+    if (!problem.empty())
+        Messages::error(kAppCaption, QString::fromStdString(problem));
+}
 
 std::unique_ptr<TMainForm> startSiftlab(const QStringList& files)
 {
@@ -33,6 +42,8 @@ std::unique_ptr<TMainForm> startSiftlab(const QStringList& files)
     if (splash)
         splash->raise();
 
+    // A settings file that cannot be read or is read-only is left as it is: say so once now.
+    reportSettingsProblem();
     if (!files.isEmpty())
         main->openPictureFile(files.first());
     return main;
