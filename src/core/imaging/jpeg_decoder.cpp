@@ -16,9 +16,12 @@ namespace sift {
 
 namespace {
 
-// More scans than any real progressive file has; a damaged file can announce thousands, each
-// costing a pass over the whole picture.
-constexpr long kMaxScans = 1000;
+// More scans than any real progressive file has: libjpeg's standard progression writes 10 scans for
+// a colour picture and 6 for a grey one, and encoders that search for a smaller script stay below
+// 20. A damaged or hostile file can hold thousands of tiny refinement scans, each costing a pass
+// over every coefficient of the picture (998 scans took 36 s); 32 keeps that to a few passes more
+// than any real file needs. codec::kJpegTooManyScans names the number.
+constexpr long kMaxScans = 32;
 // Rows handed to libjpeg at a time.
 constexpr JDIMENSION kBand = 16;
 
@@ -43,9 +46,8 @@ void limitScans(j_common_ptr cinfo)
 {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (d->input_scan_number > kMaxScans) {
-        d->err->msg_code = JERR_IMAGE_TOO_BIG; // reported as too large, which it is in effect
         auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-        manager->code = d->err->msg_code;
+        manager->code = kJpegTooManyScansCode;
         std::snprintf(manager->message, sizeof manager->message, "too many scans");
         std::longjmp(manager->jump, 1);
     }

@@ -38,6 +38,14 @@ std::string withFileName(const std::string& message, const std::string& path)
     return text + ": " + fileNameOf(path) + ".";
 }
 
+// "Message: name." + reason -> "Message: name (reason)."
+std::string withReason(std::string message, int error)
+{
+    if (!message.empty() && message.back() == '.')
+        message.pop_back();
+    return message + " (" + systemReason(error) + ").";
+}
+
 // An open file descriptor, closed on every way out.
 struct FileDescriptor {
     int fd = -1;
@@ -62,7 +70,7 @@ template <typename Allocate> std::size_t readWholeFile(const std::string& path, 
     struct stat info { };
     if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = file.fd < 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        throw ImageError(withFileName("Не удалось открыть файл.", path) + " " + systemReason(error) + ".");
+        throw ImageError(withReason(withFileName("Не удалось открыть файл.", path), error));
     }
     // No picture file is larger than twice the pixel cap.
     if (uint64_t(info.st_size) > 2 * uint64_t(kMaxPictureBytes))
@@ -75,7 +83,7 @@ template <typename Allocate> std::size_t readWholeFile(const std::string& path, 
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw ImageError(withFileName("Ошибка чтения файла.", path) + " " + systemReason(errno) + ".");
+            throw ImageError(withReason(withFileName("Ошибка чтения файла.", path), errno));
         if (n == 0)
             break;
         done += std::size_t(n);
