@@ -161,6 +161,33 @@ std::string failure(const Decoder& d)
 
 } // namespace
 
+PictureSummary readJpegSummary(const uint8_t* data, std::size_t size)
+{
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
+        throw ImageError(codec::kUnknownFormat);
+    Decoder d;
+    if (!readHeader(d, data, size))
+        throw ImageError(failure(d));
+    if (d.cinfo.out_color_space == JCS_UNKNOWN)
+        throw ImageError(codec::kJpegColourSpace);
+    const int width = int(d.cinfo.output_width);
+    const int height = int(d.cinfo.output_height);
+    if (width <= 0 || height <= 0)
+        throw ImageError(codec::kBadSize);
+    const std::size_t stride = rowStride(width, PixelFormat::Bit24);
+    if (stride == 0 || stride > kMaxPictureBytes / std::size_t(height))
+        throw ImageError(codec::kTooLarge);
+    PictureSummary out;
+    out.width = width;
+    out.height = height;
+    out.format = PixelFormat::Bit24;
+    Picture probe(1, 1, PixelFormat::Bit24);
+    setDensity(d.cinfo, probe);
+    out.dpiX = probe.dpiX();
+    out.dpiY = probe.dpiY();
+    return out;
+}
+
 Picture decodeJpeg(const uint8_t* data, std::size_t size)
 {
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)

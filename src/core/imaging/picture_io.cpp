@@ -193,6 +193,25 @@ Picture loadPicture(const std::string& path)
     }
 }
 
+PictureSummary summarizePicture(const std::string& path)
+{
+    const PictureFileFormat format = formatFromExtension(path);
+    if (format == PictureFileFormat::Unknown)
+        throw ImageError(withFileName("Неизвестный формат файла.", path));
+    const std::vector<uint8_t> bytes = readFileBytes(path);
+    const PictureFileFormat byContent = formatFromSignature(bytes.data(), bytes.size());
+    if ((byContent == PictureFileFormat::Unknown ? format : byContent) != PictureFileFormat::Jpeg) {
+        const Picture picture = loadPicture(path);
+        return { picture.width(), picture.height(), picture.format(), picture.palette().size(), picture.dpiX(),
+            picture.dpiY() };
+    }
+    try {
+        return readJpegSummary(bytes.data(), bytes.size());
+    } catch (const ImageError& e) {
+        throw ImageError(withFileName(e.what(), path));
+    }
+}
+
 void saveBmp(const Picture& picture, const std::string& path)
 {
     writeFileBytes(path, encodeBmp(picture));

@@ -228,7 +228,13 @@ TEST(DecompressionBombs, AJpegWithMoreThan32ScansIsRefusedWithItsOwnMessage)
     std::vector<jpeg_scan_info> many = { scan(0, 0) };
     for (int k = 1; k < 64; ++k)
         many.push_back(scan(k, k));
-    EXPECT_EQ(refusal(decodeJpeg, greyJpeg(64, many)), codec::kJpegTooManyScans);
+    const std::vector<uint8_t> bomb = greyJpeg(64, many);
+    EXPECT_EQ(refusal(decodeJpeg, bomb), codec::kJpegTooManyScans);
+    // What `info` shows comes from the headers alone.
+    const PictureSummary summary = readJpegSummary(bomb.data(), bomb.size());
+    EXPECT_EQ(summary.width, 64);
+    EXPECT_EQ(summary.height, 64);
+    EXPECT_EQ(summary.format, PixelFormat::Bit24);
     // 32 scans are read: the DC scan, 30 single coefficients and the rest.
     std::vector<jpeg_scan_info> allowed = { scan(0, 0) };
     for (int k = 1; k < 31; ++k)
