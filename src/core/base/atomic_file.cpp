@@ -100,6 +100,16 @@ AtomicFile::AtomicFile(const std::string& path, FileWriteCalls& calls)
     if (::stat(m_target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             fail("Не удалось создать файл", EISDIR);
+        // A device or a pipe (/dev/null, /dev/stdout) is written as it is: renaming over it
+        // would replace the device node itself.
+        if (!S_ISREG(st.st_mode)) {
+            m_fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC);
+            if (m_fd < 0)
+                fail("Не удалось открыть файл", errno);
+            m_direct = true;
+            m_buffer.reserve(kBufferSize);
+            return;
+        }
         // Replacing a file this process may not write would bypass its permissions. A file with no
         // write permission for anyone is the user's word that it stays as it is, for root too.
         if (::access(m_target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
@@ -193,6 +203,14 @@ void AtomicFile::commit()
     if (m_fd < 0 || m_committed)
         fail("Ошибка записи файла", EBADF);
     flushBuffer();
+    if (m_direct) {
+        const int fd = m_fd;
+        m_fd = -1;
+        m_committed = true;
+        if (::close(fd) != 0)
+            throw FileError("Ошибка записи файла " + m_path + ": " + systemReason(errno) + ".", errno);
+        return;
+    }
     // The replaced file's permissions carry over (the owner cannot be changed by a plain user).
     struct stat st { };
     if (::stat(m_target.c_str(), &st) == 0 && ::fchmod(m_fd, st.st_mode & 07777) != 0)

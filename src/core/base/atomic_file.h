@@ -50,7 +50,8 @@ public:
 ///
 /// A target that is a symbolic link is written through: the link's final target is replaced and
 /// the link stays. A target that exists but may not be written by this process (a read-only file)
-/// (or one without any write permission bit) is refused with EACCES.
+/// (or one without any write permission bit) is refused with EACCES. A target that exists and is not
+/// a regular file (a device such as /dev/null, a pipe) is written in place.
 class AtomicFile {
 public:
     /// Creates the temporary file; throws FileError.
@@ -83,6 +84,7 @@ private:
     int m_fd = -1;
     std::string m_buffer;
     bool m_committed = false;
+    bool m_direct = false; // a device or pipe, written in place
 };
 
 /// An output stream into an AtomicFile, for writers that take a std::ostream. A failed write sets

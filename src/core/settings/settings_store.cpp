@@ -93,7 +93,9 @@ SettingsStore::Document& SettingsStore::document() const
     doc->identity = now;
     std::string text;
     const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT) {
+    // Only a file that is there but cannot be read is protected; a missing one (or one whose
+    // folder is missing) is simply written, and a failure then is reported by the write.
+    if (fd < 0 && now.exists) {
         doc->problem = "Не удаётся прочитать файл настроек " + m_path + ": " + systemReason(errno)
             + ". Настройки не будут сохранены, чтобы не потерять его содержимое.";
     } else if (fd >= 0) {

@@ -240,6 +240,14 @@ TEST(AtomicFile, WritesThroughALinkAndRefusesAReadOnlyFile)
     EXPECT_EQ(dir.names(), (std::vector<std::string> { "link.INI", "real.INI" }));
 }
 
+TEST(AtomicFile, ADeviceIsWrittenInPlaceNotReplaced)
+{
+    writeFileAtomically("/dev/null", std::string_view("gone"));
+    struct stat st { };
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
 TEST(AtomicFile, AMissingFolderIsSaidWithTheSystemsReason)
 {
     try {
