@@ -7,7 +7,7 @@
 //
 // Usage: bench_bomb_budget [PATH/TO/siftlab-cli]
 
-#include "imaging/image_error.h"
+#include "base/image_error.h"
 #include "imaging/picture_io.h"
 #include "output/results_reader.h"
 #include "stats/histogram_builder.h"
