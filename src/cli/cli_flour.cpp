@@ -5,6 +5,7 @@
 #include "command.h"
 
 #include "analysis/flour_analysis.h"
+#include "base/atomic_file.h"
 #include "imaging/picture_io.h"
 #include "output/results_writer.h"
 
@@ -40,12 +41,8 @@ const char kUsage[]
 
 void writeResultsFile(const sift::ResultsTable& table, const std::string& path)
 {
-    const std::string content = sift::resultsFileContent(table, sift::ResultsFileOptions {});
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(content.data(), std::streamsize(content.size()));
-    file.close();
-    if (!file)
-        throw std::runtime_error("cannot write " + path);
+    // The whole results file or the old one: a full disk never leaves a fragment to be read later.
+    sift::writeFileAtomically(path, sift::resultsFileContent(table, sift::ResultsFileOptions {}));
 }
 
 int runFlour(const std::vector<std::string>& args)
@@ -71,14 +68,14 @@ int runFlour(const std::vector<std::string>& args)
             resultsPath = value;
     }
     if (parsed.files.size() != 1)
-        throw cli::UsageError { "expected one picture IN.bmp (see siftlab-cli flour --help)" };
+        throw cli::UsageError { "нужен один файл изображения IN.bmp (см. siftlab-cli flour --help)" };
     const std::string& in = parsed.files[0];
 
     const sift::Picture picture = sift::loadPicture(in);
     if (picture.empty())
-        throw cli::UsageError { in + ": the picture is empty" };
+        throw cli::UsageError { in + ": Нет изображения." };
     if (picture.format() != sift::PixelFormat::Bit1)
-        throw cli::UsageError { in + ": " + sift::kNotBinaryMessage + " (binarize it first)" };
+        throw cli::UsageError { in + ": " + sift::kNotBinaryMessage + " (сначала выполните бинаризацию)" };
     sift::DisplayOptions display;
     display.backgroundIsBlack = blackBackground.value_or(cli::detectedBlackBackground(picture));
 

@@ -2,6 +2,7 @@
 #include "chart_window.h"
 
 #include "main_window.h"
+#include "messages.h"
 
 #include "stats/chart_kind.h"
 
@@ -136,6 +137,8 @@ void ChartWindow::draw(double step)
     s.autoAxis = m_autoAxis;
     s.decimalSeparator = m_main->decimalSeparator();
     m_model = sift::buildChart(m_data, m_comparison, s);
+    if (!m_model.error.empty())
+        Messages::info(this, windowTitle(), QString::fromStdString(m_model.error));
     EN->setText(QString::number(m_model.intervals));
     EH->setText(QString::fromStdString(m_model.stepText));
 

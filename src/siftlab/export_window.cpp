@@ -9,6 +9,7 @@
 #include "results_window.h"
 #include "workspace.h"
 
+#include "base/atomic_file.h"
 #include "output/export_temp_file.h"
 #include "output/export_writer.h"
 
@@ -73,11 +74,6 @@ QRadioButton* radio(const QString& name, const QString& caption, QWidget* parent
     auto* button = new QRadioButton(caption, parent);
     button->setObjectName(name);
     return button;
-}
-
-QString systemMessage(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -209,19 +205,14 @@ bool ExportWindow::writeFile(const QString& fileName, int format, bool decimalCo
     options.screenPpi = screenPixelsPerInch();
 
     ExportProgress progress(m_main.progressBar());
-    errno = 0;
-    std::ofstream out(QFile::encodeName(fileName).toStdString(), std::ios::binary | std::ios::trunc);
-    if (!out) {
-        Messages::error(kCaption, fileName + QStringLiteral(": ") + systemMessage(errno));
-        return false;
-    }
-    sift::writeExport(
-        out, m_main.workspace().resultsWindow->model().table(), sift::ExportFormat(format), options, progress);
-    out.flush();
-    const int writeError = errno;
-    out.close();
-    if (!out) {
-        Messages::error(kCaption, fileName + QStringLiteral(": ") + systemMessage(writeError ? writeError : EIO));
+    // The export replaces the file whole or not at all.
+    try {
+        sift::writeFileAtomically(QFile::encodeName(fileName).toStdString(), [&](std::ostream& out) {
+            sift::writeExport(
+                out, m_main.workspace().resultsWindow->model().table(), sift::ExportFormat(format), options, progress);
+        });
+    } catch (const std::exception& e) {
+        Messages::error(kCaption, QString::fromUtf8(e.what()));
         return false;
     }
     return true;

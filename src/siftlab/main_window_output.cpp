@@ -12,6 +12,7 @@
 #include "results_window.h"
 #include "units_window.h"
 
+#include "base/atomic_file.h"
 #include "output/handoff.h"
 #include "output/results_writer.h"
 #include "output/units.h"
@@ -33,15 +34,15 @@ char systemDecimalSeparator()
     return point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
 }
 
-// Writes bytes into a file, created or emptied; the error text for the user, empty on success.
+// Replaces a file by bytes as a whole, or leaves it as it was; the error text for the user (file
+// and reason), empty on success.
 QString writeWholeFile(const QString& fileName, const std::string& bytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fileName + QStringLiteral(": ") + file.errorString();
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.flush())
-        return fileName + QStringLiteral(": ") + file.errorString();
-    file.close();
+    try {
+        sift::writeFileAtomically(QFile::encodeName(fileName).toStdString(), bytes);
+    } catch (const sift::FileError& e) {
+        return QString::fromUtf8(e.what());
+    }
     return QString();
 }
 

@@ -1,6 +1,8 @@
 #include "startup.h"
 
+#include "form_storage.h"
 #include "main_window.h"
+#include "messages.h"
 #include "splash_window.h"
 
 #include "settings/settings_store.h"
@@ -9,6 +11,13 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+
+void reportSettingsProblem()
+{
+    const std::string problem = FormStorage::settingsStore().problem();
+    if (!problem.empty())
+        Messages::error(kAppCaption, QString::fromStdString(problem));
+}
 
 std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
 {
@@ -33,6 +42,8 @@ std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
     if (splash)
         splash->raise();
 
+    // A settings file that cannot be read or is read-only is left as it is: say so once now.
+    reportSettingsProblem();
     if (!files.isEmpty())
         main->openPictureFile(files.first());
     return main;

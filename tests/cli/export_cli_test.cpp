@@ -147,7 +147,7 @@ TEST_F(ExportCli, MillimetresWithTheChosenSeparator)
     ASSERT_EQ(run("--format prn " + mmIn.string() + " " + out.string()), 0) << m_stderr;
     EXPECT_EQ(read(out), "1     4,23  2,115 9     12,69 \r\n");
     EXPECT_EQ(run("--format prn --mm 600 " + mmIn.string() + " " + out.string()), 2);
-    EXPECT_NE(m_stderr.find("millimetres already"), std::string::npos) << m_stderr;
+    EXPECT_NE(m_stderr.find("значения уже в миллиметрах"), std::string::npos) << m_stderr;
 }
 
 TEST_F(ExportCli, GroatsFileGivesSixColumns)
@@ -170,14 +170,14 @@ TEST_F(ExportCli, BadInputIsRefusedAndWritesNothing)
         std::string args;
         const char* message;
     } cases[] = {
-        { "--format xls" + files, "unknown format" },
-        { files, "--format is required" },
-        { std::string("--format txt ") + in.string(), "expected IN and OUT" },
-        { "--format txt --places 3" + files, "--places needs --mm" },
-        { "--format txt --mm 0" + files, "--mm needs a whole number" },
-        { "--format txt --mm 600 --places 11" + files, "--places needs a whole number" },
-        { "--format rtf --ppi x" + files, "--ppi needs a whole number" },
-        { "--format txt --bogus" + files, "unknown option" },
+        { "--format xls" + files, "неизвестный формат" },
+        { files, "не указан параметр --format" },
+        { std::string("--format txt ") + in.string(), "нужны файлы IN и OUT" },
+        { "--format txt --places 3" + files, "--places требует --mm" },
+        { "--format txt --mm 0" + files, "--mm: нужно целое число" },
+        { "--format txt --mm 600 --places 11" + files, "--places: нужно целое число" },
+        { "--format rtf --ppi x" + files, "--ppi: нужно целое число" },
+        { "--format txt --bogus" + files, "неизвестный параметр" },
         { "--format txt " + (m_dir / "missing.txt").string() + " " + out.string(), "missing.txt" },
         { "--format txt " + file("comma.txt", "4,23 2 9 12 \r\n").string() + " " + out.string(), "comma.txt" },
     };

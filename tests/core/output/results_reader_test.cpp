@@ -62,7 +62,7 @@ TEST(ResultsReader, ColumnCountAndRecordLayout)
         // An empty first line gives a column count of 0 and records of four.
         { "\r\n1 2 3 4 \r\n", 0, { 1 }, { 4 } },
         // Millimetre values: point, sign, exponent.
-        { "1.5 +2. -.25 3e2 \r\n", 4, { 1.5 }, { 300 } },
+        { "1.5 +2. +.25 3e2 \r\n", 4, { 1.5 }, { 300 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -73,15 +73,27 @@ TEST(ResultsReader, ColumnCountAndRecordLayout)
     }
 }
 
-TEST(ResultsReader, LongRunsAreCutIntoTokensOf64)
+TEST(ResultsReader, TokensOfMoreThan64CharactersAndNegativeSizesAreRefusedWithTheLine)
 {
-    // 70 digits: a token of 64 digits, then one of 6.
-    const std::string text = std::string(64, '1') + "222222 3 4\r\n";
-    const HistogramData data = loaded(text);
-    EXPECT_EQ(data.columnCount, 4);
+    // 64 digits are one value; 70 would have been read as two, shifting every later column.
+    const HistogramData data = loaded(std::string(64, '1') + " 2 3 4\r\n");
     EXPECT_DOUBLE_EQ(data.values[0][0], 1.1111111111111111e63);
-    EXPECT_EQ(data.values[1][0], 222222);
-    EXPECT_EQ(data.values[3][0], 4);
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        { std::string(64, '1') + "222222 3 4\r\n",
+            "Ошибка чтения файла: значение «11111111111111111111…» длиннее 64 знаков (строка 1)." },
+        { "1 2 3 4\r\n5 6 7 8\r\n9 10 -11 12\r\n", "Ошибка чтения файла: отрицательный размер -11 (строка 3)." },
+        { "1 2 3 4\r\n-.25 6 7 8\r\n", "Ошибка чтения файла: отрицательный размер -0.25 (строка 2)." },
+    };
+    for (const auto& c : cases) {
+        HistogramData kept = loaded("12 5 40 30 \r\n");
+        const ReadResult r = readResultsText(c.text, kept, false);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_EQ(kept.values[0], (List { 12 }));
+    }
 }
 
 TEST(ResultsReader, EmptyFileGivesEmptyLists)
