@@ -17,6 +17,7 @@ class QMenu;
 class QProgressBar;
 class QToolBar;
 class PictureDialog;
+class ScannerCommands;
 class TGridForm;
 class TPicForm;
 
@@ -65,6 +66,8 @@ public:
     QLabel* panel(int index) const;
     PictureDialog* openPictureDialog() const { return m_openDialog; }
     PictureDialog* savePictureDialog() const { return m_saveDialog; }
+    /// The scanner commands and the device manager found at start-up.
+    ScannerCommands& scanner() const { return *m_scanner; }
 
     /// The active document window (the current one when the application itself is inactive).
     QMdiSubWindow* activeDocument() const;
@@ -168,6 +171,7 @@ private:
     long m_progressPosition = 0;
     bool m_closing = false;
     bool m_tiling = false;
+    std::unique_ptr<ScannerCommands> m_scanner;
     // Last member: its destructor writes section "main" while the controls still exist.
     std::unique_ptr<FormStorage> m_storage;
 };

@@ -8,6 +8,7 @@
 #include "logo_form.h"
 #include "messages.h"
 #include "pic_form.h"
+#include "scanner_commands.h"
 
 #include <QMdiArea>
 
@@ -82,17 +83,17 @@ void TMainForm::NAlbumClick()
 
 void TMainForm::NScanClick()
 {
-    // Scanning is not part of the program yet (the command stays disabled).
+    m_scanner->scan();
 }
 
 void TMainForm::NSelectClick()
 {
-    // Choosing the scanner is not part of the program yet (the command stays disabled).
+    m_scanner->selectSource();
 }
 
 void TMainForm::N7Click()
 {
-    // The scan options window is not part of the program yet (the command stays disabled).
+    m_scanner->showOptions();
 }
 
 void TMainForm::NExitClick()
