@@ -10,7 +10,7 @@
 #include "messages.h"
 #include "pic_form.h"
 #include "picture_dialog.h"
-#include "scan_options_form.h"
+#include "scan_options_window.h"
 #include "scanner_choice_dialog.h"
 #include "workspace.h"
 
@@ -211,7 +211,7 @@ void ScannerCommands::selectSource()
 void ScannerCommands::showOptions()
 {
     // Destroyed at the end of the block, which writes section "scan options" unless cancelled.
-    TSOForm dialog([this] { selectSource(); }, &m_main);
+    ScanOptionsWindow dialog([this] { selectSource(); }, &m_main);
     dialog.exec();
 }
 
@@ -257,7 +257,7 @@ void ScannerCommands::scan()
         return;
 
     // 2. The options dialog, not shown, with the stored options; destroyed at the end.
-    TSOForm options(nullptr, &m_main);
+    ScanOptionsWindow options(nullptr, &m_main);
     options.loadStoredOptions();
     sift::scan::ScannerSource source(*m_manager);
 
@@ -272,9 +272,9 @@ void ScannerCommands::scan()
                 source.setShowProgress(options.showProgress());
             }
             static const ScanMode kModes[] = { ScanMode::Lineart, ScanMode::Palette, ScanMode::Color };
-            if (options.modeEntry() >= 0 && options.modeEntry() < TSOForm::kModeFromScanner)
+            if (options.modeEntry() >= 0 && options.modeEntry() < ScanOptionsWindow::kModeFromScanner)
                 source.setMode(kModes[options.modeEntry()]);
-            if (const double dpi = TSOForm::resolutionOfEntry(options.dpiEntry()); dpi > 0)
+            if (const double dpi = ScanOptionsWindow::resolutionOfEntry(options.dpiEntry()); dpi > 0)
                 source.setResolution(dpi);
         }
         source.close();

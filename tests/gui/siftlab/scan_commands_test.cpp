@@ -10,7 +10,7 @@
 #include "grid_form.h"
 #include "pic_form.h"
 #include "results_table_model.h"
-#include "scan_options_form.h"
+#include "scan_options_window.h"
 #include "scanner_choice_dialog.h"
 #include "scanner_commands.h"
 
@@ -301,7 +301,7 @@ void ScanCommandsTest::deviceWindowAndEsc()
 
 void ScanCommandsTest::optionsDialogStoresOrDiscards()
 {
-    whenModalShows<TSOForm>([](TSOForm* form) {
+    whenModalShows<ScanOptionsWindow>([](ScanOptionsWindow* form) {
         form->findChild<QComboBox*>(QStringLiteral("CBMode"))->setCurrentIndex(0);
         form->findChild<QCheckBox*>(QStringLiteral("CBFile"))->click();
         QVERIFY(form->findChild<QWidget*>(QStringLiteral("EFile"))->isEnabled());
@@ -313,11 +313,11 @@ void ScanCommandsTest::optionsDialogStoresOrDiscards()
     QCOMPARE(stored("scan options", "CBFile_Checked"), QStringLiteral("True"));
     QCOMPARE(stored("scan options", "EFile_Enabled"), QStringLiteral("True"));
 
-    whenModalShows<TSOForm>([](TSOForm* form) {
+    whenModalShows<ScanOptionsWindow>([](ScanOptionsWindow* form) {
         QCOMPARE(form->modeEntry(), 0);
-        form->SBDefaultClick();
-        QCOMPARE(form->modeEntry(), TSOForm::kModeFromScanner);
-        QCOMPARE(form->dpiEntry(), TSOForm::kDpiFromScanner);
+        form->restoreDefaults();
+        QCOMPARE(form->modeEntry(), ScanOptionsWindow::kModeFromScanner);
+        QCOMPARE(form->dpiEntry(), ScanOptionsWindow::kDpiFromScanner);
         QVERIFY(!form->scanToFile());
         form->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
     });
@@ -340,13 +340,13 @@ void ScanCommandsTest::chosenScannerIsRemembered()
     QCOMPARE(stored("scanner", "Device"), QStringLiteral("test:1"));
 
     // From the options dialog too; the remembered device comes selected.
-    whenModalShows<TSOForm>([](TSOForm* form) {
+    whenModalShows<ScanOptionsWindow>([](ScanOptionsWindow* form) {
         whenModalShows<ScannerChoiceDialog>([](ScannerChoiceDialog* dialog) {
             QCOMPARE(dialog->chosenDevice(), QStringLiteral("test:1"));
             dialog->list()->setCurrentRow(0);
             dialog->accept();
         });
-        form->BSelectClick();
+        form->chooseScanner();
         form->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
     });
     m_main->action(QStringLiteral("N7"))->trigger();

@@ -1,4 +1,4 @@
-#include "scan_options_form.h"
+#include "scan_options_window.h"
 
 #include "form_storage.h"
 #include "toolbar_icons.h"
@@ -28,13 +28,13 @@ template <typename W> W* named(W* widget, const char* name, const QString& hint)
 
 } // namespace
 
-double TSOForm::resolutionOfEntry(int entry)
+double ScanOptionsWindow::resolutionOfEntry(int entry)
 {
     static const double kResolutions[] = { 2400.0, 1200.0, 600.0, 300.0 };
     return entry >= 0 && entry < 4 ? kResolutions[entry] : 0.0;
 }
 
-TSOForm::TSOForm(std::function<void()> chooseScanner, QWidget* parent)
+ScanOptionsWindow::ScanOptionsWindow(std::function<void()> chooseScanner, QWidget* parent)
     : QDialog(parent)
     , m_chooseScanner(std::move(chooseScanner))
 {
@@ -111,14 +111,14 @@ TSOForm::TSOForm(std::function<void()> chooseScanner, QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_file, &QCheckBox::clicked, this, &TSOForm::CBFileClick);
-    connect(m_browse, &QToolButton::clicked, this, &TSOForm::BFileClick);
-    connect(m_select, &QPushButton::clicked, this, &TSOForm::BSelectClick);
-    connect(m_default, &QToolButton::clicked, this, &TSOForm::SBDefaultClick);
-    connect(m_mode, &QComboBox::activated, this, &TSOForm::CBModeSelect);
-    connect(m_dpi, &QComboBox::activated, this, &TSOForm::CBModeSelect);
+    connect(m_file, &QCheckBox::clicked, this, &ScanOptionsWindow::scanToFileClicked);
+    connect(m_browse, &QToolButton::clicked, this, &ScanOptionsWindow::chooseFile);
+    connect(m_select, &QPushButton::clicked, this, &ScanOptionsWindow::chooseScanner);
+    connect(m_default, &QToolButton::clicked, this, &ScanOptionsWindow::restoreDefaults);
+    connect(m_mode, &QComboBox::activated, this, &ScanOptionsWindow::listChosen);
+    connect(m_dpi, &QComboBox::activated, this, &ScanOptionsWindow::listChosen);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &TSOForm::BtnCancelClick);
+    connect(m_cancel, &QPushButton::clicked, this, &ScanOptionsWindow::cancel);
 
     m_storage = std::make_unique<FormStorage>(this, QStringLiteral("scan options"));
     m_storage->addProperties({ QStringLiteral("CBDpi.ItemIndex"), QStringLiteral("CBFile.Checked"),
@@ -126,51 +126,51 @@ TSOForm::TSOForm(std::function<void()> chooseScanner, QWidget* parent)
         QStringLiteral("CBProgress.Checked"), QStringLiteral("EFile.Text") });
 }
 
-TSOForm::~TSOForm() = default;
+ScanOptionsWindow::~ScanOptionsWindow() = default;
 
-void TSOForm::loadStoredOptions()
+void ScanOptionsWindow::loadStoredOptions()
 {
     m_storage->restore();
     m_browse->setEnabled(m_fileName->isEnabled());
 }
 
-int TSOForm::modeEntry() const
+int ScanOptionsWindow::modeEntry() const
 {
     return m_mode->currentIndex();
 }
 
-int TSOForm::dpiEntry() const
+int ScanOptionsWindow::dpiEntry() const
 {
     return m_dpi->currentIndex();
 }
 
-bool TSOForm::showScannerDialog() const
+bool ScanOptionsWindow::showScannerDialog() const
 {
     return m_dialog->isChecked();
 }
 
-bool TSOForm::showProgress() const
+bool ScanOptionsWindow::showProgress() const
 {
     return m_progress->isChecked();
 }
 
-bool TSOForm::scanToFile() const
+bool ScanOptionsWindow::scanToFile() const
 {
     return m_file->isChecked();
 }
 
-QString TSOForm::fileName() const
+QString ScanOptionsWindow::fileName() const
 {
     return m_fileName->text();
 }
 
-void TSOForm::CBFileClick()
+void ScanOptionsWindow::scanToFileClicked()
 {
     m_browse->setEnabled(m_file->isChecked());
     m_fileName->setEnabled(m_file->isChecked());
 }
 
-void TSOForm::BFileClick()
+void ScanOptionsWindow::chooseFile()
 {
     // The file need not exist: it is the name the next scans are written to.
     const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Выбрать/Создать"), m_fileName->text(),
@@ -181,7 +181,7 @@ void TSOForm::BFileClick()
     m_fileName->setText(QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".bmp") : chosen);
 }
 
-void TSOForm::BSelectClick()
+void ScanOptionsWindow::chooseScanner()
 {
     if (!m_chooseScanner)
         return;
@@ -190,7 +190,7 @@ void TSOForm::BSelectClick()
     activateWindow();
 }
 
-void TSOForm::SBDefaultClick()
+void ScanOptionsWindow::restoreDefaults()
 {
     m_dialog->setChecked(true);
     m_progress->setChecked(true);
@@ -202,19 +202,19 @@ void TSOForm::SBDefaultClick()
     m_browse->setEnabled(false);
 }
 
-void TSOForm::CBModeSelect()
+void ScanOptionsWindow::listChosen()
 {
     m_modeGroup->setFocus();
 }
 
-void TSOForm::BtnCancelClick()
+void ScanOptionsWindow::cancel()
 {
     hide();
     m_storage->restore();
     reject();
 }
 
-void TSOForm::showEvent(QShowEvent* event)
+void ScanOptionsWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // The file button follows the stored state of the file name edit.

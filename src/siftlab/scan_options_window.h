@@ -21,7 +21,7 @@ class QToolButton;
 ///
 /// The scan command makes the dialog without showing it and calls loadStoredOptions() to read
 /// the stored choices.
-class TSOForm : public QDialog {
+class ScanOptionsWindow : public QDialog {
     Q_OBJECT
 public:
     /// Mode entries (CBMode): 0 lineart, 1 8-bit palette colour, 2 24-bit colour, 3 the scanner's.
@@ -32,8 +32,8 @@ public:
     static double resolutionOfEntry(int entry);
 
     /// chooseScanner runs the choice of the scanner for BSelect (absent: the button does nothing).
-    explicit TSOForm(std::function<void()> chooseScanner, QWidget* parent = nullptr);
-    ~TSOForm() override;
+    explicit ScanOptionsWindow(std::function<void()> chooseScanner, QWidget* parent = nullptr);
+    ~ScanOptionsWindow() override;
 
     /// Reads section "scan options" into the controls, as when the dialog is shown.
     void loadStoredOptions();
@@ -45,12 +45,18 @@ public:
     bool scanToFile() const;
     QString fileName() const;
 
-    void CBFileClick();
-    void BFileClick();
-    void BSelectClick();
-    void SBDefaultClick();
-    void CBModeSelect();
-    void BtnCancelClick();
+    /// "Сканировать в файл" (CBFile): the file name and its button follow the check box.
+    void scanToFileClicked();
+    /// BFile: the file the scans go into, chosen in a file dialog (it need not exist).
+    void chooseFile();
+    /// BSelect: the choice of the scanner, then this dialog back in front.
+    void chooseScanner();
+    /// SBDefault: the designed values of every control.
+    void restoreDefaults();
+    /// After a choice in CBMode or CBDpi the focus leaves the list for its group.
+    void listChosen();
+    /// BtnCancel: hides the dialog and reloads the section, so nothing changed is saved.
+    void cancel();
 
 protected:
     void showEvent(QShowEvent* event) override;
