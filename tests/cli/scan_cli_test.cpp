@@ -38,8 +38,12 @@ protected:
     {
         const fs::path out = m_dir / "stdout.txt";
         const fs::path err = m_dir / "stderr.txt";
-        const std::string command = "SANE_CONFIG_DIR=" + std::string(SIFTLAB_TEST_DATA) + "/sane/" + config + " "
-            + SIFTLAB_CLI + " scan " + args + " >" + out.string() + " 2>" + err.string();
+        // SANE's test backend leaks some of its own memory and is unloaded before a leak check
+        // could name it: leak checks of a sanitizer build are off for these runs only (the
+        // scanner layer's own tests check its leaks).
+        const std::string command = "SANE_CONFIG_DIR=" + std::string(SIFTLAB_TEST_DATA) + "/sane/" + config
+            + " ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + SIFTLAB_CLI + " scan " + args + " >" + out.string()
+            + " 2>" + err.string();
         const int status = std::system(command.c_str());
         m_stdout = read(out);
         m_stderr = read(err);
