@@ -1,6 +1,6 @@
 #include "acquisition/scan_frames.h"
 
-#include "imaging/image_error.h"
+#include "base/image_error.h"
 
 #include <cstring>
 

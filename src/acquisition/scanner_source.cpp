@@ -2,7 +2,7 @@
 
 #include "acquisition/scan_frames.h"
 #include "acquisition/scanner_manager.h"
-#include "imaging/image_error.h"
+#include "base/image_error.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>

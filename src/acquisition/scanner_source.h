@@ -3,7 +3,7 @@
 #include "acquisition/scan_stop.h"
 #include "acquisition/scanned_image.h"
 #include "acquisition/scanner_types.h"
-#include "imaging/progress.h"
+#include "base/progress.h"
 
 #include <optional>
 #include <string>

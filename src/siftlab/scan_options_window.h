@@ -37,6 +37,7 @@ public:
 
     /// Reads section "scan options" into the controls, as when the dialog is shown.
     void loadStoredOptions();
+    FormStorage& storage() { return *m_storage; }
 
     int modeEntry() const;
     int dpiEntry() const;

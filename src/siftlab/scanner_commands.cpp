@@ -6,10 +6,10 @@
 #include "busy_cursor.h"
 #include "device_options_dialog.h"
 #include "form_storage.h"
-#include "main_form.h"
+#include "main_window.h"
 #include "messages.h"
-#include "pic_form.h"
 #include "picture_dialog.h"
+#include "picture_window.h"
 #include "scan_options_window.h"
 #include "scanner_choice_dialog.h"
 #include "workspace.h"
@@ -44,7 +44,7 @@ const char kDeviceKey[] = "Device";
 /// per whole per cent.
 class QueuedProgress final : public sift::Progress {
 public:
-    QueuedProgress(QObject& context, TMainForm& main)
+    QueuedProgress(QObject& context, MainWindow& main)
         : m_context(context)
         , m_main(main)
     {
@@ -53,16 +53,16 @@ public:
     {
         m_max = max;
         m_percent = -1;
-        TMainForm* main = &m_main;
+        MainWindow* main = &m_main;
         QMetaObject::invokeMethod(
-            &m_context, [main, max] { main->BeginProgress(max, true); }, Qt::QueuedConnection);
+            &m_context, [main, max] { main->beginProgress(max, true); }, Qt::QueuedConnection);
     }
     bool step(long position) override
     {
         const int percent = m_max > 0 ? int(std::min(100L, position * 100 / m_max)) : 0;
         if (percent != m_percent) {
             m_percent = percent;
-            TMainForm* main = &m_main;
+            MainWindow* main = &m_main;
             QMetaObject::invokeMethod(
                 &m_context, [main, position] { main->showProgress(position); }, Qt::QueuedConnection);
         }
@@ -72,7 +72,7 @@ public:
 
 private:
     QObject& m_context;
-    TMainForm& m_main;
+    MainWindow& m_main;
     long m_max = 0;
     int m_percent = -1;
 };
@@ -128,7 +128,7 @@ sift::PixelFormat formatOfBitCount(int bits)
 
 } // namespace
 
-ScannerCommands::ScannerCommands(TMainForm& main)
+ScannerCommands::ScannerCommands(MainWindow& main)
     : m_main(main)
     , m_ws(main.workspace())
 {
@@ -320,7 +320,7 @@ void ScannerCommands::scan()
         m_scanning = false;
         m_ws.CancelRequested = 1;
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // the last progress reports
-        m_main.EndProgress();
+        m_main.endProgress();
     }
     m_main.progressBar()->setRange(0, 10);
     m_main.progressBar()->setValue(0);
@@ -329,7 +329,7 @@ void ScannerCommands::scan()
     if (result.status != AcquireResult::Status::Done) {
         if (result.status == AcquireResult::Status::Failed && !result.message.empty())
             Messages::info(kScanCaption, QString::fromStdString(result.message));
-        m_main.ShowMemoryStatus();
+        m_main.showMemoryStatus();
         m_main.raise();
         m_main.activateWindow();
         return;
@@ -358,13 +358,13 @@ void ScannerCommands::scan()
     // 10. Calibration.
     const int dpi = m_ws.Dpi;
     if (dpi == 300 || dpi == 600 || dpi == 1200 || dpi == 2400)
-        m_ws.SourceWindow->chooseResolution(dpi);
+        m_ws.sourceWindow->chooseResolution(dpi);
     else
         Messages::info(kScanCaption, QStringLiteral("Не стандартное разрешение."));
 
     // 11. The scan becomes the source picture, kept in memory unless it goes into a file.
-    m_ws.SourceWindow->setPicture(*m_ws.ScannedBitmap);
-    m_ws.SourceWindow->setZoom(100);
+    m_ws.sourceWindow->setPicture(*m_ws.ScannedBitmap);
+    m_ws.sourceWindow->setZoom(100);
     m_ws.ScanInMemory = true;
     QString fileName = scannerName;
     if (options.scanToFile()) {
@@ -390,15 +390,15 @@ void ScannerCommands::scan()
                 Messages::info(kScanCaption, message);
         }
     }
-    m_ws.SetSourceImageInfo(native.width(), native.height(), format, fileName);
-    m_ws.DetectBackground();
-    m_ws.RefreshImageHints();
-    m_ws.ClearResults();
-    m_ws.ClearImageWindows(false, true, true);
+    m_ws.setSourceImageInfo(native.width(), native.height(), format, fileName);
+    m_ws.detectBackground();
+    m_ws.refreshImageHints();
+    m_ws.clearResults();
+    m_ws.clearImageWindows(false, true, true);
 
     // 12.-13. The native picture goes; the memory indicator; the main window to the front.
     native.release();
-    m_main.ShowMemoryStatus();
+    m_main.showMemoryStatus();
     m_main.raise();
     m_main.activateWindow();
 #endif

@@ -7,7 +7,7 @@
 #include <memory>
 
 class QThread;
-class TMainForm;
+class MainWindow;
 class Workspace;
 
 namespace sift::scan {
@@ -26,7 +26,7 @@ class ScanStop;
 class ScannerCommands : public QObject {
     Q_OBJECT
 public:
-    explicit ScannerCommands(TMainForm& main);
+    explicit ScannerCommands(MainWindow& main);
     ~ScannerCommands() override;
 
     /// Start-up: asks the device manager on a worker thread; probeFinished() is emitted after the
@@ -56,7 +56,7 @@ protected:
 private:
     void probeDone();
 
-    TMainForm& m_main;
+    MainWindow& m_main;
     Workspace& m_ws;
     std::unique_ptr<sift::scan::ScannerManager> m_manager;
     std::unique_ptr<sift::scan::ScannerManager> m_probed; // written by the probe thread only

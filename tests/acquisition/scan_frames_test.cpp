@@ -1,5 +1,5 @@
 #include "acquisition/scan_frames.h"
-#include "imaging/image_error.h"
+#include "base/image_error.h"
 
 #include <gtest/gtest.h>
 

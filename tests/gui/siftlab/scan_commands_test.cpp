@@ -6,10 +6,10 @@
 #ifdef SIFTLAB_HAVE_SANE
 
 #include "device_options_dialog.h"
-#include "gf_form.h"
-#include "grid_form.h"
-#include "pic_form.h"
+#include "flour_analysis_window.h"
+#include "picture_window.h"
 #include "results_table_model.h"
+#include "results_window.h"
 #include "scan_options_window.h"
 #include "scanner_choice_dialog.h"
 #include "scanner_commands.h"
@@ -108,31 +108,31 @@ void ScanCommandsTest::startUpEnablesTheCommands()
 void ScanCommandsTest::colourScanAt600Calibrates()
 {
     Workspace& ws = m_main->workspace();
-    m_main->DpiBox1Select(3); // 300 dpi before the scan
-    QVERIFY(ws.SourceWindow->menuItem(QStringLiteral("N300"))->isChecked());
-    ws.LengthWindow->setPicture(sift::Picture(8, 8, sift::PixelFormat::Bit24)); // an earlier analysis
-    ws.ResultsWindow->model().update([](sift::ResultsTable& table) { table.setCell(0, 1, "1"); });
+    m_main->resolutionBoxChosen(3); // 300 dpi before the scan
+    QVERIFY(ws.sourceWindow->menuItem(QStringLiteral("N300"))->isChecked());
+    ws.lengthWindow->setPicture(sift::Picture(8, 8, sift::PixelFormat::Bit24)); // an earlier analysis
+    ws.resultsWindow->model().update([](sift::ResultsTable& table) { table.setCell(0, 1, "1"); });
     storeScanOptions(2, 2, false);
 
     m_main->action(QStringLiteral("NScan"))->trigger();
     QVERIFY2(m_log->entries().isEmpty(), qPrintable(m_log->last()));
     QCOMPARE(int(ws.Dpi), 600);
-    QVERIFY(ws.SourceWindow->menuItem(QStringLiteral("N600"))->isChecked());
-    QCOMPARE(ws.SourceWindow->menuItem(QStringLiteral("N600"))->text(), QStringLiteral("&600 dpi"));
+    QVERIFY(ws.sourceWindow->menuItem(QStringLiteral("N600"))->isChecked());
+    QCOMPARE(ws.sourceWindow->menuItem(QStringLiteral("N600"))->text(), QStringLiteral("&600 dpi"));
     QCOMPARE(m_main->dpiBox()->currentText(), QStringLiteral("600 dpi"));
 
     const sift::Picture expected = layerScan(sift::scan::ScanMode::Color, 600.0);
     QVERIFY(!expected.empty());
-    QVERIFY(ws.SourceWindow->picture() == expected);
+    QVERIFY(ws.sourceWindow->picture() == expected);
     QVERIFY(ws.ScanInMemory);
     QVERIFY(ws.ScannedBitmap && *ws.ScannedBitmap == expected);
     QCOMPARE(ws.SourceFileName, kScannerName);
     QCOMPARE(ws.LoadedPixelFormat, sift::PixelFormat::Bit24);
     QCOMPARE(ws.ImageWidth, expected.width());
-    QCOMPARE(ws.SourceWindow->windowTitle(), QStringLiteral("Исходное изображение")); // not changed by a scan
-    QVERIFY(ws.LengthWindow->pictureEmpty());
-    QVERIFY(ws.ResultsWindow->model().table().cell(0, 1).empty());
-    QCOMPARE(ws.SourceWindow->zoom(), 100);
+    QCOMPARE(ws.sourceWindow->windowTitle(), QStringLiteral("Исходное изображение")); // not changed by a scan
+    QVERIFY(ws.lengthWindow->pictureEmpty());
+    QVERIFY(ws.resultsWindow->model().table().cell(0, 1).empty());
+    QCOMPARE(ws.sourceWindow->zoom(), 100);
     QCOMPARE(m_main->progressBar()->value(), 0);
 }
 
@@ -144,13 +144,13 @@ void ScanCommandsTest::lineartScanIsAnalysedAsFlour()
     QVERIFY2(m_log->entries().isEmpty(), qPrintable(m_log->last()));
     QCOMPARE(ws.LoadedPixelFormat, sift::PixelFormat::Bit1);
     QCOMPARE(int(ws.Dpi), 300);
-    const sift::Picture scanned = ws.SourceWindow->picture();
+    const sift::Picture scanned = ws.sourceWindow->picture();
     QVERIFY(scanned == layerScan(sift::scan::ScanMode::Lineart, 300.0));
 
     bool shown = false;
-    whenModalShows<TGFForm>([&](TGFForm* form) {
+    whenModalShows<FlourAnalysisWindow>([&](FlourAnalysisWindow* form) {
         shown = true;
-        form->BtnOKClick();
+        form->confirm();
     });
     m_main->action(QStringLiteral("NGrMuka"))->trigger(); // F2 at once, no binarization
     QVERIFY(shown);
@@ -158,7 +158,7 @@ void ScanCommandsTest::lineartScanIsAnalysedAsFlour()
     sift::NullProgress progress;
     const sift::FlourResult core = sift::run(sift::FlourParams {}, scanned, displayOf(ws), progress);
     QVERIFY(core.table.rowCount() > 2);
-    QCOMPARE(ws.ResultsWindow->model().table().rowCount(), core.table.rowCount());
+    QCOMPARE(ws.resultsWindow->model().table().rowCount(), core.table.rowCount());
 }
 
 void ScanCommandsTest::otherResolutionIsReported()
@@ -171,7 +171,7 @@ void ScanCommandsTest::otherResolutionIsReported()
     QCOMPARE(m_log->lastCaption(), QStringLiteral("Сканирование"));
     QCOMPARE(int(ws.Dpi), 400);
     QCOMPARE(m_main->dpiBox()->currentText(), QStringLiteral("600 dpi")); // the box keeps its entry
-    QVERIFY(!ws.SourceWindow->pictureEmpty()); // the scan goes on
+    QVERIFY(!ws.sourceWindow->pictureEmpty()); // the scan goes on
     QVERIFY(ws.ScanInMemory);
 }
 
@@ -192,9 +192,9 @@ void ScanCommandsTest::scanIntoANamedFile()
     QCOMPARE(ws.LoadedPixelFormat, sift::PixelFormat::Bit8);
 
     // "Восстановить" reads the file.
-    ws.SourceWindow->setPicture(sift::Picture(3, 3, sift::PixelFormat::Bit24));
+    ws.sourceWindow->setPicture(sift::Picture(3, 3, sift::PixelFormat::Bit24));
     m_main->action(QStringLiteral("N4"))->trigger();
-    QVERIFY(ws.SourceWindow->picture() == written);
+    QVERIFY(ws.sourceWindow->picture() == written);
 }
 
 void ScanCommandsTest::cancelledSaveKeepsTheScanInMemory()
@@ -209,10 +209,10 @@ void ScanCommandsTest::cancelledSaveKeepsTheScanInMemory()
     QCOMPARE(m_log->lastCaption(), QStringLiteral("Сканирование"));
     QVERIFY(ws.ScanInMemory);
     QCOMPARE(ws.SourceFileName, kScannerName);
-    const sift::Picture scanned = ws.SourceWindow->picture();
-    ws.SourceWindow->setPicture(sift::Picture(3, 3, sift::PixelFormat::Bit24));
+    const sift::Picture scanned = ws.sourceWindow->picture();
+    ws.sourceWindow->setPicture(sift::Picture(3, 3, sift::PixelFormat::Bit24));
     m_main->action(QStringLiteral("N4"))->trigger();
-    QVERIFY(ws.SourceWindow->picture() == scanned);
+    QVERIFY(ws.sourceWindow->picture() == scanned);
 
     // A name chosen in the save dialog is written.
     m_log->clear();
@@ -266,7 +266,7 @@ void ScanCommandsTest::deviceWindowAndEsc()
     m_main->action(QStringLiteral("NScan"))->trigger();
     for (const char* option : { "mode", "resolution", "tl-x", "tl-y", "br-x", "br-y" })
         QVERIFY2(names.contains(QString::fromLatin1(option)), option);
-    QVERIFY(ws.SourceWindow->pictureEmpty());
+    QVERIFY(ws.sourceWindow->pictureEmpty());
     QVERIFY(!ws.ScanInMemory);
 
     // A slow transfer (a pause of 0.2 s after each buffer, some 8 s in all), stopped by Esc.
@@ -293,7 +293,7 @@ void ScanCommandsTest::deviceWindowAndEsc()
     QVERIFY(scanningAtEsc);
     QVERIFY2(clock.elapsed() < 5000, "Esc did not stop the transfer");
     QVERIFY(!m_main->scanner().scanning());
-    QVERIFY(ws.SourceWindow->pictureEmpty());
+    QVERIFY(ws.sourceWindow->pictureEmpty());
     QVERIFY(!ws.ScanInMemory);
     QVERIFY2(m_log->entries().isEmpty(), qPrintable(m_log->last()));
     QCOMPARE(m_main->progressBar()->value(), 0);

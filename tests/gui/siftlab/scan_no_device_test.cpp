@@ -3,7 +3,7 @@
 
 #include "analysis_test_support.h"
 
-#include "pic_form.h"
+#include "picture_window.h"
 #include "scanner_commands.h"
 
 #include <QSignalSpy>
@@ -30,9 +30,9 @@ private Q_SLOTS:
         QVERIFY(tool && !tool->isEnabled());
 
         // The command itself checks as well: nothing happens.
-        m_main->NScanClick();
-        m_main->NSelectClick();
-        QVERIFY(m_main->workspace().SourceWindow->pictureEmpty());
+        m_main->scan();
+        m_main->selectScanner();
+        QVERIFY(m_main->workspace().sourceWindow->pictureEmpty());
         QVERIFY(!m_main->workspace().ScanInMemory);
         QVERIFY(m_log->entries().isEmpty());
         stopMainWindow();
