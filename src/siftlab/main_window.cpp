@@ -5,6 +5,7 @@
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
+#include "scanner_commands.h"
 #include "toolbar_icons.h"
 
 #include "shell/image_view.h"
@@ -70,9 +71,10 @@ MainWindow::MainWindow(QWidget* parent)
         { QStringLiteral("OpenPictureDialog1.FilterIndex"), QStringLiteral("SavePictureDialog1.FilterIndex") });
     m_storage->addValue(QStringLiteral("ShowLogoScreen"), QStringLiteral("True"));
 
-    // FormCreate: the hint handler is this window's event() (status tips); the scanner layer is
-    // probed here once it is part of the program (TwainAvailable stays false until then, so the
-    // scanning commands stay disabled); the memory indicator.
+    // FormCreate: the hint handler is this window's event() (status tips); the device manager is
+    // asked for scanners (the scanning commands are enabled when it lists one); the memory indicator.
+    m_scanner = std::make_unique<ScannerCommands>(*this);
+    m_scanner->probe();
     showMemoryStatus();
 }
 
@@ -218,7 +220,7 @@ void MainWindow::buildMenus()
         QStringLiteral("О Программе|Вывод сведений о программе. "), &MainWindow::showAbout)
         ->setIcon(toolIcon(ToolIcon::About));
 
-    // The scanning commands wait for a TWAIN source manager (none is probed yet).
+    // The scanning commands wait for the device manager to list a scanner (ScannerCommands::probe).
     for (const char* name : { "NScan", "NSelect", "N7" })
         m_actions.value(QString::fromLatin1(name))->setEnabled(false);
 }

@@ -19,6 +19,7 @@ class QToolBar;
 class PictureDialog;
 class ResultsWindow;
 class PictureWindow;
+class ScannerCommands;
 
 /// The main window of siftlab: the multiple-document frame with the menu, the toolbar band
 /// (with the zoom and resolution boxes), the status bar of four panels and the four standing
@@ -65,6 +66,8 @@ public:
     QLabel* panel(int index) const;
     PictureDialog* openPictureDialog() const { return m_openDialog; }
     PictureDialog* savePictureDialog() const { return m_saveDialog; }
+    /// The scanner commands and the device manager found at start-up.
+    ScannerCommands& scanner() const { return *m_scanner; }
 
     /// The active document window (the current one when the application itself is inactive).
     QMdiSubWindow* activeDocument() const;
@@ -170,6 +173,7 @@ private:
     long m_progressPosition = 0;
     bool m_closing = false;
     bool m_tiling = false;
+    std::unique_ptr<ScannerCommands> m_scanner;
     // Last member: its destructor writes section "main" while the controls still exist.
     std::unique_ptr<FormStorage> m_storage;
 };

@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "picture_window.h"
 #include "results_window.h"
+#include "scanner_commands.h"
 #include "splash_window.h"
 
 #include <QMdiArea>
@@ -101,17 +102,17 @@ void MainWindow::makeAlbum()
 
 void MainWindow::scan()
 {
-    // Scanning is not part of the program yet (the command stays disabled).
+    m_scanner->scan();
 }
 
 void MainWindow::selectScanner()
 {
-    // Choosing the scanner is not part of the program yet (the command stays disabled).
+    m_scanner->selectSource();
 }
 
 void MainWindow::editScanOptions()
 {
-    // The scan options window is not part of the program yet (the command stays disabled).
+    m_scanner->showOptions();
 }
 
 void MainWindow::exitProgram()

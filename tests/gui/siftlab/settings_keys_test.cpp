@@ -15,6 +15,8 @@
 #include "grain_analysis_window.h"
 #include "groats_analysis_window.h"
 #include "jpeg_quality_window.h"
+#include "scan_options_window.h"
+#include "scanner_commands.h"
 
 #include "settings/ini_file.h"
 
@@ -60,6 +62,10 @@ SectionMap expectedSections()
         { "export",
             withPlacement(
                 { "CBFormat_ItemIndex", "RBOpen_Checked", "RBFile_Checked", "RBEng_Checked", "RBRus_Checked" }) },
+        { "scan options",
+            withPlacement({ "CBDpi_ItemIndex", "CBFile_Checked", "CBMode_ItemIndex", "EFile_Enabled",
+                "CBDialog_Checked", "CBProgress_Checked", "EFile_Text" }) },
+        { "scanner", { "Device" } }, // the default scanner, no window of its own
     };
 }
 
@@ -124,6 +130,9 @@ void SettingsKeysTest::everyWindowWritesExactlyItsKnownKeys()
         writeSection<ExportWindow>(*main);
         writeSection<DisplayOptionsWindow>(ws);
         writeSection<JpegQualityWindow>(ws);
+        ScanOptionsWindow scanOptions(nullptr, main.get());
+        scanOptions.storage().save();
+        ScannerCommands::rememberDevice(QStringLiteral("test:0"));
         main->storage().save();
     }
     const SectionMap written = sectionsOf(config.readIni());
