@@ -60,7 +60,7 @@ struct CompareResult {
 /// Parses the text of a results file into out (replacing its contents): the first line's numbers give
 /// the column count, then records of 4 (or 5) values are read as a stream of tokens. Tokens are runs of
 /// at most 64 characters above code 32; character 26 ends the text; a value missing at the end reads as
-/// 0. A token that is not a number in the fixed notation (point as separator) gives ok = false.
+/// 0. A token that is not a number in the fixed notation (point or comma as separator) gives ok = false.
 ReadResult parseResults(std::string_view text, ResultsContent& out);
 
 /// Puts freshly parsed content into data: replaces the value lists, or appends to them when append is

@@ -103,19 +103,27 @@ TEST(ExportWriter, DifHasTheHeaderAndOneTuplePerDataRow)
 {
     const ResultsTable t
         = table({ { "1", "12", "7", "60", "30" }, { "2", "5", "3", "15", "12" }, { "3", "8", "8", "50", "28" } });
-    std::string expected = "TABLE\r\n0,1\r\nSIFTLAB\r\nVECTORS\r\n0,5\r\n\"\"\r\nTUPLES\r\n0,3\r\n\"\"\r\n"
+    std::string expected = "TABLE\r\n0,1\r\n\"SIFTLAB\"\r\nVECTORS\r\n0,5\r\n\"\"\r\nTUPLES\r\n0,3\r\n\"\"\r\n"
                            "DATA\r\n0,0\r\n\"\"\r\n";
     for (int r = 1; r <= 3; ++r) {
         expected += "-1,0\r\nBOT\r\n";
         for (int c = 0; c < 5; ++c)
-            expected += "1,0\r\n" + t.cell(c, r) + "\r\n";
+            expected += "1,0\r\n\"" + t.cell(c, r) + "\"\r\n";
     }
     expected += "-1,0\r\nEOD\r\n";
     EXPECT_EQ(exportBytes(t, ExportFormat::Dif, pixelsComma), expected);
 
     const ResultsTable mm = table({ { "1", "4.23", "2.1", "9", "12.5" } });
     const std::string dif = exportBytes(mm, ExportFormat::Dif, { false, true, 96 });
-    EXPECT_NE(dif.find("BOT\r\n1,0\r\n1\r\n1,0\r\n4,23\r\n1,0\r\n2,1\r\n"), std::string::npos) << dif;
+    EXPECT_NE(dif.find("BOT\r\n1,0\r\n\"1\"\r\n1,0\r\n\"4,23\"\r\n1,0\r\n\"2,1\"\r\n"), std::string::npos) << dif;
+
+    // A quote inside a cell is doubled; Cyrillic text is Windows-1251 inside the quotes.
+    ResultsTable bran;
+    bran.setCell(0, 0, "Файл");
+    bran.setCell(0, 1, "Мука \"В\"");
+    const std::string named = exportBytes(bran, ExportFormat::Dif, pixelsComma);
+    EXPECT_NE(named.find("BOT\r\n1,0\r\n\"\xCC\xF3\xEA\xE0 \"\"\xC2\"\"\"\r\n1,0\r\n\"\"\r\n"), std::string::npos)
+        << named;
 }
 
 TEST(ExportWriter, EmptyTableExportsItsOneEmptyDataRow)
@@ -125,7 +133,7 @@ TEST(ExportWriter, EmptyTableExportsItsOneEmptyDataRow)
     EXPECT_EQ(exportBytes(empty, ExportFormat::Prn, pixelsComma), "     \r\n");
     const std::string dif = exportBytes(empty, ExportFormat::Dif, pixelsComma);
     EXPECT_NE(dif.find("TUPLES\r\n0,1\r\n"), std::string::npos);
-    EXPECT_NE(dif.find("BOT\r\n1,0\r\n\r\n1,0\r\n\r\n"), std::string::npos);
+    EXPECT_NE(dif.find("BOT\r\n1,0\r\n\"\"\r\n1,0\r\n\"\"\r\n"), std::string::npos);
 }
 
 TEST(ExportWriter, RtfCellEdgesFollowTheScreenResolution)

@@ -253,9 +253,9 @@ void MainWindowTest::readErrorAndEmptyFileKeepTheEarlierLoad()
     QVERIFY(form.OpenFile(fixture("flour4.txt"), false));
     TChartForm* before = form.chart(1);
     TDataForm* stats = form.dataForm();
-    QVERIFY(!form.OpenFile(writeFile(dir, "comma.txt", "1,5 2 3 4 \r\n"), false));
+    QVERIFY(!form.OpenFile(writeFile(dir, "word.txt", "1 2 3 4 \r\nx1,5 2 3 4 \r\n"), false));
     QCOMPARE(log.texts.size(), 1);
-    QVERIFY(log.texts[0].contains("«1,5»"));
+    QVERIFY(log.texts[0].contains("«x1,5»"));
     QVERIFY(!form.OpenFile(fixture("empty.txt"), false));
     QCOMPARE(log.texts.size(), 2);
     QVERIFY(log.texts[1].contains("не содержит результатов"));
