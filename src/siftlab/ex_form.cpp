@@ -98,7 +98,8 @@ TExForm::TExForm(TMainForm& main, QWidget* parent)
     m_format->addItems({ QStringLiteral("Формат обмена данными (Data Interchange Format) - *.dif"),
         QStringLiteral("Текст в формате RTF (Rich Text Format) - *.rtf"),
         QStringLiteral("Текстовый файл (с разделителями табуляции) - *.txt"),
-        QStringLiteral("Форматированный текст (разделитель - пробел) - *.prn") });
+        QStringLiteral("Форматированный текст (разделитель - пробел) - *.prn"),
+        QStringLiteral("Таблица CSV (UTF-8, с заголовками столбцов) - *.csv") });
     m_format->setCurrentIndex(0);
     (new QVBoxLayout(m_formatGroup))->addWidget(m_format);
 
@@ -165,7 +166,7 @@ void TExForm::BtnCancelClick()
 void TExForm::BtnOKClick()
 {
     m_exportedFile.clear();
-    const int format = std::clamp(m_format->currentIndex(), 0, 3);
+    const int format = std::clamp(m_format->currentIndex(), 0, 4);
     const bool decimalComma = m_rus->isChecked();
     const bool save = m_file->isChecked();
     const QString extension = QString::fromStdString(sift::exportExtension(sift::ExportFormat(format)));

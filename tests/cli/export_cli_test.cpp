@@ -114,7 +114,7 @@ TEST_F(ExportCli, SameBytesAsTheExportWriter)
 {
     const fs::path in = file("r.txt", kPixelFile);
     const std::pair<const char*, ExportFormat> formats[] = { { "dif", ExportFormat::Dif }, { "rtf", ExportFormat::Rtf },
-        { "txt", ExportFormat::Txt }, { "prn", ExportFormat::Prn } };
+        { "txt", ExportFormat::Txt }, { "prn", ExportFormat::Prn }, { "csv", ExportFormat::Csv } };
     for (const auto& [name, format] : formats) {
         const fs::path out = m_dir / (std::string("out.") + name);
         ASSERT_EQ(run(std::string("--format ") + name + " --ppi 120 " + in.string() + " " + out.string()), 0)
