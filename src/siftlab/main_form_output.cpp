@@ -12,6 +12,7 @@
 #include "results_table_model.h"
 #include "unity_form.h"
 
+#include "output/comparison_writer.h"
 #include "output/handoff.h"
 #include "output/results_writer.h"
 #include "output/units.h"
@@ -119,10 +120,21 @@ void TMainForm::saveResults()
     const sift::ResultsTable& table = m_ws.ResultsWindow->model().table();
     if (table.cell(0, 1).empty())
         return;
+    // The second entry writes a comparison file: the same records after a header line with the
+    // scan resolution and the number of values per record, which the histogram program's
+    // "Сравнить..." reads.
     PictureDialog dialog(PictureDialog::Mode::Save, QStringLiteral("SaveDialog1"),
-        QStringLiteral("Текстовый файл (*.txt)|*.txt|Все файлы (*.*)|*.*"), QStringLiteral("txt"), 1, this);
+        QStringLiteral("Текстовый файл (*.txt)|*.txt|Файл сравнения (*.txt)|*.txt|Все файлы (*.*)|*.*"),
+        QStringLiteral("txt"), 1, this);
     if (!dialog.execute())
         return;
+    const bool comparison = dialog.filterIndex() == 2;
+    if (comparison && !sift::hasMeasurements(table)) {
+        Messages::error(kAppCaption,
+            QStringLiteral("Файл сравнения составляется только из результатов измерения частиц, а не из таблицы "
+                           "оценки отрубей."));
+        return;
+    }
 
     sift::ResultsFileOptions options;
     options.unitsArePixels = m_ws.UnitsArePixels;
@@ -138,7 +150,11 @@ void TMainForm::saveResults()
         BusyCursor busy;
         try {
             // The content first: a cell that is not a number leaves an existing file untouched.
-            error = writeWholeFile(dialog.fileName(), sift::resultsFileContent(table, options));
+            // A millimetre table came from pixels at ConversionDpi; a pixel table is at the scan's Dpi.
+            const int dpi = m_ws.UnitsArePixels ? m_ws.Dpi : m_ws.ConversionDpi;
+            error = writeWholeFile(dialog.fileName(),
+                comparison ? sift::comparisonFileContent(table, options, dpi)
+                           : sift::resultsFileContent(table, options));
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         }

@@ -343,6 +343,8 @@ CompareResult readComparisonText(std::string_view text, HistogramData& data)
         return result;
     }
     scanner.skipLine();
+    result.headerResolution = resolution;
+    result.headerColumns = columns;
 
     if (columns != data.columnCount) {
         result.status = CompareResult::Status::ColCount;

@@ -54,6 +54,9 @@ struct CompareResult {
     Status status = Status::Error;
     /// The header's resolution differs from the file resolution held before the read ("DPI").
     bool resolutionDiffers = false;
+    /// The two numbers of the header line, when it held them (0 otherwise).
+    long headerResolution = 0;
+    long headerColumns = 0;
     std::string error;
 };
 

@@ -210,14 +210,17 @@ void MainWindowTest::compareWithOtherColumnCountChangesNothing()
     form.show();
     QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
     QVERIFY(!form.CompFile(fixture("compare4.txt")));
-    QCOMPARE(log.texts, QStringList { "ColCount" });
+    QCOMPARE(log.texts.size(), 1);
+    QVERIFY(log.texts[0].startsWith("ColCount\nЗначений в записи в файле сравнения 4, в открытых данных 5:"));
+    QVERIFY(log.texts[0].contains("«Файл сравнения (*.txt)»"));
     QCOMPARE(log.titles, QStringList { QString() });
     QCOMPARE(form.chart(1)->Series7->upperSeries()->count(), 0);
     QCOMPARE(form.data().columnCount, 5);
     // An ordinary results file: its first record is the header.
     log.texts.clear();
     QVERIFY(!form.CompFile(fixture("groats5.txt")));
-    QCOMPARE(log.texts, QStringList { "ColCount" });
+    QCOMPARE(log.texts.size(), 1);
+    QVERIFY(log.texts[0].startsWith("ColCount\n"));
 }
 
 void MainWindowTest::compareDrawsComparisonSeriesAndReportsResolution()
@@ -227,7 +230,8 @@ void MainWindowTest::compareDrawsComparisonSeriesAndReportsResolution()
     form.show();
     QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
     QVERIFY(form.CompFile(fixture("compare5.txt")));
-    QCOMPARE(log.texts, QStringList { "DPI" });
+    QCOMPARE(log.texts.size(), 1);
+    QVERIFY(log.texts[0].startsWith("DPI\nРазрешение в файле сравнения 1200 ppi, у открытых данных 600 ppi:"));
     QCOMPARE(form.currentResolution(), 1200);
     QCOMPARE(form.CBPPI->currentText(), QString("1200 ppi"));
     for (TChartForm* c : form.charts()) {
