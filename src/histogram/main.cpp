@@ -1,4 +1,5 @@
 #include "chart_icons.h"
+#include "desktop/qt_russian.h"
 #include "main_form.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Гистограммы");
+    installQtRussianTranslation();
     // Chart windows inherit the program's icon instead of the toolkit's logo.
     QApplication::setWindowIcon(chartIcon(ChartIcon::Histogram));
     TMainForm form;

@@ -7,6 +7,7 @@
 #include "picture_dialog.h"
 #include "program_launcher.h"
 #include "results_table_model.h"
+#include "source_folder.h"
 #include "workspace.h"
 
 #include "output/export_temp_file.h"
@@ -175,7 +176,9 @@ void TExForm::BtnOKClick()
     if (save) {
         PictureDialog dialog(PictureDialog::Mode::Save, QStringLiteral("SaveDialog1"),
             QString::fromStdString(sift::exportFilter(sift::ExportFormat(format))), extension, 1, this);
-        dialog.setDirectory(QCoreApplication::applicationDirPath());
+        // Beside the source picture; the program's folder when there is none.
+        const QString folder = sourcePictureFolder(m_main.workspace());
+        dialog.setDirectory(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder);
         if (!dialog.execute()) {
             accept();
             return;

@@ -6,6 +6,7 @@
 #include "picture_view.h"
 #include "results_table_model.h"
 #include "toolbar_icons.h"
+#include "unsaved_results.h"
 
 #include "imaging/image_view.h"
 #include "settings/status_text.h"
@@ -31,13 +32,15 @@
 #include <QToolBar>
 #include <QToolButton>
 
-
 const QString TMainForm::kCaption = QStringLiteral(" Ситоскопия 1.2.6");
 
 namespace {
 
+// The pictures the program reads beyond BMP and JPEG, and any file, come after the usual entries
+// so that the stored filter index keeps its meaning.
 const QString kOpenFilter = QStringLiteral("Точечный рисунок (*.bmp)|*.bmp|Jpeg (*.jpg)|*.jpg|Файлы изображений "
-                                           "(*.bmp, *.jpg)|*.bmp;*.jpg");
+                                           "(*.bmp, *.jpg)|*.bmp;*.jpg|Рисунок PNG (*.png)|*.png|Рисунок TIFF "
+                                           "(*.tif, *.tiff)|*.tif;*.tiff|Все файлы (*)|*");
 const QString kSaveFilter = QStringLiteral("Точечный рисунок (*.bmp)|*.bmp|Jpeg (*.jpg)|*.jpg");
 
 } // namespace
@@ -362,6 +365,7 @@ void TMainForm::createStandingWindows()
     m_mdi->addSubWindow(results);
     results->setWindowIcon(toolIcon(ToolIcon::Table));
     m_ws.ResultsWindow = results;
+    m_unsavedResults = new UnsavedResults(results->model(), this);
 
     auto makeImageWindow = [this](int tag, const QString& name, const QString& caption) {
         auto* w = new TPicForm(*this, m_ws, tag);
@@ -577,6 +581,15 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // Measured results nobody kept: ask first; Cancel, or a save that did not happen, keeps the
+    // program open.
+    if (!m_closing && m_unsavedResults && m_unsavedResults->unsaved()) {
+        const UnsavedResults::Answer answer = UnsavedResults::ask(this);
+        if (answer == UnsavedResults::Answer::Cancel || (answer == UnsavedResults::Answer::Save && !saveResults())) {
+            event->ignore();
+            return;
+        }
+    }
     // FormClose: drop the scanned picture and the hand-off file of the histogram program.
     m_closing = true;
     m_ws.ScannedBitmap.reset();

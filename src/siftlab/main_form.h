@@ -18,6 +18,7 @@ class QProgressBar;
 class QToolBar;
 class PictureDialog;
 class TGridForm;
+class UnsavedResults;
 class TPicForm;
 
 /// The main window of siftlab: the multiple-document frame with the menu, the toolbar band
@@ -65,6 +66,8 @@ public:
     QLabel* panel(int index) const;
     PictureDialog* openPictureDialog() const { return m_openDialog; }
     PictureDialog* savePictureDialog() const { return m_saveDialog; }
+    /// Whether the results were kept (saved, exported, handed on) since they were measured.
+    UnsavedResults* unsavedResults() const { return m_unsavedResults; }
 
     /// The active document window (the current one when the application itself is inactive).
     QMdiSubWindow* activeDocument() const;
@@ -145,8 +148,8 @@ private:
     void rebuildWindowMenu();
     void documentActivated(QMdiSubWindow* window);
     void saveActivePicture(TPicForm* window);
-    /// "Сохранить как..." with the results window active: the results file.
-    void saveResults();
+    /// "Сохранить как..." with the results window active: the results file. True when written.
+    bool saveResults();
     void rereadAfterSaving(const QString& fileName);
     void setZoomAfterAnalysis();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut,
@@ -164,6 +167,7 @@ private:
     QLabel* m_panels[4] = {};
     PictureDialog* m_openDialog;
     PictureDialog* m_saveDialog;
+    UnsavedResults* m_unsavedResults = nullptr;
     long m_progressMax = 0;
     long m_progressPosition = 0;
     bool m_closing = false;

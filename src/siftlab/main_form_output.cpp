@@ -10,7 +10,9 @@
 #include "picture_dialog.h"
 #include "program_launcher.h"
 #include "results_table_model.h"
+#include "source_folder.h"
 #include "unity_form.h"
+#include "unsaved_results.h"
 
 #include "output/comparison_writer.h"
 #include "output/handoff.h"
@@ -104,6 +106,7 @@ void TMainForm::NUnityClick()
                 m_ws.ConversionDpi = m_ws.Dpi;
                 m_ws.ConversionPlaces = uint8_t(places);
             }
+            const UnsavedResults::UnitsChange sameMeasurements(*m_unsavedResults);
             m_ws.ResultsWindow->model().update([&](sift::ResultsTable& cells) { cells = std::move(converted); });
             m_ws.UnitsArePixels = toPixels;
         } catch (const std::exception& e) {
@@ -115,25 +118,26 @@ void TMainForm::NUnityClick()
         Messages::error(kAppCaption, error);
 }
 
-void TMainForm::saveResults()
+bool TMainForm::saveResults()
 {
     const sift::ResultsTable& table = m_ws.ResultsWindow->model().table();
     if (table.cell(0, 1).empty())
-        return;
+        return false;
     // The second entry writes a comparison file: the same records after a header line with the
     // scan resolution and the number of values per record, which the histogram program's
     // "Сравнить..." reads.
     PictureDialog dialog(PictureDialog::Mode::Save, QStringLiteral("SaveDialog1"),
         QStringLiteral("Текстовый файл (*.txt)|*.txt|Файл сравнения (*.txt)|*.txt|Все файлы (*.*)|*.*"),
         QStringLiteral("txt"), 1, this);
+    dialog.setDirectory(sourcePictureFolder(m_ws));
     if (!dialog.execute())
-        return;
+        return false;
     const bool comparison = dialog.filterIndex() == 2;
     if (comparison && !sift::hasMeasurements(table)) {
         Messages::error(kAppCaption,
             QStringLiteral("Файл сравнения составляется только из результатов измерения частиц, а не из таблицы "
                            "оценки отрубей."));
-        return;
+        return false;
     }
 
     sift::ResultsFileOptions options;
@@ -159,8 +163,12 @@ void TMainForm::saveResults()
             error = QString::fromUtf8(e.what());
         }
     }
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         Messages::error(kAppCaption, error);
+        return false;
+    }
+    m_unsavedResults->markKept();
+    return true;
 }
 
 void TMainForm::NHistClick()
@@ -188,6 +196,7 @@ void TMainForm::NHistClick()
         Messages::error(kAppCaption, error);
         return;
     }
+    m_unsavedResults->markKept();
     // By its absolute path beside this program, never by a search; a failure to start is not
     // reported (the file stays for a later start of the histogram program).
     ProgramLauncher::startDetached(folder.filePath(QStringLiteral("histogram")));
@@ -197,4 +206,6 @@ void TMainForm::NExportClick()
 {
     TExForm dialog(*this, this);
     dialog.exec();
+    if (!dialog.exportedFile().isEmpty())
+        m_unsavedResults->markKept();
 }

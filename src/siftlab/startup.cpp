@@ -3,6 +3,8 @@
 #include "logo_form.h"
 #include "main_form.h"
 
+#include "desktop/qt_russian.h"
+
 #include "settings/settings_store.h"
 
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 std::unique_ptr<TMainForm> startSiftlab(const QStringList& files)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ситоскопия"));
+    installQtRussianTranslation();
     auto main = std::make_unique<TMainForm>();
 
     const QString logo = main->storage().readStoredValue(QStringLiteral("ShowLogoScreen"));
