@@ -211,7 +211,7 @@ int runExport(const std::vector<std::string>& args)
 
 const cli::CommandRegistration registration({
     "export",
-    "export a results table as DIF, RTF, tab-separated or fixed-width text",
+    "export a results table as DIF, RTF, tab-separated or fixed-width text, or CSV",
     kUsage,
     runExport,
 });

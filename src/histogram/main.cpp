@@ -1,4 +1,4 @@
-#include "chart_icons.h"
+#include "desktop/app_icon.h"
 #include "desktop/qt_russian.h"
 #include "main_form.h"
 
@@ -12,7 +12,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Гистограммы");
     installQtRussianTranslation();
     // Chart windows inherit the program's icon instead of the toolkit's logo.
-    QApplication::setWindowIcon(chartIcon(ChartIcon::Histogram));
+    Q_INIT_RESOURCE(histogram_icon); // the resource lives in a static library
+    QApplication::setWindowIcon(svgApplicationIcon(QStringLiteral(":/icons/histogram.svg")));
     TMainForm form;
     // Without a window manager there is nobody to maximize the window: take the screen ourselves.
     if (QScreen* screen = QApplication::primaryScreen())

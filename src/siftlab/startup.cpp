@@ -3,10 +3,12 @@
 #include "logo_form.h"
 #include "main_form.h"
 
+#include "desktop/app_icon.h"
 #include "desktop/qt_russian.h"
 
 #include "settings/settings_store.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
@@ -16,6 +18,9 @@ std::unique_ptr<TMainForm> startSiftlab(const QStringList& files)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ситоскопия"));
     installQtRussianTranslation();
+    // Every window without an icon of its own (dialogs, the main window) shows the program's.
+    Q_INIT_RESOURCE(siftlab_icon); // the resource lives in a static library
+    QApplication::setWindowIcon(svgApplicationIcon(QStringLiteral(":/icons/siftlab.svg")));
     auto main = std::make_unique<TMainForm>();
 
     const QString logo = main->storage().readStoredValue(QStringLiteral("ShowLogoScreen"));

@@ -84,6 +84,10 @@ void DailyUseTest::standardButtonsAreRussian()
     QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Да"));
     QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Нет"));
+
+    // The program's own icon, drawn from its SVG, for every window without one of its own.
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
 }
 
 void DailyUseTest::exitAsksOnlyForUnkeptResults()
