@@ -319,6 +319,9 @@ bool TMainForm::CompFile(const QString& path)
     }
     m_pixelUnits = true;
     CBU->setCurrentIndex(0);
+    // The charts are drawn in pixels again: their axis titles must say so.
+    for (TChartForm* c : charts())
+        c->setBottomAxisTitle(sift::chartKind(c->number()).axisPixels);
     m_resolution = short(m_data.fileResolution);
     selectFileResolution();
     sortWithProgress(m_data.comparison);

@@ -20,4 +20,7 @@ public:
     QLineSeries* Series2 = nullptr; // upper limit
     QLineSeries* Series3 = nullptr; // lower limit
     QChart* Chart1 = nullptr;
+
+private:
+    bool m_placed = false;
 };
