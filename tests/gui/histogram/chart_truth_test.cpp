@@ -47,8 +47,9 @@ void whenModal(std::function<void(QWidget*)> action)
     });
 }
 
-/// Saves the whole X screen as <folder>/<name>.png when SIFTLAB_SCREENSHOTS names a folder.
-void screenshot(const QString& name)
+/// Saves the X screen (or the part under window) as <folder>/<name>.png when SIFTLAB_SCREENSHOTS
+/// names a folder.
+void screenshot(const QString& name, QWidget* window = nullptr)
 {
     const QString folder = qEnvironmentVariable("SIFTLAB_SCREENSHOTS");
     if (folder.isEmpty())
@@ -57,8 +58,13 @@ void screenshot(const QString& name)
         QApplication::processEvents();
         QTest::qWait(25);
     }
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        screen->grabWindow(0).save(folder + "/" + name + ".png");
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect area(0, 0, -1, -1);
+    if (window)
+        area = QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+    screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(folder + "/" + name + ".png");
 }
 
 QStringList categoryLabels(TChartForm* chart)
@@ -162,6 +168,9 @@ void ChartTruthTest::legendListsWhatIsDrawnOnce()
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size()); // no name twice
     QVERIFY(names.contains("Гистограмма распределения (сравнение)"));
     QVERIFY(names.contains("Среднее значение (сравнение)"));
+    m_form->MdiArea->setActiveSubWindow(c);
+    c->showMaximized();
+    screenshot("chart_window", c);
 }
 
 void ChartTruthTest::statisticsListHasCloseAndCopy()
@@ -178,7 +187,7 @@ void ChartTruthTest::statisticsListHasCloseAndCopy()
         auto* memo = p->findChild<QPlainTextEdit*>("Memo");
         // All eighteen lines without scrolling.
         fits = memo->viewport()->height() >= 18 * memo->fontMetrics().lineSpacing();
-        screenshot("statistics_list");
+        screenshot("statistics_list", p);
         QTest::mouseClick(p->BtnCopy, Qt::LeftButton);
         QVERIFY(p->isVisible()); // Copy leaves the window open
         QCOMPARE(p->BtnClose->text(), QString("Закрыть"));
@@ -207,7 +216,7 @@ void ChartTruthTest::distributionFunctionAndFileStatisticsShowEverything()
     for (QLegendMarker* m : ras->Chart1->legend()->markers())
         legend += QFontMetrics(ras->Chart1->legend()->font()).horizontalAdvance(m->label()) + 40;
     QVERIFY(legend < ras->width());
-    screenshot("distribution_function");
+    screenshot("distribution_function", ras);
     ras->hide();
 
     // Every column title of the file statistics fits its column.

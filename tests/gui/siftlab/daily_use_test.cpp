@@ -10,11 +10,14 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void standardButtonsAreRussian();
+    void saveDialogIsRussian();
     void exitAsksOnlyForUnkeptResults();
     void exitAnswers_data();
     void exitAnswers();
@@ -88,6 +92,42 @@ void DailyUseTest::standardButtonsAreRussian()
     // The program's own icon, drawn from its SVG, for every window without one of its own.
     QVERIFY(!QApplication::windowIcon().isNull());
     QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
+}
+
+void DailyUseTest::saveDialogIsRussian()
+{
+    // The real results save dialog: Qt's own file dialog, its buttons in Russian.
+    showResults(*m_main, pixelTable(kRows));
+    m_main->bringToFront(m_main->workspace().ResultsWindow);
+    QStringList buttons;
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        std::function<void()> look = [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(20, look);
+                return;
+            }
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                buttons << b->text().remove(QLatin1Char('&'));
+            filters = dialog->nameFilters();
+            const QString folder = qEnvironmentVariable("SIFTLAB_SCREENSHOTS");
+            if (!folder.isEmpty()) {
+                QTest::qWait(300);
+                const QRect area(dialog->mapToGlobal(QPoint(0, 0)), dialog->size());
+                QGuiApplication::primaryScreen()
+                    ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                    .save(folder + QStringLiteral("/save_dialog.png"));
+            }
+            dialog->reject();
+        };
+        look();
+    });
+    m_main->NSaveClick();
+    QVERIFY2(buttons.contains(QStringLiteral("Сохранить")), qPrintable(buttons.join(QLatin1Char(','))));
+    QVERIFY(buttons.contains(QStringLiteral("Отмена")));
+    QCOMPARE(filters.size(), 3);
+    QVERIFY(filters[1].startsWith(QStringLiteral("Файл сравнения")));
 }
 
 void DailyUseTest::exitAsksOnlyForUnkeptResults()
