@@ -19,7 +19,7 @@ namespace {
 
 const char kUsage[]
     = "usage: siftlab-cli flour [--filter F] [--background black|white] [--images DIR]\n"
-      "                         [--results FILE [--comparison] [--dpi N]] IN.bmp\n"
+      "                         [--results FILE [--comparison] [--dpi N]] [--measures standard|extended] IN.bmp\n"
       "\n"
       "Finds, measures and numbers the particles of the 1-bit picture IN as the flour analysis does and\n"
       "prints the results table as CSV (header n,length,width,area,perimeter; whole pixels), one line per\n"
@@ -36,6 +36,10 @@ const char kUsage[]
       "                       \"Сравнить...\": a first line \"DPI COLUMNS\", then the same records\n"
       "  --dpi N              the scan resolution of that first line, 1..32767 (default: the\n"
       "                       picture's own, 600 when it has none)\n"
+      "  --measures extended  add the columns ecd,feret_max,feret_min,perimeter_est,circularity,aspect:\n"
+      "                       equivalent circle diameter, largest and smallest Feret diameter and\n"
+      "                       perimeter estimated true to size (pixels, 3 decimals), 4 pi A / P^2 and\n"
+      "                       feret_min / feret_max (the results file and pictures stay as they are)\n"
       "\n"
       "Exit status: 0 with particles, 1 when there is none (\"Нет объектов для отображения!\"), 2 on bad\n"
       "input.\n";
@@ -59,7 +63,8 @@ int runFlour(const std::vector<std::string>& args)
         args.begin(), args.end(), std::back_inserter(valued), [](const std::string& a) { return a != "--comparison"; });
     const bool comparison = valued.size() != args.size();
     const cli::ParsedArguments parsed
-        = cli::parseArguments(valued, { "--filter", "--background", "--images", "--results", "--dpi" });
+        = cli::parseArguments(valued, { "--filter", "--background", "--images", "--results", "--dpi", "--measures" });
+    sift::Measures measures = sift::Measures::Standard;
     sift::FlourParams params;
     std::optional<bool> blackBackground;
     std::optional<std::string> imagesDir;
@@ -75,6 +80,8 @@ int runFlour(const std::vector<std::string>& args)
             imagesDir = value;
         else if (name == "--dpi")
             dpi = cli::wholeNumberOption(name, value, 1, 32767);
+        else if (name == "--measures")
+            measures = cli::measuresOption(value);
         else
             resultsPath = value;
     }
@@ -97,8 +104,8 @@ int runFlour(const std::vector<std::string>& args)
     sift::FlourResult result;
     {
         cli::TerminalProgress progress(sift::kFlourCaption);
-        result
-            = sift::run(params, picture, display, progress, imagesDir ? sift::Drawing::Pictures : sift::Drawing::None);
+        result = sift::run(
+            params, picture, display, progress, imagesDir ? sift::Drawing::Pictures : sift::Drawing::None, measures);
     }
     switch (result.outcome) {
     case sift::AnalysisOutcome::Done:
@@ -123,13 +130,19 @@ int runFlour(const std::vector<std::string>& args)
         writeResultsFile(result.table, *resultsPath, comparisonDpi);
     }
 
-    std::string csv = "n,length,width,area,perimeter\n";
+    const bool extended = measures == sift::Measures::Extended;
+    std::string csv
+        = std::string("n,length,width,area,perimeter") + (extended ? cli::kExtendedMeasuresHeader : "") + "\n";
     const sift::ResultsTable& table = result.table;
     for (int row = 1; row < table.rowCount(); ++row) {
         for (int col = 0; col < 5; ++col) {
             csv += table.cell(col, row);
-            csv += col < 4 ? ',' : '\n';
+            if (col < 4)
+                csv += ',';
         }
+        if (extended)
+            cli::appendExtendedMeasures(csv, result.shapes[std::size_t(row - 1)]);
+        csv += '\n';
     }
     std::cout << csv << std::flush;
     return cli::kExitOk;

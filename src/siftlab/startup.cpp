@@ -1,7 +1,7 @@
 #include "startup.h"
 
-#include "logo_form.h"
-#include "main_form.h"
+#include "main_window.h"
+#include "splash_window.h"
 
 #include "desktop/app_icon.h"
 #include "desktop/qt_russian.h"
@@ -14,24 +14,24 @@
 #include <QPointer>
 #include <QScreen>
 
-std::unique_ptr<TMainForm> startSiftlab(const QStringList& files)
+std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ситоскопия"));
     installQtRussianTranslation();
     // Every window without an icon of its own (dialogs, the main window) shows the program's.
     Q_INIT_RESOURCE(siftlab_icon); // the resource lives in a static library
     QApplication::setWindowIcon(svgApplicationIcon(QStringLiteral(":/icons/siftlab.svg")));
-    auto main = std::make_unique<TMainForm>();
+    auto main = std::make_unique<MainWindow>();
 
     const QString logo = main->storage().readStoredValue(QStringLiteral("ShowLogoScreen"));
-    QPointer<TLogoForm> splash;
+    QPointer<SplashWindow> splash;
     if (sift::parseIniBool(logo.toStdString()).value_or(false))
-        splash = TLogoForm::showSplash();
+        splash = SplashWindow::showSplash();
 
     main->createStandingWindows();
     main->restoreSettings();
-    main->TileForm();
-    main->workspace().ApplyStoredOptions(sift::BackgroundOverride::None);
+    main->arrangeStandingWindows();
+    main->workspace().applyStoredOptions(sift::BackgroundOverride::None);
     // Without a window manager nobody maximises the window: give it the screen first.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         main->setGeometry(screen->availableGeometry());

@@ -2,9 +2,9 @@
 
 #include "imaging/picture_io.h"
 
+#include "base/image_error.h"
+#include "base/pixel_allocator.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
-#include "imaging/pixel_allocator.h"
 
 #include <algorithm>
 #include <cctype>

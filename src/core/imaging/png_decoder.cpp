@@ -1,7 +1,7 @@
 // decodePng through libpng, into 1, 8 or 24 bits. Alpha is dropped, 16-bit channels reduced.
 
+#include "base/image_error.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
 #include "imaging/picture_io.h"
 
 #include <algorithm>

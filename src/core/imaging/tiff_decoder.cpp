@@ -1,7 +1,7 @@
 // decodeTiff through libtiff's RGBA interface, into 1, 8 or 24 bits.
 
+#include "base/image_error.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
 #include "imaging/picture_io.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "output/export_writer.h"
 
-#include "imaging/progress.h"
+#include "base/progress.h"
 
 #include "output/csv_writer.h"
 #include "output/dif_writer.h"

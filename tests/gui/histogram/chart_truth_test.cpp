@@ -7,9 +7,9 @@
 
 #include "histogram_test_util.h"
 
-#include "data_form.h"
-#include "prop_form.h"
-#include "ras_form.h"
+#include "file_statistics_window.h"
+#include "statistics_list_window.h"
+#include "distribution_function_window.h"
 
 #include "stats/chart_kind.h"
 #include "stats/distribution_stats.h"
@@ -67,7 +67,7 @@ void screenshot(const QString& name, QWidget* window = nullptr)
     screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(folder + "/" + name + ".png");
 }
 
-QStringList categoryLabels(TChartForm* chart)
+QStringList categoryLabels(ChartWindow* chart)
 {
     auto* axis = qobject_cast<QCategoryAxis*>(chart->bottomAxis());
     return axis ? axis->categoriesLabels() : QStringList();
@@ -80,7 +80,7 @@ class ChartTruthTest : public QObject {
 private slots:
     void init()
     {
-        m_form = new TMainForm;
+        m_form = new MainWindow;
         if (QScreen* screen = QGuiApplication::primaryScreen())
             m_form->setGeometry(screen->availableGeometry());
         m_form->show();
@@ -95,40 +95,40 @@ private slots:
     void distributionFunctionAndFileStatisticsShowEverything();
 
 private:
-    TMainForm* m_form = nullptr;
+    MainWindow* m_form = nullptr;
 };
 
 void ChartTruthTest::axisTitlesFollowTheUnitsAfterCompare()
 {
     MessageLog log;
-    QVERIFY(m_form->OpenFile(fixture("groats5.txt"), false));
+    QVERIFY(m_form->openFile(fixture("groats5.txt"), false));
     m_form->CBU->setCurrentIndex(1);
-    m_form->CBUSelect(1);
-    for (TChartForm* c : m_form->charts())
+    m_form->unitsChosen(1);
+    for (ChartWindow* c : m_form->charts())
         QCOMPARE(c->bottomAxis()->titleText(), QString(sift::chartKind(c->number()).axisMillimetres));
     // "Сравнить..." goes back to pixels: so do the titles.
-    QVERIFY(m_form->CompFile(fixture("compare5.txt")));
+    QVERIFY(m_form->compareFile(fixture("compare5.txt")));
     QVERIFY(m_form->pixelUnits());
-    for (TChartForm* c : m_form->charts()) {
+    for (ChartWindow* c : m_form->charts()) {
         QCOMPARE(c->bottomAxisTitle(), QString(sift::chartKind(c->number()).axisPixels));
         QCOMPARE(c->bottomAxis()->titleText(), QString(sift::chartKind(c->number()).axisPixels));
     }
-    for (TChartForm* c : m_form->charts())
+    for (ChartWindow* c : m_form->charts())
         c->Nleg->trigger();
     screenshot("compare");
 }
 
 void ChartTruthTest::widthChartKeepsItsLabelsInMillimetres()
 {
-    QVERIFY(m_form->OpenFile(fixture("flour4.txt"), false));
-    TChartForm* width = m_form->chart(2);
+    QVERIFY(m_form->openFile(fixture("flour4.txt"), false));
+    ChartWindow* width = m_form->chart(2);
     const QStringList pixels = categoryLabels(width);
     QVERIFY(pixels.size() >= 3);
     m_form->CBU->setCurrentIndex(1);
-    m_form->CBUSelect(1);
+    m_form->unitsChosen(1);
     QApplication::processEvents();
     screenshot("width_mm");
-    for (TChartForm* c : m_form->charts()) {
+    for (ChartWindow* c : m_form->charts()) {
         QVERIFY(c->bottomAxis()->isVisible());
         QVERIFY(c->bottomAxis()->isGridLineVisible());
         QVERIFY2(categoryLabels(c).size() >= 3, qPrintable(categoryLabels(c).join(" ")));
@@ -138,15 +138,15 @@ void ChartTruthTest::widthChartKeepsItsLabelsInMillimetres()
     QVERIFY(categoryLabels(width).first().contains('.') || categoryLabels(width).first().contains(','));
     // And back in pixels the labels are the pixel ones again.
     m_form->CBU->setCurrentIndex(0);
-    m_form->CBUSelect(0);
+    m_form->unitsChosen(0);
     QCOMPARE(categoryLabels(width), pixels);
 }
 
 void ChartTruthTest::legendListsWhatIsDrawnOnce()
 {
     MessageLog log;
-    QVERIFY(m_form->OpenFile(fixture("groats5.txt"), false));
-    TChartForm* c = m_form->chart(1);
+    QVERIFY(m_form->openFile(fixture("groats5.txt"), false));
+    ChartWindow* c = m_form->chart(1);
     c->Nleg->trigger();
     QVERIFY(c->Chart1->legend()->isVisible());
     auto shown = [c] {
@@ -162,7 +162,7 @@ void ChartTruthTest::legendListsWhatIsDrawnOnce()
             "Мода (наиболее частое значение)" }));
     c->NGraph->trigger();
     QVERIFY(shown().contains("График распределения"));
-    QVERIFY(m_form->CompFile(fixture("compare5.txt")));
+    QVERIFY(m_form->compareFile(fixture("compare5.txt")));
     const QStringList names = shown();
     QCOMPARE(names.size(), 10);
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size()); // no name twice
@@ -175,13 +175,13 @@ void ChartTruthTest::legendListsWhatIsDrawnOnce()
 
 void ChartTruthTest::statisticsListHasCloseAndCopy()
 {
-    QVERIFY(m_form->OpenFile(fixture("flour4.txt"), false));
-    TChartForm* c = m_form->chart(1);
+    QVERIFY(m_form->openFile(fixture("flour4.txt"), false));
+    ChartWindow* c = m_form->chart(1);
     QGuiApplication::clipboard()->clear();
     QString shown;
     bool fits = false;
     whenModal([&](QWidget* w) {
-        auto* p = qobject_cast<TPropForm*>(w);
+        auto* p = qobject_cast<StatisticsListWindow*>(w);
         QVERIFY(p);
         shown = p->text();
         auto* memo = p->findChild<QPlainTextEdit*>("Memo");
@@ -193,7 +193,7 @@ void ChartTruthTest::statisticsListHasCloseAndCopy()
         QCOMPARE(p->BtnClose->text(), QString("Закрыть"));
         QTest::mouseClick(p->BtnClose, Qt::LeftButton);
     });
-    c->Chart1DblClick();
+    c->showStatisticsList();
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(fits);
     QCOMPARE(shown.split('\n').size(), 18);
@@ -202,10 +202,10 @@ void ChartTruthTest::statisticsListHasCloseAndCopy()
 
 void ChartTruthTest::distributionFunctionAndFileStatisticsShowEverything()
 {
-    QVERIFY(m_form->OpenFile(fixture("groats5.txt"), false));
-    TChartForm* c = m_form->chart(2);
+    QVERIFY(m_form->openFile(fixture("groats5.txt"), false));
+    ChartWindow* c = m_form->chart(2);
     c->showDistributionFunction();
-    TRasForm* ras = m_form->rasForm();
+    DistributionFunctionWindow* ras = m_form->distributionWindow();
     QVERIFY(ras->isVisible());
     // Not in the screen's corner: over the main window.
     QVERIFY(m_form->geometry().contains(ras->frameGeometry().center()));
@@ -220,8 +220,8 @@ void ChartTruthTest::distributionFunctionAndFileStatisticsShowEverything()
     ras->hide();
 
     // Every column title of the file statistics fits its column.
-    m_form->NFileStatClick();
-    TDataForm* data = m_form->dataForm();
+    m_form->showFileStatistics();
+    FileStatisticsWindow* data = m_form->fileStatisticsWindow();
     QVERIFY(data->isVisible());
     QHeaderView* header = data->Grid1->horizontalHeader();
     for (int col = 0; col < 6; ++col) {

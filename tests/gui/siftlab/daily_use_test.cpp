@@ -4,8 +4,8 @@
 #include "gui_test_support.h"
 #include "results_fixtures.h"
 
-#include "ex_form.h"
-#include "unity_form.h"
+#include "export_window.h"
+#include "units_window.h"
 #include "unsaved_results.h"
 
 #include <QDialogButtonBox>
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<TempConfig> m_config;
     std::unique_ptr<AnsweringLog> m_log;
     std::unique_ptr<LaunchLog> m_launch;
-    std::unique_ptr<TMainForm> m_main;
+    std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<QTemporaryDir> m_files;
 };
 
@@ -98,7 +98,7 @@ void DailyUseTest::saveDialogIsRussian()
 {
     // The real results save dialog: Qt's own file dialog, its buttons in Russian.
     showResults(*m_main, pixelTable(kRows));
-    m_main->bringToFront(m_main->workspace().ResultsWindow);
+    m_main->bringToFront(m_main->workspace().resultsWindow);
     QStringList buttons;
     QStringList filters;
     QTimer::singleShot(0, [&] {
@@ -123,7 +123,7 @@ void DailyUseTest::saveDialogIsRussian()
         };
         look();
     });
-    m_main->NSaveClick();
+    m_main->saveAs();
     QVERIFY2(buttons.contains(QStringLiteral("Сохранить")), qPrintable(buttons.join(QLatin1Char(','))));
     QVERIFY(buttons.contains(QStringLiteral("Отмена")));
     QCOMPARE(filters.size(), 3);
@@ -145,43 +145,43 @@ void DailyUseTest::exitAsksOnlyForUnkeptResults()
     // Saved: kept, also through a change of units afterwards.
     {
         DialogAnswer dialog(m_files->filePath(QStringLiteral("r.txt")));
-        m_main->bringToFront(m_main->workspace().ResultsWindow);
-        m_main->NSaveClick();
+        m_main->bringToFront(m_main->workspace().resultsWindow);
+        m_main->saveAs();
     }
     QVERIFY(QFileInfo::exists(m_files->filePath(QStringLiteral("r.txt"))));
     QVERIFY(!m_main->unsavedResults()->unsaved());
-    whenModalShows<TUnityForm>([](TUnityForm* d) {
+    whenModalShows<UnitsWindow>([](UnitsWindow* d) {
         d->RBmm()->setChecked(true);
         QTest::mouseClick(d->BtnOK(), Qt::LeftButton);
     });
-    m_main->NUnityClick();
+    m_main->changeUnits();
     QVERIFY(!m_main->workspace().UnitsArePixels);
     QVERIFY(!m_main->unsavedResults()->unsaved());
 
     // New results, then handed on to the histogram program: kept.
     showResults(*m_main, pixelTable(kRows));
     QVERIFY(m_main->unsavedResults()->unsaved());
-    m_main->NHistClick();
+    m_main->buildHistograms();
     QVERIFY(!m_main->unsavedResults()->unsaved());
 
     // New results, then exported: kept; a cancelled export keeps nothing.
     showResults(*m_main, pixelTable(kRows));
-    whenModalShows<TExForm>([](TExForm* d) {
+    whenModalShows<ExportWindow>([](ExportWindow* d) {
         d->RBFile()->setChecked(true);
-        d->BtnOKClick();
+        d->confirm();
     });
     {
         DialogAnswer cancelled { QString() };
-        m_main->NExportClick();
+        m_main->exportResults();
     }
     QVERIFY(m_main->unsavedResults()->unsaved());
-    whenModalShows<TExForm>([](TExForm* d) {
+    whenModalShows<ExportWindow>([](ExportWindow* d) {
         d->RBFile()->setChecked(true);
-        d->BtnOKClick();
+        d->confirm();
     });
     {
         DialogAnswer dialog(m_files->filePath(QStringLiteral("e.dif")));
-        m_main->NExportClick();
+        m_main->exportResults();
     }
     QVERIFY(!m_main->unsavedResults()->unsaved());
 
@@ -217,7 +217,7 @@ void DailyUseTest::exitAnswers()
     const QString target = saveAs.isEmpty() ? QString() : m_files->filePath(saveAs);
     {
         DialogAnswer dialog(target);
-        m_main->NExitClick();
+        m_main->exitProgram();
     }
     QCOMPARE(exitAnswer.asked.size(), 1);
     QCOMPARE(m_main->isVisible(), !closes);
@@ -247,20 +247,20 @@ void DailyUseTest::saveDialogsStartBesideTheSourcePicture()
         folders.append(d.directory());
         return false;
     });
-    m_main->bringToFront(m_main->workspace().ResultsWindow);
-    m_main->NSaveClick();
-    whenModalShows<TExForm>([](TExForm* d) {
+    m_main->bringToFront(m_main->workspace().resultsWindow);
+    m_main->saveAs();
+    whenModalShows<ExportWindow>([](ExportWindow* d) {
         d->RBFile()->setChecked(true);
-        d->BtnOKClick();
+        d->confirm();
     });
-    m_main->NExportClick();
+    m_main->exportResults();
     // Without a picture file the export dialog starts in the program's folder, as before.
     m_main->workspace().SourceFileName = QStringLiteral("Сканированный рисунок");
-    whenModalShows<TExForm>([](TExForm* d) {
+    whenModalShows<ExportWindow>([](ExportWindow* d) {
         d->RBFile()->setChecked(true);
-        d->BtnOKClick();
+        d->confirm();
     });
-    m_main->NExportClick();
+    m_main->exportResults();
     PictureDialog::setResponder({});
     QCOMPARE(folders, QStringList({ folder, folder, QCoreApplication::applicationDirPath() }));
 }
