@@ -21,11 +21,11 @@
 
 namespace {
 
-const char kUsage[] = "usage: siftlab-cli export --format dif|rtf|txt|prn [--comma|--point] [--ppi N]\n"
+const char kUsage[] = "usage: siftlab-cli export --format dif|rtf|txt|prn|csv [--comma|--point] [--ppi N]\n"
                       "                          [--mm DPI [--places K]] IN OUT\n"
                       "\n"
-                      "Exports a results table to OUT in the chosen format (Windows-1251, CR LF), exactly as the\n"
-                      "export window writes it.\n"
+                      "Exports a results table to OUT in the chosen format (Windows-1251, CSV in UTF-8; CR LF),\n"
+                      "exactly as the export window writes it.\n"
                       "\n"
                       "IN is a results file (one line per particle: length, width, area, perimeter and, for\n"
                       "groats, the light area; the point as decimal separator) or a picture (BMP, JPEG, PNG,\n"
@@ -34,7 +34,8 @@ const char kUsage[] = "usage: siftlab-cli export --format dif|rtf|txt|prn [--com
                       "taken as millimetres, otherwise as whole pixels. Millimetre values are written with the\n"
                       "separator chosen below, in every format.\n"
                       "\n"
-                      "  --format F   dif, rtf, txt (tab-separated) or prn (fixed width)\n"
+                      "  --format F   dif, rtf, txt (tab-separated), prn (fixed width) or csv (a header row with\n"
+                      "               the units; fields separated by ';' with --comma, by ',' with --point)\n"
                       "  --comma      decimal comma for millimetre values (default)\n"
                       "  --point      decimal point for millimetre values\n"
                       "  --ppi N      screen pixels per inch for the RTF cell edges (default 96)\n"
@@ -75,8 +76,10 @@ Arguments parseArguments(const std::vector<std::string>& args)
                 a.format = sift::ExportFormat::Txt;
             else if (f == "prn")
                 a.format = sift::ExportFormat::Prn;
+            else if (f == "csv")
+                a.format = sift::ExportFormat::Csv;
             else
-                throw cli::UsageError { "неизвестный формат «" + f + "» (dif, rtf, txt или prn)" };
+                throw cli::UsageError { "неизвестный формат «" + f + "» (dif, rtf, txt, prn или csv)" };
         } else if (arg == "--comma") {
             a.decimalComma = true;
         } else if (arg == "--point") {
@@ -224,7 +227,7 @@ int runExport(const std::vector<std::string>& args)
 
 const cli::CommandRegistration registration({
     "export",
-    "export a results table as DIF, RTF, tab-separated or fixed-width text",
+    "export a results table as DIF, RTF, tab-separated or fixed-width text, or CSV",
     kUsage,
     runExport,
 });

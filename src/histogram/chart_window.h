@@ -130,6 +130,8 @@ private:
     void fillSet(const sift::ChartSeriesSet& set, QAreaSeries* bars, QLineSeries* polygon, QLineSeries* normal,
         QLineSeries* median, QLineSeries* mean, QLineSeries* mode, double barWidth);
     void rebuildAxes();
+    /// Legend entries for the series that have something drawn.
+    void updateLegend();
     void fillCategories();
     int labelSpacing() const;
     void classStepEntered();

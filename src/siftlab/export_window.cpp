@@ -6,6 +6,7 @@
 #include "picture_dialog.h"
 #include "program_launcher.h"
 #include "results_table_model.h"
+#include "source_folder.h"
 #include "results_window.h"
 #include "workspace.h"
 
@@ -94,7 +95,8 @@ ExportWindow::ExportWindow(MainWindow& main, QWidget* parent)
     m_format->addItems({ QStringLiteral("Формат обмена данными (Data Interchange Format) - *.dif"),
         QStringLiteral("Текст в формате RTF (Rich Text Format) - *.rtf"),
         QStringLiteral("Текстовый файл (с разделителями табуляции) - *.txt"),
-        QStringLiteral("Форматированный текст (разделитель - пробел) - *.prn") });
+        QStringLiteral("Форматированный текст (разделитель - пробел) - *.prn"),
+        QStringLiteral("Таблица CSV (UTF-8, с заголовками столбцов) - *.csv") });
     m_format->setCurrentIndex(0);
     (new QVBoxLayout(m_formatGroup))->addWidget(m_format);
 
@@ -161,7 +163,7 @@ void ExportWindow::cancel()
 void ExportWindow::confirm()
 {
     m_exportedFile.clear();
-    const int format = std::clamp(m_format->currentIndex(), 0, 3);
+    const int format = std::clamp(m_format->currentIndex(), 0, 4);
     const bool decimalComma = m_rus->isChecked();
     const bool save = m_file->isChecked();
     const QString extension = QString::fromStdString(sift::exportExtension(sift::ExportFormat(format)));
@@ -170,7 +172,9 @@ void ExportWindow::confirm()
     if (save) {
         PictureDialog dialog(PictureDialog::Mode::Save, QStringLiteral("SaveDialog1"),
             QString::fromStdString(sift::exportFilter(sift::ExportFormat(format))), extension, 1, this);
-        dialog.setDirectory(QCoreApplication::applicationDirPath());
+        // Beside the source picture; the program's folder when there is none.
+        const QString folder = sourcePictureFolder(m_main.workspace());
+        dialog.setDirectory(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder);
         if (!dialog.execute()) {
             accept();
             return;

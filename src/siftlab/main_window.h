@@ -18,6 +18,7 @@ class QProgressBar;
 class QToolBar;
 class PictureDialog;
 class ResultsWindow;
+class UnsavedResults;
 class PictureWindow;
 class ScannerCommands;
 
@@ -68,6 +69,8 @@ public:
     PictureDialog* savePictureDialog() const { return m_saveDialog; }
     /// The scanner commands and the device manager found at start-up.
     ScannerCommands& scanner() const { return *m_scanner; }
+    /// Whether the results were kept (saved, exported, handed on) since they were measured.
+    UnsavedResults* unsavedResults() const { return m_unsavedResults; }
 
     /// The active document window (the current one when the application itself is inactive).
     QMdiSubWindow* activeDocument() const;
@@ -148,8 +151,8 @@ private:
     void rebuildWindowMenu();
     void documentActivated(QMdiSubWindow* window);
     void saveActivePicture(PictureWindow* window);
-    /// "Сохранить как..." with the results window active: the results file.
-    void saveResults();
+    /// "Сохранить как..." with the results window active: the results file. True when written.
+    bool saveResults();
     void rereadAfterSaving(const QString& fileName);
     void setZoomAfterAnalysis();
     /// Shows a tool window of a colour analysis (grain, groats) after the command's guards.
@@ -169,6 +172,7 @@ private:
     QLabel* m_panels[4] = {};
     PictureDialog* m_openDialog;
     PictureDialog* m_saveDialog;
+    UnsavedResults* m_unsavedResults = nullptr;
     long m_progressMax = 0;
     long m_progressPosition = 0;
     bool m_closing = false;

@@ -5,8 +5,12 @@
 #include "messages.h"
 #include "splash_window.h"
 
+#include "desktop/app_icon.h"
+#include "desktop/qt_russian.h"
+
 #include "settings/settings_store.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
@@ -22,6 +26,10 @@ void reportSettingsProblem()
 std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ситоскопия"));
+    installQtRussianTranslation();
+    // Every window without an icon of its own (dialogs, the main window) shows the program's.
+    Q_INIT_RESOURCE(siftlab_icon); // the resource lives in a static library
+    QApplication::setWindowIcon(svgApplicationIcon(QStringLiteral(":/icons/siftlab.svg")));
     auto main = std::make_unique<MainWindow>();
 
     const QString logo = main->storage().readStoredValue(QStringLiteral("ShowLogoScreen"));

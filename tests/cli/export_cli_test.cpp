@@ -114,7 +114,7 @@ TEST_F(ExportCli, SameBytesAsTheExportWriter)
 {
     const fs::path in = file("r.txt", kPixelFile);
     const std::pair<const char*, ExportFormat> formats[] = { { "dif", ExportFormat::Dif }, { "rtf", ExportFormat::Rtf },
-        { "txt", ExportFormat::Txt }, { "prn", ExportFormat::Prn } };
+        { "txt", ExportFormat::Txt }, { "prn", ExportFormat::Prn }, { "csv", ExportFormat::Csv } };
     for (const auto& [name, format] : formats) {
         const fs::path out = m_dir / (std::string("out.") + name);
         ASSERT_EQ(run(std::string("--format ") + name + " --ppi 120 " + in.string() + " " + out.string()), 0)
@@ -158,7 +158,7 @@ TEST_F(ExportCli, GroatsFileGivesSixColumns)
     const std::string dif = read(out);
     EXPECT_NE(dif.find("VECTORS\r\n0,6\r\n"), std::string::npos);
     EXPECT_NE(dif.find("TUPLES\r\n0,1\r\n"), std::string::npos);
-    EXPECT_NE(dif.find("1,0\r\n300\r\n1,0\r\n1000\r\n-1,0\r\nEOD\r\n"), std::string::npos) << dif;
+    EXPECT_NE(dif.find("1,0\r\n\"300\"\r\n1,0\r\n\"1000\"\r\n-1,0\r\nEOD\r\n"), std::string::npos) << dif;
 }
 
 TEST_F(ExportCli, BadInputIsRefusedAndWritesNothing)
@@ -179,7 +179,7 @@ TEST_F(ExportCli, BadInputIsRefusedAndWritesNothing)
         { "--format rtf --ppi x" + files, "--ppi: нужно целое число" },
         { "--format txt --bogus" + files, "неизвестный параметр" },
         { "--format txt " + (m_dir / "missing.txt").string() + " " + out.string(), "missing.txt" },
-        { "--format txt " + file("comma.txt", "4,23 2 9 12 \r\n").string() + " " + out.string(), "comma.txt" },
+        { "--format txt " + file("comma.txt", "4,2,3 2 9 12 \r\n").string() + " " + out.string(), "comma.txt" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), 2) << c.args;

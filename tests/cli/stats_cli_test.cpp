@@ -117,7 +117,7 @@ TEST(StatsCli, WorkedExampleInPixelsAndMillimetres)
 TEST(StatsCli, BadInputExitsWithTwo)
 {
     const std::string empty = writeFile("stats_cli_empty.txt", "");
-    const std::string comma = writeFile("stats_cli_comma.txt", "1,5 2 3 4 \r\n");
+    const std::string comma = writeFile("stats_cli_comma.txt", "1,5,0 2 3 4 \r\n");
     const std::string cases[] = { "", "/nonexistent/results.txt", empty, comma, "--mm 0 " + comma,
         "--places 9 " + comma, "--step 0 " + comma, "--bogus " + comma };
     for (const std::string& args : cases) {
@@ -126,7 +126,7 @@ TEST(StatsCli, BadInputExitsWithTwo)
         ASSERT_FALSE(run.lines.empty()) << args;
         EXPECT_EQ(run.lines[0].rfind("siftlab-cli stats: ", 0), 0u) << run.lines[0];
     }
-    EXPECT_NE(runCli(comma).lines[0].find("«1,5»"), std::string::npos);
+    EXPECT_NE(runCli(comma).lines[0].find("«1,5,0»"), std::string::npos);
 }
 
 // Values near 1e18 whose class step (32) is below the spacing of doubles there (128): adding the

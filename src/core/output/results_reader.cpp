@@ -101,7 +101,9 @@ bool isDigit(char c)
 enum class NumberStatus { Ok, NotANumber, OutOfRange };
 
 /// Converts a token in the fixed notation: optional sign, digits, optional point and fraction
-/// digits, optional exponent. At least one digit must stand before the exponent.
+/// digits, optional exponent. At least one digit must stand before the exponent. A comma serves
+/// as the point too: tokens end at blanks, so a comma inside one can only be a decimal comma (a
+/// millimetre file saved where the comma is the decimal separator).
 NumberStatus parseNumber(std::string_view token, double& value)
 {
     // Whole numbers are what pixel files hold: convert them without the general parser.
@@ -125,7 +127,10 @@ NumberStatus parseNumber(std::string_view token, double& value)
         ++i;
         ++digits;
     }
-    if (i < n && token[i] == '.') {
+    std::size_t comma = std::string_view::npos;
+    if (i < n && (token[i] == '.' || token[i] == ',')) {
+        if (token[i] == ',')
+            comma = i;
         ++i;
         while (i < n && isDigit(token[i])) {
             ++i;
@@ -149,7 +154,13 @@ NumberStatus parseNumber(std::string_view token, double& value)
     if (i != n)
         return NumberStatus::NotANumber;
 
-    // from_chars takes no leading plus sign.
+    // from_chars takes no leading plus sign and only the point.
+    std::string withPoint;
+    if (comma != std::string_view::npos) {
+        withPoint = token;
+        withPoint[comma] = '.';
+        token = withPoint;
+    }
     std::string_view digitsText = token[0] == '+' ? token.substr(1) : token;
     const auto [ptr, ec] = std::from_chars(digitsText.data(), digitsText.data() + digitsText.size(), value);
     if (ec == std::errc() && ptr == digitsText.data() + digitsText.size())
@@ -383,6 +394,8 @@ CompareResult readComparisonText(std::string_view text, HistogramData& data)
         return result;
     }
     scanner.skipLine();
+    result.headerResolution = resolution;
+    result.headerColumns = columns;
 
     if (columns != data.columnCount) {
         result.status = CompareResult::Status::ColCount;

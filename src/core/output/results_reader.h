@@ -55,14 +55,17 @@ struct CompareResult {
     Status status = Status::Error;
     /// The header's resolution differs from the file resolution held before the read ("DPI").
     bool resolutionDiffers = false;
+    /// The two numbers of the header line, when it held them (0 otherwise).
+    long headerResolution = 0;
+    long headerColumns = 0;
     std::string error;
 };
 
 /// Parses the text of a results file into out (replacing its contents): the first line's numbers give
 /// the column count, then records of 4 (or 5) values are read as a stream of tokens. Tokens are runs of
 /// characters above code 32; character 26 ends the text; a value missing at the end reads as 0. A token
-/// that is not a number in the fixed notation (point as separator), a token longer than 64 characters
-/// and a negative value give ok = false with the line number in the message.
+/// that is not a number in the fixed notation (point or comma as separator), a token longer than 64
+/// characters and a negative value give ok = false with the line number in the message.
 ReadResult parseResults(std::string_view text, ResultsContent& out);
 
 /// Puts freshly parsed content into data: replaces the value lists, or appends to them when append is

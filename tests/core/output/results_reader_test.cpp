@@ -73,6 +73,47 @@ TEST(ResultsReader, ColumnCountAndRecordLayout)
     }
 }
 
+TEST(ResultsReader, DecimalCommaReadsAsThePoint)
+{
+    // Millimetre files saved where the comma is the decimal separator read as the same file with
+    // points; whole-number files are untouched by either separator.
+    std::mt19937 rng(14);
+    for (int round = 0; round < 300; ++round) {
+        const int columns = 4 + int(rng() % 2);
+        std::string pointText;
+        for (int line = 0, lines = 1 + int(rng() % 6); line < lines; ++line) {
+            for (int c = 0; c < columns; ++c) {
+                const unsigned kind = rng() % 4;
+                pointText += kind == 0 ? std::to_string(rng() % 5000)
+                    : kind == 1        ? std::to_string(rng() % 50) + "." + std::to_string(rng() % 10000)
+                    : kind == 2        ? "." + std::to_string(rng() % 100)
+                                       : std::to_string(rng() % 9) + ".5e" + std::to_string(int(rng() % 7) - 3);
+                pointText += ' ';
+            }
+            pointText += "\r\n";
+        }
+        std::string commaText = pointText;
+        for (char& ch : commaText)
+            if (ch == '.')
+                ch = ',';
+        SCOPED_TRACE(commaText);
+        const HistogramData withPoint = loaded(pointText);
+        const HistogramData withComma = loaded(commaText);
+        EXPECT_EQ(withComma.columnCount, withPoint.columnCount);
+        EXPECT_EQ(withComma.values, withPoint.values);
+        HistogramData compared = withPoint;
+        const CompareResult r = readComparisonText("600 " + std::to_string(columns) + "\r\n" + commaText, compared);
+        ASSERT_EQ(r.status, CompareResult::Status::Read) << r.error;
+        EXPECT_EQ(compared.comparison, withPoint.values);
+    }
+    const HistogramData data = loaded("0,2538 1,5 +2, ,25 3,5e2 \r\n");
+    EXPECT_EQ(data.values[0], (List { 0.2538 }));
+    EXPECT_EQ(data.values[1], (List { 1.5 }));
+    EXPECT_EQ(data.values[2], (List { 2 }));
+    EXPECT_EQ(data.values[3], (List { 0.25 }));
+    EXPECT_EQ(data.values[4], (List { 350 }));
+}
+
 TEST(ResultsReader, TokensOfMoreThan64CharactersAndNegativeSizesAreRefusedWithTheLine)
 {
     // 64 digits are one value; 70 would have been read as two, shifting every later column.
@@ -108,7 +149,10 @@ TEST(ResultsReader, EmptyFileGivesEmptyLists)
 TEST(ResultsReader, BadTokenStopsTheReadAndKeepsTheData)
 {
     const char* bad[] = {
-        "1,5 2 3 4 \r\n", // decimal comma
+        "1,5,2 2 3 4 \r\n", // two separators
+        "1 2 3 4 \r\n1.5,2 2 3 4\r\n",
+        "1 2 3 4 \r\n, 2 3 4\r\n",
+        "1 2 3 4 \r\n1;5 2 3 4\r\n",
         "1 2 3 4 \r\n5 6 x 8 \r\n", // a word in a later record
         "img001.bmp 1 2 3 4 \r\n", // the per-file bran table
         "1 2 3 4 \r\n1e 2 3 4\r\n",
@@ -130,8 +174,8 @@ TEST(ResultsReader, BadTokenStopsTheReadAndKeepsTheData)
         EXPECT_EQ(data.comparison[0], (List { 1 }));
     }
     HistogramData data;
-    const ReadResult r = readResultsText("1 2 3 4 \r\n5 6 7,5 8 \r\n", data, false);
-    EXPECT_NE(r.error.find("«7,5»"), std::string::npos) << r.error;
+    const ReadResult r = readResultsText("1 2 3 4 \r\n5 6 7,,5 8 \r\n", data, false);
+    EXPECT_NE(r.error.find("«7,,5»"), std::string::npos) << r.error;
     EXPECT_NE(r.error.find("строка 2"), std::string::npos) << r.error;
 }
 
@@ -213,7 +257,7 @@ TEST(ComparisonReader, OtherColumnCountChangesNothing)
 TEST(ComparisonReader, BadHeaderOrRecordIsAnError)
 {
     const char* bad[]
-        = { "", "600\r\n", "600.5 4\r\n1 2 3 4\r\n", "x 4\r\n", "0 4\r\n1 2 3 4\r\n", "1200 4\r\n1 2 3,5 4\r\n" };
+        = { "", "600\r\n", "600.5 4\r\n1 2 3 4\r\n", "x 4\r\n", "0 4\r\n1 2 3 4\r\n", "1200 4\r\n1 2 3,5, 4\r\n" };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         HistogramData data = loaded("12 5 40 30 \r\n");
