@@ -141,4 +141,4 @@ void PsdWindowTest::saveAndCopy()
 }
 
 QTEST_MAIN(PsdWindowTest)
-#include "psd_window_test.moc"
+#include "size_distribution_window_test.moc"
