@@ -99,3 +99,34 @@ TEST_F(BatchCli, BranWithJobsPrintsTheSameAsOneJob)
 }
 
 } // namespace
+
+namespace {
+
+Picture squares(int count)
+{
+    Picture p(40 + 20 * count, 40, PixelFormat::Bit24);
+    for (int k = 0; k < count; ++k)
+        for (int y = 10; y < 18; ++y)
+            for (int x = 10 + 20 * k; x < 18 + 20 * k; ++x)
+                p.row(y)[3 * x] = p.row(y)[3 * x + 1] = p.row(y)[3 * x + 2] = uint8_t(120 + 10 * k);
+    return p;
+}
+
+TEST_F(BatchCli, AlbumWritesPicturesAndPage)
+{
+    const std::string a = picture("a.bmp", squares(2));
+    const std::string b = picture("b.bmp", squares(3));
+    fs::create_directory(m_dir / "out");
+    ASSERT_EQ(cli("album --filter 4 --size 60 --format bmp --html " + (m_dir / "out" / "a.html").string() + " " + a
+                  + " " + b),
+        0)
+        << m_stderr;
+    EXPECT_EQ(m_stdout, "pictures,5\npage," + (m_dir / "out" / "a.html").string() + "\n");
+    EXPECT_EQ(loadPicture((m_dir / "out" / "images" / "img5.bmp").string()).width(), 60);
+    EXPECT_EQ(cli("album --dir " + (m_dir / "x" / "y").string() + " " + a), 2);
+    EXPECT_NE(m_stderr.find("Невозможно создать папку для альбома."), std::string::npos);
+    EXPECT_EQ(cli("album --size 20 " + a), 2);
+    EXPECT_EQ(cli("album --dir " + (m_dir / "none").string() + " " + picture("empty.bmp", squares(0))), 1);
+}
+
+} // namespace
