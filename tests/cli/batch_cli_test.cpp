@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,6 +128,50 @@ TEST_F(BatchCli, AlbumWritesPicturesAndPage)
     EXPECT_NE(m_stderr.find("Невозможно создать папку для альбома."), std::string::npos);
     EXPECT_EQ(cli("album --size 20 " + a), 2);
     EXPECT_EQ(cli("album --dir " + (m_dir / "none").string() + " " + picture("empty.bmp", squares(0))), 1);
+}
+
+} // namespace
+
+namespace {
+
+void setBit(Picture& p, int x, int y)
+{
+    p.row(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
+}
+
+Picture flour(int count)
+{
+    Picture p(24 + 6 * count, 12, PixelFormat::Bit1);
+    for (int k = 0; k < count; ++k)
+        for (int y = 4; y < 6 + k % 2; ++y)
+            for (int x = 4 + 6 * k; x < 6 + 6 * k; ++x)
+                setBit(p, x, y);
+    return p;
+}
+
+TEST_F(BatchCli, BatchFlourNumbersAcrossFilesAndMergeJoinsPerFileResults)
+{
+    const std::string a = picture("a.bmp", flour(3));
+    const std::string b = picture("b.bmp", flour(2));
+    ASSERT_EQ(cli("batch flour --filter 0 --results " + (m_dir / "all.txt").string() + " " + a + " " + b), 0)
+        << m_stderr;
+    const std::string table = m_stdout;
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 6);
+    EXPECT_NE(table.find("\n5,"), std::string::npos);
+    const std::string all = read(m_dir / "all.txt");
+    for (const char* name : { "a", "b" }) {
+        const std::string in = (m_dir / (std::string(name) + ".bmp")).string();
+        const std::string out = (m_dir / (std::string(name) + ".txt")).string();
+        ASSERT_EQ(cli("batch flour --filter 0 --jobs 1 --results " + out + " " + in), 0);
+    }
+    ASSERT_EQ(cli("merge --results " + (m_dir / "merged.txt").string() + " " + (m_dir / "a.txt").string() + " "
+                  + (m_dir / "b.txt").string()),
+        0);
+    EXPECT_EQ(m_stdout, table);
+    EXPECT_EQ(read(m_dir / "merged.txt"), all);
+    EXPECT_EQ(cli("batch grain " + a), 2);
+    EXPECT_EQ(cli("merge " + a), 2); // a picture is no results file
+    EXPECT_EQ(cli("batch flour --filter 0 " + picture("c.bmp", black(30, 30))), 1);
 }
 
 } // namespace

@@ -41,3 +41,18 @@ std::optional<Picture> loadBinaryBatchPicture(const std::string& path)
 }
 
 } // namespace sift
+
+#include <filesystem>
+
+namespace sift {
+
+std::size_t estimatedWorkingBytes(const std::string& path)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return 0;
+    return std::size_t(size) * (formatFromExtension(path) == PictureFileFormat::Bmp ? 12 : 40);
+}
+
+} // namespace sift

@@ -21,3 +21,13 @@ std::optional<Picture> colourBatchPicture(const Picture& picture);
 std::optional<Picture> loadBinaryBatchPicture(const std::string& path);
 
 } // namespace sift
+
+namespace sift {
+
+/// A generous estimate of the memory one file's analysis holds at its peak (decoded picture, map,
+/// extract picture, lists), from the file's size: 12 times the size of a BMP (a 1-bit picture's map
+/// takes 8 bytes per file byte), 40 times that of any other (compressed) file; 0 when the file
+/// cannot be examined. Used to bound the number of workers.
+std::size_t estimatedWorkingBytes(const std::string& path);
+
+} // namespace sift
