@@ -182,3 +182,159 @@ TEST(AlbumParticles, KeptParticlesBecomePicturesFrameTouchingAndShortOnesDoNot)
 }
 
 } // namespace
+
+namespace {
+
+// The album's particle loop as written, on a plain two-dimensional map: raster scan for a cell of 1,
+// the 8-neighbour trace over cells of 1, contour cells to 0 and copied into the extract, runs right
+// and left over cells of 1 when N >= F (copied unless the particle touches the frame), then a kept
+// particle with N >= 2 cut, turned and scaled.
+std::vector<Picture> literalAlbum(const Picture& picture, int level, int filter, int size)
+{
+    const int w = picture.width(), h = picture.height();
+    std::vector<std::vector<int>> map(std::size_t(w), std::vector<int>(std::size_t(h), 0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x <= w - 2; ++x) {
+            const Colour c = picture.colourAt(x, y);
+            if ((colourRed(c) + colourGreen(c) + colourBlue(c)) / 3 > level)
+                map[std::size_t(x)][std::size_t(y)] = 1;
+        }
+    for (int y = 0; y < h; ++y)
+        map[0][std::size_t(y)] = map[std::size_t(w - 1)][std::size_t(y)] = 0;
+    for (int x = 0; x < w; ++x)
+        map[std::size_t(x)][0] = map[std::size_t(x)][std::size_t(h - 1)] = 0;
+    auto at = [&](int x, int y) -> int& { return map[std::size_t(x)][std::size_t(y)]; };
+    Picture extract(w, h, PixelFormat::Bit24);
+    auto copy = [&](int x, int y) {
+        const Colour c = picture.colourAt(x, y);
+        uint8_t* px = extract.row(y) + 3 * x;
+        px[0] = colourBlue(c);
+        px[1] = colourGreen(c);
+        px[2] = colourRed(c);
+    };
+    const int dxs[9] = { 0, 0, 1, 1, 1, 0, -1, -1, -1 }, dys[9] = { 0, -1, -1, 0, 1, 1, 1, 0, -1 };
+    const int startCode[9] = { 0, 8, 8, 2, 2, 4, 4, 6, 6 };
+    std::vector<Picture> out;
+    int sx = 1, sy = 1;
+    for (;;) {
+        bool found = false;
+        for (int y = sy; y <= h - 2 && !found; ++y)
+            for (int x = (y == sy ? sx : 1); x <= w - 2 && !found; ++x)
+                if (at(x, y) == 1) {
+                    sx = x;
+                    sy = y;
+                    found = true;
+                }
+        if (!found)
+            break;
+        std::vector<Point> contour { { sx, sy } };
+        int cx = sx, cy = sy, d = 1;
+        for (;;) {
+            int code = startCode[d], taken = 0;
+            for (int tries = 0; tries < 8; ++tries, code = code == 8 ? 1 : code + 1)
+                if (at(cx + dxs[code], cy + dys[code]) == 1) {
+                    taken = code;
+                    break;
+                }
+            if (!taken)
+                break;
+            cx += dxs[taken];
+            cy += dys[taken];
+            d = taken;
+            contour.push_back({ cx, cy });
+            if (cx == sx && cy == sy)
+                break;
+        }
+        bool touches = false;
+        for (const Point& p : contour)
+            touches = touches || p.x == 1 || p.x == w - 2 || p.y == 1 || p.y == h - 2;
+        for (const Point& p : contour) {
+            at(p.x, p.y) = 0;
+            copy(p.x, p.y);
+        }
+        const int n = int(contour.size());
+        if (n >= filter)
+            for (int i = 0; i <= n - 2; ++i) {
+                const int x = contour[std::size_t(i)].x, y = contour[std::size_t(i)].y;
+                for (int j = x + 1; at(j, y) == 1; ++j) {
+                    at(j, y) = 0;
+                    if (!touches)
+                        copy(j, y);
+                }
+                for (int j = x - 1; at(j, y) == 1; --j) {
+                    at(j, y) = 0;
+                    if (!touches)
+                        copy(j, y);
+                }
+            }
+        if (touches || n < filter || n < 2)
+            continue;
+        // Chord over all pairs with widened distances, first strict maximum.
+        std::size_t a = 0, b = 1;
+        int64_t best = -1;
+        for (std::size_t i = 0; i + 1 < contour.size(); ++i)
+            for (std::size_t j = i + 1; j < contour.size(); ++j) {
+                const int64_t ddx = std::abs(contour[i].x - contour[j].x) + 1;
+                const int64_t ddy = std::abs(contour[i].y - contour[j].y) + 1;
+                if (ddx * ddx + ddy * ddy > best) {
+                    best = ddx * ddx + ddy * ddy;
+                    a = i;
+                    b = j;
+                }
+            }
+        const Point A = contour[a], B = contour[b];
+        double theta = std::acos(std::abs(B.y - A.y) / std::sqrt(double(best)));
+        if (B.x < A.x && A.y < B.y)
+            theta = 2 * M_PI - theta;
+        int xmin = w, xmax = -1, ymin = h, ymax = -1;
+        for (int i = 0; i <= n - 2; ++i) {
+            xmin = std::min(xmin, contour[std::size_t(i)].x);
+            xmax = std::max(xmax, contour[std::size_t(i)].x);
+            ymin = std::min(ymin, contour[std::size_t(i)].y);
+            ymax = std::max(ymax, contour[std::size_t(i)].y);
+        }
+        Picture crop(xmax - xmin + 7, ymax - ymin + 7, PixelFormat::Bit24);
+        for (int y = ymin; y <= ymax; ++y)
+            for (int x = xmin; x <= xmax; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    crop.row(y - ymin + 3)[3 * (x - xmin + 3) + k] = extract.row(y)[3 * x + k];
+                    extract.row(y)[3 * x + k] = 0;
+                }
+        out.push_back(literalScale(literalRotation(crop, theta), size));
+    }
+    return out;
+}
+
+TEST(AlbumParticles, FastLoopEqualsTheLiteralOneOnRandomPictures)
+{
+    std::mt19937 rng(2026);
+    int pictures = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        const int w = std::uniform_int_distribution<int>(5, 50)(rng);
+        const int h = std::uniform_int_distribution<int>(5, 50)(rng);
+        Picture p(w, h, PixelFormat::Bit24);
+        std::bernoulli_distribution lit(std::uniform_real_distribution<double>(0.2, 0.7)(rng));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool on = lit(rng);
+                for (int k = 0; k < 3; ++k)
+                    p.row(y)[3 * x + k] = uint8_t(on ? 60 + rng() % 190 : rng() % 50);
+            }
+        AlbumParams params;
+        params.autoContrast = false;
+        params.level = 45;
+        params.filter = std::uniform_int_distribution<int>(0, 12)(rng);
+        params.size = 50;
+        const std::vector<Picture> expected = literalAlbum(p, params.level, params.filter, params.size);
+        Picture copy = p;
+        NullProgress none;
+        const std::vector<Picture> fast = albumPictures(copy, params, none);
+        ASSERT_EQ(fast.size(), expected.size()) << "trial " << trial;
+        for (std::size_t i = 0; i < fast.size(); ++i)
+            ASSERT_EQ(fast[i], expected[i]) << "trial " << trial << " picture " << i;
+        pictures += int(fast.size());
+    }
+    EXPECT_GT(pictures, 200);
+}
+
+} // namespace
