@@ -1,5 +1,6 @@
 #include "output/album_writer.h"
 
+#include "analysis/batch_picture.h"
 #include "imaging/picture_io.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,38 @@ TEST_F(AlbumRun, StopWritesNoPage)
     const AlbumRunResult r = runAlbum(files, params, dir.string(), 1, token, none);
     EXPECT_EQ(r.outcome, BatchOutcome::Cancelled);
     EXPECT_FALSE(fs::exists(dir / "album.html"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AlbumRun, SavedFilesAreTheNumberedPicturesAtQualityHundredLessZ)
+{
+    const std::string file = picture("a.bmp", 2);
+    AlbumParams params;
+    params.filter = 4;
+    params.size = 64;
+    params.compression = 10;
+    Picture source = *loadColourBatchPicture(file);
+    NullProgress none;
+    std::vector<Picture> expected = albumPictures(source, params, none);
+    ASSERT_EQ(expected.size(), 2u);
+    StopToken token;
+    runAlbum({ file }, params, dir.string(), 1, token, none);
+    for (int n = 1; n <= 2; ++n) {
+        Picture q = expected[std::size_t(n - 1)];
+        drawAlbumNumber(q, n);
+        const std::vector<uint8_t> jpeg = encodeJpeg(q, 90);
+        EXPECT_EQ(read(dir / "images" / ("img" + std::to_string(n) + ".jpg")), std::string(jpeg.begin(), jpeg.end()));
+    }
+    params.format = AlbumFormat::Bmp;
+    params.html = false;
+    runAlbum({ file }, params, dir.string(), 1, token, none);
+    Picture q = expected[1];
+    drawAlbumNumber(q, 2);
+    const std::vector<uint8_t> bmp = encodeBmp(q);
+    EXPECT_EQ(read(dir / "Album" / "img2.bmp"), std::string(bmp.begin(), bmp.end()));
 }
 
 } // namespace
