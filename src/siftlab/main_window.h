@@ -149,6 +149,8 @@ private:
     void saveResults();
     void rereadAfterSaving(const QString& fileName);
     void setZoomAfterAnalysis();
+    /// Shows a tool window of a colour analysis (grain, groats) after the command's guards.
+    template <typename Window> void runColourAnalysisWindow();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut,
         const QString& hint, void (MainWindow::*handler)());
 

@@ -46,7 +46,7 @@ public:
             entry.measure = int32_t(measures.size());
             measures.push_back(measureParticle(contour, fillCount, m_finder));
             if (m_extended)
-                shapes.push_back(m_shapeMeasurer.measureFilled(contour, fillCount));
+                shapes.push_back(m_shapeMeasurer.measure(contour));
         }
         if (!m_keepContours)
             return; // the entries serve the drawing only

@@ -23,12 +23,12 @@ public:
     {
     }
 
-    void kept(std::size_t index, const std::vector<Point>& contour, int64_t fillCount) override
+    void kept(std::size_t index, const std::vector<Point>& contour, int64_t) override
     {
         indices.push_back(index);
         contours.add(contour);
         if (m_extended && contour.size() >= 2)
-            shapes.push_back(m_shapeMeasurer.measureFilled(contour, fillCount));
+            shapes.push_back(m_shapeMeasurer.measure(contour));
     }
 
     std::vector<std::size_t> indices;
