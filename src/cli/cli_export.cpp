@@ -9,6 +9,7 @@
 #include "imaging/background.h"
 #include "imaging/picture_io.h"
 #include "output/export_writer.h"
+#include "output/particle_table.h"
 #include "output/results_reader.h"
 #include "output/units.h"
 
@@ -149,7 +150,7 @@ sift::ResultsTable tableFromPicture(
         throw std::runtime_error(name + ": the analysis was cancelled");
     }
     unitsArePixels = true;
-    return std::move(result.table);
+    return sift::particleResultsTable(result.particles);
 }
 
 int exportTable(const std::vector<std::string>& args)

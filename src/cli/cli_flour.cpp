@@ -6,6 +6,7 @@
 
 #include "analysis/flour_analysis.h"
 #include "imaging/picture_io.h"
+#include "output/particle_table.h"
 #include "output/results_writer.h"
 
 #include <filesystem>
@@ -96,11 +97,11 @@ int runFlour(const std::vector<std::string>& args)
         sift::saveBmp(result.lengthPicture, (std::filesystem::path(*imagesDir) / "length.bmp").string());
         sift::saveBmp(result.numbersPicture, (std::filesystem::path(*imagesDir) / "numbers.bmp").string());
     }
+    const sift::ResultsTable table = sift::particleResultsTable(result.particles);
     if (resultsPath)
-        writeResultsFile(result.table, *resultsPath);
+        writeResultsFile(table, *resultsPath);
 
     std::string csv = "n,length,width,area,perimeter\n";
-    const sift::ResultsTable& table = result.table;
     for (int row = 1; row < table.rowCount(); ++row) {
         for (int col = 0; col < 5; ++col) {
             csv += table.cell(col, row);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "analysis/analysis_outcome.h"
+#include "analysis/particle_measure.h"
 #include "base/display_values.h"
 #include "base/progress.h"
 #include "imaging/picture.h"
-#include "output/results_table.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,12 +32,10 @@ struct FlourResult {
     Picture lengthPicture;
     /// "Контур и номера частиц": filled particles, contours and numbers; 8 bits with a palette.
     Picture numbersPicture;
-    /// Titles and one row per measured particle (number, length, width, area, perimeter as decimal
-    /// text) when Done; a reset table (2 rows, 5 columns, all empty) otherwise.
-    ResultsTable table;
-    /// P0 of particle n in element n - 1; empty unless Done.
-    std::vector<int32_t> labelX;
-    std::vector<int32_t> labelY;
+    /// One row per measured particle (number, length, width, area, perimeter in whole pixels, label at
+    /// P0), numbered 1, 2, ... in table order, when Done; empty otherwise. output/particle_table.h
+    /// writes them as the results table (a reset table for no rows).
+    std::vector<ParticleMeasure> particles;
 
     /// The applied flag after the run.
     bool applied() const { return appliedAfter(outcome); }
@@ -46,7 +44,7 @@ struct FlourResult {
 };
 
 /// Runs the particle engine on a 1-bit picture as the flour analysis: finds, filters, fills and
-/// measures the particles, draws the length and numbers pictures and writes the results rows.
+/// measures the particles, draws the length and numbers pictures and returns the results rows.
 /// progress goes from 0 to 100: 0..50 during the scan (after each particle), 50..100 during the
 /// measurement pass (after each particle); a false answer from step() cancels the run. Throws
 /// ImageError("Изображение не бинарное!") for a picture that is not 1-bit.

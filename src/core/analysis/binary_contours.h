@@ -8,7 +8,7 @@
 namespace sift {
 
 /// Parameters of contour extraction on a binary picture.
-struct Kontur1BitParams {
+struct BinaryContoursParams {
     static constexpr int kMinFilter = 0;
     static constexpr int kMaxFilter = 1000;
     static constexpr int kDefaultFilter = 10;
@@ -16,12 +16,12 @@ struct Kontur1BitParams {
     int filter = kDefaultFilter;
 };
 
-/// Contours on a 1-bit picture: the scan phase of the flour analysis (same map, frame lines and
-/// filter), painting the interiors in the dark fill colour, then a drawing pass that writes each
+/// Contours on a 1-bit picture: the scan phase of the flour analysis (kBinaryMapRules: same map, frame
+/// lines and filter), painting the interiors in the dark fill colour, then a drawing pass that writes each
 /// particle's number with its top-left corner at (x0 - 2, y0 + 2) and paints its contour in the line
 /// colour. Nothing is measured. progress goes 0..50 over the scan and 50..100 over the drawing pass,
 /// polled after each particle. Throws ImageError("Изображение не бинарное!") for other depths.
 ContourResult run(
-    const Kontur1BitParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress);
+    const BinaryContoursParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress);
 
 } // namespace sift

@@ -8,7 +8,7 @@
 namespace sift {
 
 /// Parameters of contour extraction on a colour picture.
-struct Kontur24BitParams {
+struct ColourContoursParams {
     static constexpr int kMinLevel = 0;
     static constexpr int kMaxLevel = 255;
     static constexpr int kDefaultLevel = 45;
@@ -22,7 +22,8 @@ struct Kontur24BitParams {
     int filter = kDefaultFilter;
 };
 
-/// Contours on a colour picture (other depths than 24 bits are converted first). The map takes the
+/// Contours on a colour picture (other depths than 24 bits are converted first): the particle engine
+/// with kBrightnessMapRules. The map takes the
 /// particles by brightness (column W - 1 is not read); the tracer steps only on cells equal to 1; the
 /// frame lines are x = 1, x = W - 2, y = 1, y = H - 2. Contour cells are cleared at once; when N >= F,
 /// from every contour point but the last a run goes right and then one goes left over cells equal to 1,
@@ -32,6 +33,6 @@ struct Kontur24BitParams {
 /// stays at 24 bits. progress goes from 0 to H: step(sy) after each particle is the poll point, and
 /// step(H) marks the end.
 ContourResult run(
-    const Kontur24BitParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress);
+    const ColourContoursParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress);
 
 } // namespace sift

@@ -1,4 +1,4 @@
-#include "analysis/kontur1bit.h"
+#include "analysis/binary_contours.h"
 
 #include "analysis/contour_store.h"
 #include "analysis/particle_engine.h"
@@ -6,6 +6,7 @@
 #include "base/progress.h"
 #include "imaging/draw_indexed.h"
 
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -14,9 +15,20 @@ namespace sift {
 
 namespace {
 
-// Keeps the contour of every surviving particle with its place k.
+// Paints the fill runs of the kept particles and keeps the contour of each with its place k.
 class ContourCollector final : public ParticleSink {
 public:
+    ContourCollector(IndexedCanvas& canvas, uint8_t fillSlot)
+        : m_canvas(canvas)
+        , m_fill(fillSlot)
+    {
+    }
+
+    void fillRun(int y, int x0, int x1, const uint8_t*) override
+    {
+        std::memset(m_canvas.row(y) + x0, m_fill, std::size_t(x1 - x0 + 1));
+    }
+
     void kept(std::size_t index, const std::vector<Point>& contour, int64_t) override
     {
         indices.push_back(index);
@@ -25,6 +37,10 @@ public:
 
     std::vector<std::size_t> indices;
     ContourStore contours;
+
+private:
+    IndexedCanvas& m_canvas;
+    uint8_t m_fill;
 };
 
 ContourResult finished(AnalysisOutcome outcome)
@@ -37,7 +53,7 @@ ContourResult finished(AnalysisOutcome outcome)
 } // namespace
 
 ContourResult run(
-    const Kontur1BitParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress)
+    const BinaryContoursParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress)
 {
     if (picture.format() != PixelFormat::Bit1)
         throw ImageError(kNotBinaryMessage);
@@ -53,11 +69,11 @@ ContourResult run(
         const uint8_t text = numbers->slot(display.textColour);
         const uint8_t fill = numbers->slot(display.darkFillColour);
 
-        ContourCollector collector;
+        ContourCollector collector(*numbers, fill);
         ScanPhase phase;
         {
             ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
-            phase = scanBinaryMap(map, params.filter, &*numbers, fill, collector, progress);
+            phase = scanMap(map, kBinaryMapRules, params.filter, collector, progress);
         }
         if (phase.cancelled)
             return finished(AnalysisOutcome::Cancelled);
