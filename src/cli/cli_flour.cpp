@@ -17,7 +17,8 @@
 namespace {
 
 const char kUsage[]
-    = "usage: siftlab-cli flour [--filter F] [--background black|white] [--images DIR] [--results FILE] IN.bmp\n"
+    = "usage: siftlab-cli flour [--filter F] [--background black|white] [--images DIR] [--results FILE]\n"
+      "                         [--measures standard|extended] IN.bmp\n"
       "\n"
       "Finds, measures and numbers the particles of the 1-bit picture IN as the flour analysis does and\n"
       "prints the results table as CSV (header n,length,width,area,perimeter; whole pixels), one line per\n"
@@ -30,6 +31,10 @@ const char kUsage[]
       "  --images DIR         also write the length and numbers pictures as DIR/length.bmp and\n"
       "                       DIR/numbers.bmp (8 bits; DIR is created when missing)\n"
       "  --results FILE       also write the results file, as \"Сохранить как...\" writes it\n"
+      "  --measures extended  add the columns ecd,feret_max,feret_min,perimeter_est,circularity,aspect:\n"
+      "                       equivalent circle diameter, largest and smallest Feret diameter and\n"
+      "                       perimeter estimated true to size (pixels, 3 decimals), 4 pi A / P^2 and\n"
+      "                       feret_min / feret_max (the results file and pictures stay as they are)\n"
       "\n"
       "Exit status: 0 with particles, 1 when there is none (\"Нет объектов для отображения!\"), 2 on bad\n"
       "input.\n";
@@ -47,7 +52,8 @@ void writeResultsFile(const sift::ResultsTable& table, const std::string& path)
 int runFlour(const std::vector<std::string>& args)
 {
     const cli::ParsedArguments parsed
-        = cli::parseArguments(args, { "--filter", "--background", "--images", "--results" });
+        = cli::parseArguments(args, { "--filter", "--background", "--images", "--results", "--measures" });
+    sift::Measures measures = sift::Measures::Standard;
     sift::FlourParams params;
     std::optional<bool> blackBackground;
     std::optional<std::string> imagesDir;
@@ -60,6 +66,8 @@ int runFlour(const std::vector<std::string>& args)
             blackBackground = cli::blackBackgroundOption(value);
         else if (name == "--images")
             imagesDir = value;
+        else if (name == "--measures")
+            measures = cli::measuresOption(value);
         else
             resultsPath = value;
     }
@@ -78,8 +86,8 @@ int runFlour(const std::vector<std::string>& args)
     sift::FlourResult result;
     {
         cli::TerminalProgress progress(sift::kFlourCaption);
-        result
-            = sift::run(params, picture, display, progress, imagesDir ? sift::Drawing::Pictures : sift::Drawing::None);
+        result = sift::run(
+            params, picture, display, progress, imagesDir ? sift::Drawing::Pictures : sift::Drawing::None, measures);
     }
     switch (result.outcome) {
     case sift::AnalysisOutcome::Done:
@@ -101,12 +109,18 @@ int runFlour(const std::vector<std::string>& args)
     if (resultsPath)
         writeResultsFile(table, *resultsPath);
 
-    std::string csv = "n,length,width,area,perimeter\n";
+    const bool extended = measures == sift::Measures::Extended;
+    std::string csv
+        = std::string("n,length,width,area,perimeter") + (extended ? cli::kExtendedMeasuresHeader : "") + "\n";
     for (int row = 1; row < table.rowCount(); ++row) {
         for (int col = 0; col < 5; ++col) {
             csv += table.cell(col, row);
-            csv += col < 4 ? ',' : '\n';
+            if (col < 4)
+                csv += ',';
         }
+        if (extended)
+            cli::appendExtendedMeasures(csv, result.shapes[std::size_t(row - 1)]);
+        csv += '\n';
     }
     std::cout << csv << std::flush;
     return cli::kExitOk;

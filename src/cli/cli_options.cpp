@@ -4,6 +4,8 @@
 #include "imaging/background.h"
 
 #include <algorithm>
+#include <charconv>
+#include <utility>
 
 namespace cli {
 
@@ -20,6 +22,29 @@ int wholeNumberOption(const std::string& option, const std::string& text, int lo
         throw UsageError { option + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high)
             + ", not '" + text + "'" };
     return value;
+}
+
+sift::Measures measuresOption(const std::string& text)
+{
+    if (text == "standard")
+        return sift::Measures::Standard;
+    if (text == "extended")
+        return sift::Measures::Extended;
+    throw UsageError { "--measures is standard or extended, not '" + text + "'" };
+}
+
+const char kExtendedMeasuresHeader[] = ",ecd,feret_max,feret_min,perimeter_est,circularity,aspect";
+
+void appendExtendedMeasures(std::string& csv, const sift::ShapeMeasures& m)
+{
+    char buffer[32];
+    const std::pair<double, int> fields[] = { { m.ecd, 3 }, { m.feretMax, 3 }, { m.feretMin, 3 }, { m.perimeter, 3 },
+        { m.circularity, 4 }, { m.aspect, 4 } };
+    for (const auto& [value, places] : fields) {
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
+        csv += ',';
+        csv.append(buffer, written.ptr);
+    }
 }
 
 bool blackBackgroundOption(const std::string& text)

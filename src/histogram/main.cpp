@@ -1,5 +1,5 @@
 #include "chart_icons.h"
-#include "main_form.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("Гистограммы");
     // Chart windows inherit the program's icon instead of the toolkit's logo.
     QApplication::setWindowIcon(chartIcon(ChartIcon::Histogram));
-    TMainForm form;
+    MainWindow form;
     // Without a window manager there is nobody to maximize the window: take the screen ourselves.
     if (QScreen* screen = QApplication::primaryScreen())
         form.setGeometry(screen->availableGeometry());

@@ -1,12 +1,12 @@
 #include "analysis_tool_window.h"
 
 #include "form_storage.h"
-#include "main_form.h"
+#include "main_window.h"
 
 #include "analysis/contour_result.h"
 #include "messages.h"
-#include "pic_form.h"
 #include "picture_view.h"
+#include "picture_window.h"
 #include "status_progress.h"
 #include "toolbar_icons.h"
 #include "workspace.h"
@@ -20,7 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-AnalysisToolWindow::AnalysisToolWindow(TMainForm& main, const Texts& texts, QWidget* parent)
+AnalysisToolWindow::AnalysisToolWindow(MainWindow& main, const Texts& texts, QWidget* parent)
     : QDialog(parent)
     , m_main(main)
     , m_ws(main.workspace())
@@ -53,10 +53,10 @@ AnalysisToolWindow::AnalysisToolWindow(TMainForm& main, const Texts& texts, QWid
     m_ok->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
 
-    connect(m_default, &QToolButton::clicked, this, [this] { SBDefaultClick(); });
+    connect(m_default, &QToolButton::clicked, this, [this] { restoreDefaults(); });
     connect(m_preview, &QToolButton::clicked, this, [this] { previewClick(); });
-    connect(m_ok, &QPushButton::clicked, this, [this] { BtnOKClick(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
 AnalysisToolWindow::~AnalysisToolWindow() = default;
@@ -160,7 +160,7 @@ void AnalysisToolWindow::setControlsEnabled(bool enabled)
         w->setEnabled(enabled);
 }
 
-void AnalysisToolWindow::FormKeyDown(QKeyEvent* event)
+void AnalysisToolWindow::handleKey(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         m_ws.CancelRequested = 1;
@@ -172,7 +172,7 @@ void AnalysisToolWindow::keyPressEvent(QKeyEvent* event)
 {
     // Esc stops a run; it never closes the window (QDialog would reject it).
     if (event->key() == Qt::Key_Escape)
-        FormKeyDown(event);
+        handleKey(event);
     else
         QDialog::keyPressEvent(event);
 }
@@ -183,14 +183,14 @@ void AnalysisToolWindow::closeEvent(QCloseEvent* event)
     // during a run the window stays.
     event->ignore();
     if (!m_running && isVisible())
-        BtnCancelClick();
+        cancel();
 }
 
 bool AnalysisToolWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::StatusTip) {
         // The hints of the tool window go to the main window's message panel as every hint does.
-        m_main.DHint(static_cast<QStatusTipEvent*>(event)->tip());
+        m_main.showHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QDialog::event(event);
@@ -201,13 +201,13 @@ void AnalysisToolWindow::done(int result)
     QDialog::done(result);
     if (!m_closed) {
         m_closed = true;
-        FormClose();
+        whenClosed();
     }
 }
 
 void AnalysisToolWindow::runContourExtraction(const std::function<sift::ContourResult(sift::Progress&)>& engine)
 {
-    TPicForm* numbers = m_ws.NumberWindow;
+    PictureWindow* numbers = m_ws.numberWindow;
     Busy busy(*this);
     StatusProgress status(m_main, true);
     ThrottledProgress progress(status, m_ws);
@@ -242,6 +242,6 @@ void AnalysisToolWindow::runContourExtraction(const std::function<sift::ContourR
         numbers->setPicture(std::move(result.numbersPicture));
         break;
     }
-    m_ws.ClearLabelPositions();
+    m_ws.clearLabelPositions();
     numbers->pictureControl()->show();
 }

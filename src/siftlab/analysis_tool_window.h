@@ -19,7 +19,7 @@ struct ContourResult;
 class FormStorage;
 class QPushButton;
 class QToolButton;
-class TMainForm;
+class MainWindow;
 class Workspace;
 
 /// What the modal tool windows of the particle analysis share (binarization, flour analysis, the
@@ -30,7 +30,7 @@ class Workspace;
 /// (and is refused while a run goes on); the hints of its controls go to the main window's
 /// message panel.
 ///
-/// The window is created for one use, shown with exec() and destroyed by its owner; FormClose()
+/// The window is created for one use, shown with exec() and destroyed by its owner; whenClosed()
 /// runs once when the dialog is done (OK or Cancel).
 class AnalysisToolWindow : public QDialog {
     Q_OBJECT
@@ -46,11 +46,11 @@ public:
     /// True while a run (preview or OK) is going on.
     bool isRunning() const { return m_running; }
 
-    virtual void SBDefaultClick() = 0;
-    virtual void BtnOKClick() = 0;
-    virtual void BtnCancelClick() = 0;
+    virtual void restoreDefaults() = 0;
+    virtual void confirm() = 0;
+    virtual void cancel() = 0;
     /// Esc: the stop request of a run.
-    void FormKeyDown(QKeyEvent* event);
+    void handleKey(QKeyEvent* event);
 
 protected:
     struct Texts {
@@ -62,7 +62,7 @@ protected:
         QString okHint;
         QString cancelHint;
     };
-    AnalysisToolWindow(TMainForm& main, const Texts& texts, QWidget* parent);
+    AnalysisToolWindow(MainWindow& main, const Texts& texts, QWidget* parent);
 
     /// Lays the groups out above the button row, fixes the size, centres the window on the main
     /// window and restores the settings section (which may move it to its stored place).
@@ -86,7 +86,7 @@ protected:
     /// The preview button's handler.
     virtual void previewClick() = 0;
     /// Runs once when the dialog is done, after it has been hidden.
-    virtual void FormClose() { }
+    virtual void whenClosed() { }
 
     /// The controls' part of the busy state for one scope: every control disabled (the window
     /// itself stays enabled so that Esc reaches it), isRunning() true; afterwards the controls
@@ -126,7 +126,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
-    TMainForm& m_main;
+    MainWindow& m_main;
     Workspace& m_ws;
 
 private:

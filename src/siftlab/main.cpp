@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "main_form.h"
+#include "main_window.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     // The arguments are picture files to open at start (the first one is opened).
     QStringList files = QCoreApplication::arguments();
     files.removeFirst();
-    std::unique_ptr<TMainForm> window = startSiftlab(files);
+    std::unique_ptr<MainWindow> window = startSiftlab(files);
     const int code = app.exec();
     window.reset(); // writes section "main" while the application still exists
     return code;

@@ -1,7 +1,7 @@
 #include "startup.h"
 
-#include "logo_form.h"
-#include "main_form.h"
+#include "main_window.h"
+#include "splash_window.h"
 
 #include "settings/settings_store.h"
 
@@ -10,20 +10,20 @@
 #include <QPointer>
 #include <QScreen>
 
-std::unique_ptr<TMainForm> startSiftlab(const QStringList& files)
+std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ситоскопия"));
-    auto main = std::make_unique<TMainForm>();
+    auto main = std::make_unique<MainWindow>();
 
     const QString logo = main->storage().readStoredValue(QStringLiteral("ShowLogoScreen"));
-    QPointer<TLogoForm> splash;
+    QPointer<SplashWindow> splash;
     if (sift::parseIniBool(logo.toStdString()).value_or(false))
-        splash = TLogoForm::showSplash();
+        splash = SplashWindow::showSplash();
 
     main->createStandingWindows();
     main->restoreSettings();
-    main->TileForm();
-    main->workspace().ApplyStoredOptions(sift::BackgroundOverride::None);
+    main->arrangeStandingWindows();
+    main->workspace().applyStoredOptions(sift::BackgroundOverride::None);
     // Without a window manager nobody maximises the window: give it the screen first.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         main->setGeometry(screen->availableGeometry());

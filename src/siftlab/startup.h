@@ -4,11 +4,11 @@
 
 #include <memory>
 
-class TMainForm;
+class MainWindow;
 
 /// The start-up of siftlab, in this order: the application title; the main window; the splash
 /// window unless ShowLogoScreen in section "main" is False; ResultsWindow, NumberWindow,
 /// LengthWindow and SourceWindow; section "main" restored; the document windows tiled (which
 /// leaves SourceWindow active); the display options applied; the main window shown maximised.
 /// Then the first of files, when given, is opened as by "Открыть...".
-std::unique_ptr<TMainForm> startSiftlab(const QStringList& files = {});
+std::unique_ptr<MainWindow> startSiftlab(const QStringList& files = {});

@@ -1,10 +1,10 @@
 #include "status_progress.h"
 
-#include "main_form.h"
+#include "main_window.h"
 
 #include <QApplication>
 
-StatusProgress::StatusProgress(TMainForm& main, bool cancellable)
+StatusProgress::StatusProgress(MainWindow& main, bool cancellable)
     : m_main(main)
     , m_cancellable(cancellable)
 {
@@ -24,7 +24,7 @@ void StatusProgress::begin(long max)
     m_running = true;
     m_start = std::chrono::steady_clock::now();
     m_main.workspace().CancelRequested = 0;
-    m_main.BeginProgress(max, m_cancellable);
+    m_main.beginProgress(max, m_cancellable);
 }
 
 bool StatusProgress::step(long position)
@@ -39,9 +39,9 @@ void StatusProgress::end()
     if (!m_running)
         return;
     m_running = false;
-    m_main.EndProgress();
+    m_main.endProgress();
     m_main.workspace().CancelRequested = 1;
-    m_main.ShowMemoryStatus();
+    m_main.showMemoryStatus();
     QApplication::restoreOverrideCursor();
 }
 

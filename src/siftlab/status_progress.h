@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-class TMainForm;
+class MainWindow;
 
 /// The window side of the core's progress interface: the status bar conventions of every long
 /// operation of siftlab.
@@ -15,10 +15,10 @@ class TMainForm;
 /// bar repaints), the bar moves, panel 1 shows the percentage; returns false once Esc was pressed
 /// in a cancellable run. end(): bar and panels 1 and 3 emptied, CancelRequested := 1 (nothing
 /// runs), the memory indicator refreshed and the normal cursor back. elapsedMilliseconds() gives
-/// the time since begin for ShowElapsedTime.
+/// the time since begin for showElapsedTime.
 class StatusProgress : public sift::Progress {
 public:
-    StatusProgress(TMainForm& main, bool cancellable);
+    StatusProgress(MainWindow& main, bool cancellable);
     ~StatusProgress() override;
 
     void begin(long max) override;
@@ -28,7 +28,7 @@ public:
     uint32_t elapsedMilliseconds() const;
 
 private:
-    TMainForm& m_main;
+    MainWindow& m_main;
     bool m_cancellable;
     bool m_running = false;
     std::chrono::steady_clock::time_point m_start;

@@ -2,21 +2,21 @@
 
 #include "busy_cursor.h"
 #include "form_storage.h"
-#include "grid_form.h"
-#include "main_form.h"
+#include "main_window.h"
 #include "messages.h"
-#include "pic_form.h"
+#include "picture_window.h"
+#include "results_window.h"
 
 #include "imaging/background.h"
 #include "shell/image_view.h"
 #include "settings/settings_store.h"
 
-Workspace::Workspace(TMainForm& main)
+Workspace::Workspace(MainWindow& main)
     : m_main(main)
 {
 }
 
-void Workspace::SetSourceImageInfo(int32_t width, int32_t height, sift::PixelFormat format, const QString& fileName)
+void Workspace::setSourceImageInfo(int32_t width, int32_t height, sift::PixelFormat format, const QString& fileName)
 {
     ImageWidth = width;
     ImageHeight = height;
@@ -24,62 +24,62 @@ void Workspace::SetSourceImageInfo(int32_t width, int32_t height, sift::PixelFor
     SourceFileName = fileName;
 }
 
-void Workspace::ClearImageWindows(bool source, bool length, bool number)
+void Workspace::clearImageWindows(bool source, bool length, bool number)
 {
-    if (number && !NumberWindow->pictureEmpty())
-        NumberWindow->clearPicture();
-    if (length && !LengthWindow->pictureEmpty())
-        LengthWindow->clearPicture();
-    if (source && !SourceWindow->pictureEmpty())
-        SourceWindow->clearPicture();
+    if (number && !numberWindow->pictureEmpty())
+        numberWindow->clearPicture();
+    if (length && !lengthWindow->pictureEmpty())
+        lengthWindow->clearPicture();
+    if (source && !sourceWindow->pictureEmpty())
+        sourceWindow->clearPicture();
 }
 
-void Workspace::ClearResults()
+void Workspace::clearResults()
 {
-    ResultsWindow->resetTable();
-    ClearLabelPositions();
-    ResultsWindow->AutoSizeGridColumns();
+    resultsWindow->resetTable();
+    clearLabelPositions();
+    resultsWindow->autoSizeColumns();
 }
 
-void Workspace::ClearLabelPositions()
+void Workspace::clearLabelPositions()
 {
     LabelX.clear();
     LabelY.clear();
     ResultsPresent = false;
 }
 
-void Workspace::DetectBackground()
+void Workspace::detectBackground()
 {
-    const sift::BackgroundCounts counts = sift::detectBackground(SourceWindow->picture(), ImageWidth, ImageHeight);
-    SourceWindow->pictureChanged();
+    const sift::BackgroundCounts counts = sift::detectBackground(sourceWindow->picture(), ImageWidth, ImageHeight);
+    sourceWindow->pictureChanged();
     DetectedBackgroundIsBlack = counts.isBlack();
-    ApplyStoredOptions(DetectedBackgroundIsBlack ? sift::BackgroundOverride::Dark : sift::BackgroundOverride::Light);
+    applyStoredOptions(DetectedBackgroundIsBlack ? sift::BackgroundOverride::Dark : sift::BackgroundOverride::Light);
 }
 
-void Workspace::ReloadSourceImage()
+void Workspace::reloadSourceImage()
 {
-    if (SourceWindow->pictureEmpty())
+    if (sourceWindow->pictureEmpty())
         return;
     BusyCursor busy;
     if (ScanInMemory) {
         if (ScannedBitmap && !ScannedBitmap->empty())
-            SourceWindow->setPicture(*ScannedBitmap);
+            sourceWindow->setPicture(*ScannedBitmap);
         BackgroundIsBlack = DetectedBackgroundIsBlack;
-        RefreshImageHints();
+        refreshImageHints();
         return;
     }
-    SourceWindow->setPicture(sift::Picture());
+    sourceWindow->setPicture(sift::Picture());
     try {
-        m_main.LoadIntoSourcePicture(SourceFileName);
+        m_main.loadIntoSourcePicture(SourceFileName);
     } catch (const std::exception& e) {
         Messages::error(kAppCaption, QString::fromUtf8(e.what()));
     }
     BackgroundIsBlack = DetectedBackgroundIsBlack;
-    RefreshImageHints();
-    m_main.ShowMemoryStatus();
+    refreshImageHints();
+    m_main.showMemoryStatus();
 }
 
-void Workspace::ApplyStoredOptions(sift::BackgroundOverride override)
+void Workspace::applyStoredOptions(sift::BackgroundOverride override)
 {
     const sift::AppliedDisplayOptions applied = sift::applyStoredDisplayOptions(FormStorage::settingsStore(), override);
     DarkFillColour = applied.options.darkFillColour;
@@ -92,17 +92,17 @@ void Workspace::ApplyStoredOptions(sift::BackgroundOverride override)
         Messages::error(kAppCaption, QString::fromStdString(applied.writeError));
 }
 
-std::array<uint8_t, 3> Workspace::ColourToPixelBytes(sift::Colour colour)
+std::array<uint8_t, 3> Workspace::colourToPixelBytes(sift::Colour colour)
 {
     return sift::colourToPixelBytes(colour);
 }
 
-void Workspace::RefreshImageHints()
+void Workspace::refreshImageHints()
 {
-    const sift::Picture& source = SourceWindow->picture();
-    SourceWindow->setHint(QString::fromStdString(sift::sourceImageHint(
+    const sift::Picture& source = sourceWindow->picture();
+    sourceWindow->setHint(QString::fromStdString(sift::sourceImageHint(
         source.width(), source.height(), source.format(), BackgroundIsBlack, SourceFileName.toStdString())));
-    for (TPicForm* window : { LengthWindow, NumberWindow }) {
+    for (PictureWindow* window : { lengthWindow, numberWindow }) {
         const sift::Picture& p = window->picture();
         window->setHint(QString::fromStdString(sift::drawingImageHint(p.width(), p.height(), p.format(), p.empty())));
     }

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-class TGridForm;
-class TMainForm;
-class TPicForm;
+class ResultsWindow;
+class MainWindow;
+class PictureWindow;
 
 /// What the commands of siftlab share about the current picture and its analysis, plus the four
 /// standing document windows. One instance, owned by the main window, for the whole run; touched
@@ -22,7 +22,7 @@ class TPicForm;
 /// ResultsWindow's table.
 class Workspace {
 public:
-    explicit Workspace(TMainForm& main);
+    explicit Workspace(MainWindow& main);
 
     // The source picture as registered at load.
     int32_t ImageWidth = 0;
@@ -69,40 +69,40 @@ public:
     bool DetectedBackgroundIsBlack = true;
 
     /// The source picture serialized as BMP for preview and cancel of the tool windows; none
-    /// until first used (see TPicForm::SaveToRestoreBuffer).
+    /// until first used (see PictureWindow::saveToRestoreBuffer).
     std::optional<std::vector<uint8_t>> RestoreBuffer;
 
     // The standing document windows (owned by the main window's MDI area).
-    TGridForm* ResultsWindow = nullptr;
-    TPicForm* SourceWindow = nullptr;
-    TPicForm* LengthWindow = nullptr;
-    TPicForm* NumberWindow = nullptr;
+    ResultsWindow* resultsWindow = nullptr;
+    PictureWindow* sourceWindow = nullptr;
+    PictureWindow* lengthWindow = nullptr;
+    PictureWindow* numberWindow = nullptr;
 
     /// Registers the source picture's size, depth and file.
-    void SetSourceImageInfo(int32_t width, int32_t height, sift::PixelFormat format, const QString& fileName);
+    void setSourceImageInfo(int32_t width, int32_t height, sift::PixelFormat format, const QString& fileName);
     /// Empties the chosen image windows (in the order number, length, source) whose picture is not empty.
-    void ClearImageWindows(bool source, bool length, bool number);
+    void clearImageWindows(bool source, bool length, bool number);
     /// Resets the results table to 2 x 5 empty cells, clears the label positions, sizes the columns.
-    void ClearResults();
+    void clearResults();
     /// Empties LabelX and LabelY and clears ResultsPresent.
-    void ClearLabelPositions();
+    void clearLabelPositions();
     /// Decides the background of the freshly loaded source picture (a 4- or 8-bit picture is
     /// turned into 24 bits) and stores it in the display options.
-    void DetectBackground();
+    void detectBackground();
     /// Brings the source picture back from its file or from the scanned copy; the background
     /// becomes the one detected at load. Nothing happens while the source window is empty.
-    void ReloadSourceImage();
+    void reloadSourceImage();
     /// Loads the display options from section "options", with the background replaced as asked,
     /// and writes the section back.
-    void ApplyStoredOptions(sift::BackgroundOverride override);
+    void applyStoredOptions(sift::BackgroundOverride override);
     /// The three bytes (blue, green, red) of a 24-bit row for a colour.
-    static std::array<uint8_t, 3> ColourToPixelBytes(sift::Colour colour);
+    static std::array<uint8_t, 3> colourToPixelBytes(sift::Colour colour);
 
     /// Rewrites the hints of the three image windows from their pictures.
-    void RefreshImageHints();
+    void refreshImageHints();
 
-    TMainForm& mainForm() const { return m_main; }
+    MainWindow& mainForm() const { return m_main; }
 
 private:
-    TMainForm& m_main;
+    MainWindow& m_main;
 };

@@ -15,12 +15,14 @@ namespace sift {
 
 namespace {
 
-// Paints the fill runs of the kept particles and keeps the contour of each with its place k.
+// Paints the fill runs of the kept particles and keeps the contour of each with its place k, and with
+// Measures::Extended the shape measures of those that get a number.
 class ContourCollector final : public ParticleSink {
 public:
-    ContourCollector(IndexedCanvas& canvas, uint8_t fillSlot)
+    ContourCollector(IndexedCanvas& canvas, uint8_t fillSlot, Measures measures)
         : m_canvas(canvas)
         , m_fill(fillSlot)
+        , m_extended(measures == Measures::Extended)
     {
     }
 
@@ -29,18 +31,23 @@ public:
         std::memset(m_canvas.row(y) + x0, m_fill, std::size_t(x1 - x0 + 1));
     }
 
-    void kept(std::size_t index, const std::vector<Point>& contour, int64_t) override
+    void kept(std::size_t index, const std::vector<Point>& contour, int64_t fillCount) override
     {
         indices.push_back(index);
         contours.add(contour);
+        if (m_extended && contour.size() >= 2)
+            shapes.push_back(m_shapeMeasurer.measureFilled(contour, fillCount));
     }
 
     std::vector<std::size_t> indices;
     ContourStore contours;
+    std::vector<ShapeMeasures> shapes;
 
 private:
     IndexedCanvas& m_canvas;
     uint8_t m_fill;
+    bool m_extended;
+    ShapeMeasurer m_shapeMeasurer;
 };
 
 ContourResult finished(AnalysisOutcome outcome)
@@ -52,8 +59,8 @@ ContourResult finished(AnalysisOutcome outcome)
 
 } // namespace
 
-ContourResult run(
-    const BinaryContoursParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress)
+ContourResult run(const BinaryContoursParams& params, const Picture& picture, const DisplayOptions& display,
+    Progress& progress, Measures measures)
 {
     if (picture.format() != PixelFormat::Bit1)
         throw ImageError(kNotBinaryMessage);
@@ -69,7 +76,7 @@ ContourResult run(
         const uint8_t text = numbers->slot(display.textColour);
         const uint8_t fill = numbers->slot(display.darkFillColour);
 
-        ContourCollector collector(*numbers, fill);
+        ContourCollector collector(*numbers, fill, measures);
         ScanPhase phase;
         {
             ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
@@ -102,6 +109,7 @@ ContourResult run(
         result.outcome = AnalysisOutcome::Done;
         result.count = count;
         result.numbersPicture = numbers->finish();
+        result.shapes = std::move(collector.shapes);
         return result;
     } catch (const std::bad_alloc&) {
         return finished(AnalysisOutcome::NoResources);

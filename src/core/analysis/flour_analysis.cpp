@@ -35,8 +35,9 @@ public:
         Point chordTo;
     };
 
-    FlourCollector(IndexedCanvas* canvas, uint8_t fillSlot)
+    FlourCollector(IndexedCanvas* canvas, uint8_t fillSlot, Measures measures)
         : m_keepContours(canvas != nullptr)
+        , m_extended(measures == Measures::Extended)
         , m_fill(fillSlot)
     {
         // The canvas's rows from one base pointer (rows are evenly spaced), rather than a call per run.
@@ -64,6 +65,8 @@ public:
             entry.chordFrom = measured.chordFrom;
             entry.chordTo = measured.chordTo;
             measures.push_back(measured.measure);
+            if (m_extended)
+                shapes.push_back(m_shapeMeasurer.measureFilled(contour, fillCount));
         }
         if (!m_keepContours)
             return; // the entries serve the drawing only
@@ -73,14 +76,17 @@ public:
 
     BlockList<Entry> entries;
     BlockList<ParticleMeasure> measures;
+    BlockList<ShapeMeasures> shapes; // beside measures, with Measures::Extended
     ContourStore contours;
 
 private:
     bool m_keepContours;
+    bool m_extended;
     uint8_t m_fill;
     uint8_t* m_canvasBase = nullptr;
     std::size_t m_canvasStride = 0;
     LengthChordFinder m_finder;
+    ShapeMeasurer m_shapeMeasurer;
 };
 
 // The two pictures while they are drawn, with the slots of the display colours.
@@ -153,7 +159,7 @@ bool measurementPass(
 } // namespace
 
 FlourResult run(const FlourParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress,
-    Drawing drawing)
+    Drawing drawing, Measures extended)
 {
     if (picture.format() != PixelFormat::Bit1)
         throw ImageError(kNotBinaryMessage);
@@ -170,8 +176,9 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
         }
 
         BlockList<ParticleMeasure> measures;
+        BlockList<ShapeMeasures> shapes;
         {
-            FlourCollector collector(pictures ? &pictures->numbers : nullptr, pictures ? pictures->fill : 0);
+            FlourCollector collector(pictures ? &pictures->numbers : nullptr, pictures ? pictures->fill : 0, extended);
             ScanPhase phase;
             {
                 ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
@@ -180,6 +187,7 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
             if (phase.cancelled || !measurementPass(phase, collector, pictures, progress))
                 return finished(AnalysisOutcome::Cancelled);
             measures = std::move(collector.measures);
+            shapes = std::move(collector.shapes);
         } // the contours go here
 
         const std::size_t count = measures.size();
@@ -191,6 +199,9 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
         result.particles.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
             result.particles.push_back(measures[i]);
+        result.shapes.reserve(shapes.size());
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            result.shapes.push_back(shapes[i]);
         if (pictures) {
             result.lengthPicture = pictures->length.finish();
             result.numbersPicture = pictures->numbers.finish();

@@ -2,6 +2,7 @@
 
 #include "analysis/analysis_outcome.h"
 #include "analysis/particle_measure.h"
+#include "analysis/shape_measures.h"
 #include "base/display_values.h"
 #include "base/progress.h"
 #include "imaging/picture.h"
@@ -36,6 +37,8 @@ struct FlourResult {
     /// P0), numbered 1, 2, ... in table order, when Done; empty otherwise. output/particle_table.h
     /// writes them as the results table (a reset table for no rows).
     std::vector<ParticleMeasure> particles;
+    /// With Measures::Extended the shape measures of particle n in element n - 1; empty otherwise.
+    std::vector<ShapeMeasures> shapes;
 
     /// The applied flag after the run.
     bool applied() const { return appliedAfter(outcome); }
@@ -49,6 +52,6 @@ struct FlourResult {
 /// measurement pass (after each particle); a false answer from step() cancels the run. Throws
 /// ImageError("Изображение не бинарное!") for a picture that is not 1-bit.
 FlourResult run(const FlourParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress,
-    Drawing drawing = Drawing::Pictures);
+    Drawing drawing = Drawing::Pictures, Measures measures = Measures::Standard);
 
 } // namespace sift

@@ -1,8 +1,8 @@
 #include "histogram_test_util.h"
 
-#include "filter_form.h"
-#include "prop_form.h"
-#include "ras_form.h"
+#include "chart_filter_window.h"
+#include "distribution_function_window.h"
+#include "statistics_list_window.h"
 
 #include "stats/distribution_stats.h"
 
@@ -34,16 +34,16 @@ void whenModal(std::function<void(QWidget*)> action)
 }
 
 /// Filters chart with the given texts in the dialog, pressing OK (or Cancel).
-void filter(TChartForm* chart, const QString& minimum, const QString& maximum, bool ok = true)
+void filter(ChartWindow* chart, const QString& minimum, const QString& maximum, bool ok = true)
 {
     whenModal([&](QWidget* w) {
-        auto* dialog = qobject_cast<TFForm*>(w);
+        auto* dialog = qobject_cast<ChartFilterWindow*>(w);
         QVERIFY(dialog);
         dialog->EditMin->setText(minimum);
         dialog->EditMax->setText(maximum);
         QTest::mouseClick(ok ? dialog->Button1 : dialog->Button2, Qt::LeftButton);
     });
-    chart->N18Click();
+    chart->filterData();
 }
 
 } // namespace
@@ -53,10 +53,10 @@ class ChartCommandsTest : public QObject {
 private slots:
     void init()
     {
-        m_form = new TMainForm;
+        m_form = new MainWindow;
         m_form->show();
         QTemporaryDir dir;
-        QVERIFY(m_form->OpenFile(fixture("flour4.txt"), false));
+        QVERIFY(m_form->openFile(fixture("flour4.txt"), false));
     }
     void cleanup() { delete m_form; }
 
@@ -70,22 +70,22 @@ private slots:
     void classStepControls();
 
 private:
-    TMainForm* m_form = nullptr;
+    MainWindow* m_form = nullptr;
 };
 
 void ChartCommandsTest::filterAndRestore()
 {
-    TChartForm* c = m_form->chart(1);
+    ChartWindow* c = m_form->chart(1);
     const std::vector<double> full = c->chartData();
     const double lo = full.front();
     // The dialog shows the data's range.
     whenModal([&](QWidget* w) {
-        auto* d = qobject_cast<TFForm*>(w);
+        auto* d = qobject_cast<ChartFilterWindow*>(w);
         QCOMPARE(d->EditMin->text(), QString::number(lo));
         QCOMPARE(d->EditMax->text(), QString::number(full.back()));
         QTest::mouseClick(d->Button2, Qt::LeftButton);
     });
-    c->N18Click();
+    c->filterData();
     QCOMPARE(c->chartData(), full);
 
     // A minimum below the next whole pixel keeps the smallest value; a whole one above removes it.
@@ -97,12 +97,12 @@ void ChartCommandsTest::filterAndRestore()
         if (v > lo + 1 && v < 50)
             expected.push_back(v);
     QCOMPARE(c->chartData(), expected);
-    QCOMPARE(barPositions(c->Series1).first(), expected.front());
+    QCOMPARE(barPositions(c->dataBars).first(), expected.front());
     // Only this window's data changed.
     QCOMPARE(m_form->data().values[0], full);
     QCOMPARE(m_form->chart(2)->chartData(), m_form->data().values[1]);
 
-    c->NRestoreClick();
+    c->restoreData();
     QCOMPARE(c->chartData(), full);
     QCOMPARE(c->classStep(), sift::chooseClassStep(full));
 }
@@ -110,10 +110,10 @@ void ChartCommandsTest::filterAndRestore()
 void ChartCommandsTest::filterInMillimetresAndRefusals()
 {
     MessageLog log;
-    TChartForm* c = m_form->chart(1);
+    ChartWindow* c = m_form->chart(1);
     const std::vector<double> full = c->chartData();
     m_form->CBU->setCurrentIndex(1);
-    m_form->CBUSelect(1);
+    m_form->unitsChosen(1);
     // 1.0 mm at 600 ppi is 23.6 px: lo = 23 removes every value up to 23.
     filter(c, "1.0", "100");
     for (double v : c->chartData())
@@ -121,26 +121,26 @@ void ChartCommandsTest::filterInMillimetresAndRefusals()
     QVERIFY(c->chartData().size() < full.size());
     QVERIFY(log.texts.isEmpty());
 
-    c->NRestoreClick();
+    c->restoreData();
     filter(c, "50", "60"); // above the largest value: nothing would stay
     QCOMPARE(c->chartData(), full);
     QCOMPARE(log.texts.size(), 1);
     // Text that is no number is refused and the dialog stays open until cancelled.
     whenModal([&](QWidget* w) {
-        auto* d = qobject_cast<TFForm*>(w);
+        auto* d = qobject_cast<ChartFilterWindow*>(w);
         d->EditMin->setText("abc");
         QTest::mouseClick(d->Button1, Qt::LeftButton);
         QVERIFY(d->isVisible());
         QTest::mouseClick(d->Button2, Qt::LeftButton);
     });
-    c->N18Click();
+    c->filterData();
     QCOMPARE(log.texts.size(), 2);
     QCOMPARE(c->chartData(), full);
 }
 
 void ChartCommandsTest::filterDialogArrows()
 {
-    TFForm* d = m_form->fForm();
+    ChartFilterWindow* d = m_form->filterWindow();
     d->prepare(10, 60, '.');
     d->UMax->click(true); // 60 + 0.2 is not below 60
     QCOMPARE(d->EditMax->text(), QString("60"));
@@ -158,11 +158,11 @@ void ChartCommandsTest::filterDialogArrows()
 
 void ChartCommandsTest::statisticsWindowOnDoubleClick()
 {
-    TChartForm* c = m_form->chart(1);
+    ChartWindow* c = m_form->chart(1);
     QString shown;
     QString caption;
     whenModal([&](QWidget* w) {
-        auto* p = qobject_cast<TPropForm*>(w);
+        auto* p = qobject_cast<StatisticsListWindow*>(w);
         QVERIFY(p);
         caption = p->windowTitle();
         shown = p->text();
@@ -179,7 +179,7 @@ void ChartCommandsTest::statisticsWindowOnDoubleClick()
 
 void ChartCommandsTest::distributionFunctionOnRightClickOnABar()
 {
-    TChartForm* c = m_form->chart(2);
+    ChartWindow* c = m_form->chart(2);
     m_form->MdiArea->setActiveSubWindow(c);
     QApplication::processEvents();
     // The middle of the tallest bar.
@@ -189,38 +189,38 @@ void ChartCommandsTest::distributionFunctionOnRightClickOnABar()
         if (bars[i].height > bars[tallest].height)
             tallest = i;
     const double x = bars[tallest].x + c->classStep() / 2;
-    const QPointF inChart = c->Chart1->mapToPosition(QPointF(x, bars[tallest].height / 2), c->Series1);
+    const QPointF inChart = c->Chart1->mapToPosition(QPointF(x, bars[tallest].height / 2), c->dataBars);
     const QPoint inView = c->ChartView->mapFromScene(c->Chart1->mapToScene(inChart));
     // A click outside every series does nothing.
     const QPoint empty = c->ChartView->mapFromScene(
-        c->Chart1->mapToScene(c->Chart1->mapToPosition(QPointF(x, bars[tallest].height * 1.04), c->Series1)));
+        c->Chart1->mapToScene(c->Chart1->mapToPosition(QPointF(x, bars[tallest].height * 1.04), c->dataBars)));
     QVERIFY(!c->seriesAt(empty));
     QTest::mouseClick(c->ChartView->viewport(), Qt::RightButton, {}, empty);
-    QVERIFY(!m_form->rasForm()->isVisible());
+    QVERIFY(!m_form->distributionWindow()->isVisible());
     QTest::mouseClick(c->ChartView->viewport(), Qt::RightButton, {}, inView);
-    TRasForm* ras = m_form->rasForm();
+    DistributionFunctionWindow* ras = m_form->distributionWindow();
     QVERIFY(ras->isVisible());
     QCOMPARE(ras->windowTitle(), QString("График функции распределения"));
     const auto& counts = c->model().classCounts;
-    QCOMPARE(ras->Series1->count(), qsizetype(counts.size()));
+    QCOMPARE(ras->functionLine->count(), qsizetype(counts.size()));
     const double scale = double(c->chartData().size()) * c->classStep();
-    QCOMPARE(ras->Series1->at(qsizetype(tallest)).y(), double(counts[tallest]) / scale);
-    QCOMPARE(ras->Series3->at(0).x(), 1.0);
-    QCOMPARE(ras->Series2->name(), QString("Верхний доверительный предел"));
+    QCOMPARE(ras->functionLine->at(qsizetype(tallest)).y(), double(counts[tallest]) / scale);
+    QCOMPARE(ras->lowerLimitLine->at(0).x(), 1.0);
+    QCOMPARE(ras->upperLimitLine->name(), QString("Верхний доверительный предел"));
 }
 
 void ChartCommandsTest::viewToggles()
 {
-    TChartForm* c = m_form->chart(1);
+    ChartWindow* c = m_form->chart(1);
     c->NGraph->trigger();
     QVERIFY(c->NGraph->isChecked());
-    QCOMPARE(c->Series3->count(), qsizetype(c->model().classCounts.size()));
+    QCOMPARE(c->dataPolygon->count(), qsizetype(c->model().classCounts.size()));
     c->NNorm->trigger();
-    QCOMPARE(c->Series2->count(), qsizetype(c->model().classCounts.size()));
+    QCOMPARE(c->dataNormal->count(), qsizetype(c->model().classCounts.size()));
     c->NGist->trigger();
-    for (double h : barHeights(c->Series1))
+    for (double h : barHeights(c->dataBars))
         QCOMPARE(h, 0.0);
-    QVERIFY(c->Series5->at(1).y() > 0); // lines reach the polygon and normal curve
+    QVERIFY(c->dataMean->at(1).y() > 0); // lines reach the polygon and normal curve
     // The tool button mirrors the menu item.
     auto* button = c->ToolBar2->findChild<QWidget*>("ToolButton6");
     QVERIFY(button);
@@ -229,10 +229,10 @@ void ChartCommandsTest::viewToggles()
     // Markers: the first click hides them and keeps the end at 99 %, the second shows them at 100 %.
     QCOMPARE(c->leftAxisEndPosition(), 99);
     c->NMark->trigger();
-    QVERIFY(!c->Series2->pointsVisible());
+    QVERIFY(!c->dataNormal->pointsVisible());
     QCOMPARE(c->leftAxisEndPosition(), 99);
     c->NMark->trigger();
-    QVERIFY(c->Series3->pointsVisible());
+    QVERIFY(c->dataPolygon->pointsVisible());
     QCOMPARE(c->leftAxisEndPosition(), 100);
     QCOMPARE(static_cast<QValueAxis*>(c->Chart1->axes(Qt::Vertical)[0])->min(), 0.0);
 
@@ -256,27 +256,27 @@ void ChartCommandsTest::viewToggles()
 
 void ChartCommandsTest::titleQuery()
 {
-    TChartForm* c = m_form->chart(3);
+    ChartWindow* c = m_form->chart(3);
     QString asked;
     Messages::setTextHandler([&](const QString& title, const QString& prompt, const QString& value) {
         asked = title + "|" + prompt + "|" + value;
         return std::optional<QString>(QString());
     });
-    c->N17Click();
+    c->editTitle();
     QCOMPARE(
         asked, QString("Заголовок графика|Введите новый заголовок для этого графика...|Распределение по периметру"));
     QCOMPARE(c->chartTitle(), QString("Распределение по периметру"));
     Messages::setTextHandler([](const QString&, const QString&, const QString&) {
         return std::optional<QString>(QString("Крупка, партия 7"));
     });
-    c->N17Click();
+    c->editTitle();
     QCOMPARE(c->chartTitle(), QString("Крупка, партия 7"));
     Messages::setTextHandler({});
 }
 
 void ChartCommandsTest::classStepControls()
 {
-    TChartForm* c = m_form->chart(1);
+    ChartWindow* c = m_form->chart(1);
     const double h = c->classStep();
     c->UDH->click(true);
     QCOMPARE(c->classStep(), h + 1);

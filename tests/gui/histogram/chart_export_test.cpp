@@ -14,10 +14,10 @@ class ChartExportTest : public QObject {
 private slots:
     void init()
     {
-        m_form = new TMainForm;
+        m_form = new MainWindow;
         m_form->resize(1200, 800);
         m_form->show();
-        QVERIFY(m_form->OpenFile(fixture("groats5.txt"), false));
+        QVERIFY(m_form->openFile(fixture("groats5.txt"), false));
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
     }
     void cleanup() { delete m_form; }
@@ -28,13 +28,13 @@ private slots:
     void printsToPdf();
 
 private:
-    TMainForm* m_form = nullptr;
+    MainWindow* m_form = nullptr;
     QTemporaryDir m_dir;
 };
 
 void ChartExportTest::metafileHoldsTheChart()
 {
-    TChartForm* c = m_form->chart(1);
+    ChartWindow* c = m_form->chart(1);
     const QString path = m_dir.filePath("chart.wmf");
     QVERIFY(c->saveChart(path, "wmf"));
     QFile f(path);
@@ -70,7 +70,7 @@ void ChartExportTest::metafileConvertsWithWmf2svg()
     const QString tool = QStandardPaths::findExecutable("wmf2svg");
     if (tool.isEmpty())
         QSKIP("wmf2svg (libwmf-bin) is not installed");
-    TChartForm* c = m_form->chart(4);
+    ChartWindow* c = m_form->chart(4);
     c->NGraph->trigger();
     c->NNorm->trigger();
     const QString wmf = m_dir.filePath("area.wmf");
@@ -92,7 +92,7 @@ void ChartExportTest::metafileConvertsWithWmf2svg()
 
 void ChartExportTest::saveDialogChoosesTheFormat()
 {
-    TChartForm* c = m_form->chart(2);
+    ChartWindow* c = m_form->chart(2);
     QString offered;
     QString answer;
     QString filter;
@@ -106,37 +106,37 @@ void ChartExportTest::saveDialogChoosesTheFormat()
     // Without an extension the chosen filter decides; the metafile is the default.
     answer = m_dir.filePath("plain");
     filter = "Метафайл (*.wmf)";
-    c->NSaveClick();
+    c->saveChartAs();
     QVERIFY(offered.startsWith("Метафайл (*.wmf);;"));
     QVERIFY(QFile::exists(answer + ".wmf"));
     answer = m_dir.filePath("picture");
     filter = "Рисунок PNG (*.png)";
-    c->NSaveClick();
+    c->saveChartAs();
     QImage image(answer + ".png");
     QCOMPARE(image.size(), c->ChartView->size() * c->ChartView->devicePixelRatio());
     answer = m_dir.filePath("drawing.svg");
     filter = "Метафайл (*.wmf)";
     m_form->MdiArea->setActiveSubWindow(c);
-    m_form->NSaveClick(); // the file band button saves the active chart
+    m_form->saveChartAs(); // the file band button saves the active chart
     QFile svg(answer);
     QVERIFY(svg.open(QIODevice::ReadOnly));
     QVERIFY(svg.readAll().contains("Распределение по ширине"));
     // Cancel writes nothing.
     answer.clear();
-    c->NSaveClick();
+    c->saveChartAs();
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).size(), filesBefore + 3);
     Messages::setSaveFileHandler({});
 }
 
 void ChartExportTest::printsToPdf()
 {
-    TChartForm* c = m_form->chart(1);
+    ChartWindow* c = m_form->chart(1);
     const QString pdf = m_dir.filePath("chart.pdf");
     QPrinter& printer = m_form->printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     m_form->setPrinterChosen(true);
-    c->NPrintClick();
+    c->printWithDialog();
     QFile f(pdf);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chart_form.h"
-#include "main_form.h"
+#include "chart_window.h"
+#include "main_window.h"
 #include "messages.h"
 
 #include "chart_view.h"

@@ -1,7 +1,7 @@
 #include "histogram_test_util.h"
 
 #include "band_slots.h"
-#include "data_form.h"
+#include "file_statistics_window.h"
 
 #include "stats/histogram_builder.h"
 
@@ -40,7 +40,7 @@ private slots:
 void MainWindowTest::startUpWithoutHandOffFileShowsNothing()
 {
     QTemporaryDir dir;
-    TMainForm form;
+    MainWindow form;
     form.show();
     form.startUp(dir.path());
     QCOMPARE(form.windowTitle(), QString("Гистограммы 1.2 Beta 2"));
@@ -55,7 +55,7 @@ void MainWindowTest::startUpReadsHandOffFileWithFiveCharts()
 {
     QTemporaryDir dir;
     QFile::copy(fixture("groats5.txt"), dir.filePath("data.tmp"));
-    TMainForm form;
+    MainWindow form;
     form.startUp(dir.path());
     QVERIFY(form.isVisible());
     QCOMPARE(form.charts().size(), 5);
@@ -68,16 +68,16 @@ void MainWindowTest::startUpReadsHandOffFileWithFiveCharts()
     QCOMPARE(form.chart(5)->windowTitle(), QString("График 5 - Распределение по площади (светл.)"));
     QCOMPARE(form.chart(5)->bottomAxisTitle(), QString("Площадь (светл.) частиц, пкс"));
     // A file named at start is opened instead.
-    TMainForm other;
+    MainWindow other;
     other.startUp(dir.path(), fixture("flour4.txt"));
     QCOMPARE(other.charts().size(), 4);
 }
 
 void MainWindowTest::fourValueFileGivesFourChartsWithTheirTexts()
 {
-    TMainForm form;
+    MainWindow form;
     form.show();
-    QVERIFY(form.OpenFile(fixture("flour4.txt"), false));
+    QVERIFY(form.openFile(fixture("flour4.txt"), false));
     QCOMPARE(form.charts().size(), 4);
     QVERIFY(!form.chart(5));
     const char* captions[] = { "График 1 - Распределение по длине", "График 2 - Распределение по ширине",
@@ -86,7 +86,7 @@ void MainWindowTest::fourValueFileGivesFourChartsWithTheirTexts()
         "Распределение по площади" };
     const char* axes[] = { "Длина частиц, пкс", "Ширина, пкс", "Периметр, пкс", "Площадь, пкс" };
     for (int n = 1; n <= 4; ++n) {
-        TChartForm* c = form.chart(n);
+        ChartWindow* c = form.chart(n);
         QVERIFY(c);
         QCOMPARE(c->windowTitle(), QString(captions[n - 1]));
         QCOMPARE(c->chartTitle(), QString(titles[n - 1]));
@@ -95,7 +95,7 @@ void MainWindowTest::fourValueFileGivesFourChartsWithTheirTexts()
         const auto vertical = c->Chart1->axes(Qt::Vertical);
         QCOMPARE(vertical.size(), 1);
         QCOMPARE(vertical[0]->titleText(), QString("Частота, %"));
-        QCOMPARE(c->Series1->name(), QString("Гистограмма распределения"));
+        QCOMPARE(c->dataBars->name(), QString("Гистограмма распределения"));
     }
     // Charts were created 4, 3, 2, 1: chart 4 holds slot 0, chart 1 slot 3.
     QCOMPARE(form.chart(4)->slot(), 0);
@@ -109,17 +109,17 @@ void MainWindowTest::fourValueFileGivesFourChartsWithTheirTexts()
 
 void MainWindowTest::barsFollowTheCoreModel()
 {
-    TMainForm form;
+    MainWindow form;
     form.show();
-    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
-    for (TChartForm* c : form.charts()) {
+    QVERIFY(form.openFile(fixture("groats5.txt"), false));
+    for (ChartWindow* c : form.charts()) {
         const auto& data = c->chartData();
         const double h = sift::chooseClassStep(data);
         QCOMPARE(c->classStep(), h);
         QCOMPARE(c->EN->text(), QString::number(long(std::trunc((data.back() - data.front()) / h))));
         QCOMPARE(c->EH->text(), QString::number(h) + " пкс");
         // One bar per class plus the closing bar; heights are percentages of the values.
-        const QList<double> heights = barHeights(c->Series1);
+        const QList<double> heights = barHeights(c->dataBars);
         const auto& counts = c->model().classCounts;
         QCOMPARE(heights.size(), qsizetype(counts.size() + 1));
         double total = 0;
@@ -129,45 +129,45 @@ void MainWindowTest::barsFollowTheCoreModel()
         }
         QCOMPARE(heights.last(), 0.0);
         QVERIFY(std::fabs(total - 100) < 1e-9);
-        QCOMPARE(barPositions(c->Series1).first(), data.front());
+        QCOMPARE(barPositions(c->dataBars).first(), data.front());
         // Median, mean and mode lines are drawn whatever the flags.
-        QCOMPARE(c->Series4->count(), 2);
-        QCOMPARE(c->Series5->count(), 2);
-        QCOMPARE(c->Series6->count(), 2);
-        QCOMPARE(c->Series3->count(), 0);
-        QCOMPARE(c->Series7->upperSeries()->count(), 0);
+        QCOMPARE(c->dataMedian->count(), 2);
+        QCOMPARE(c->dataMean->count(), 2);
+        QCOMPARE(c->dataMode->count(), 2);
+        QCOMPARE(c->dataPolygon->count(), 0);
+        QCOMPARE(c->comparisonBars->upperSeries()->count(), 0);
     }
 }
 
 void MainWindowTest::unitSwitchToMillimetres()
 {
-    TMainForm form;
+    MainWindow form;
     form.show();
-    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
-    TChartForm* length = form.chart(1);
-    TChartForm* area = form.chart(4);
-    const QList<double> pixelX = barPositions(length->Series1);
-    const QList<double> areaX = barPositions(area->Series1);
+    QVERIFY(form.openFile(fixture("groats5.txt"), false));
+    ChartWindow* length = form.chart(1);
+    ChartWindow* area = form.chart(4);
+    const QList<double> pixelX = barPositions(length->dataBars);
+    const QList<double> areaX = barPositions(area->dataBars);
     const double step = length->classStep();
 
     // The resolution alone changes nothing while the charts show pixels.
     form.CBPPI->setCurrentIndex(2);
-    form.CBPPISelect(2);
-    QCOMPARE(barPositions(length->Series1), pixelX);
+    form.resolutionChosen(2);
+    QCOMPARE(barPositions(length->dataBars), pixelX);
 
     form.CBU->setCurrentIndex(1);
-    form.CBUSelect(1);
+    form.unitsChosen(1);
     QVERIFY(!form.pixelUnits());
     QCOMPARE(length->bottomAxisTitle(), QString("Длина частиц, мм"));
     QCOMPARE(form.chart(2)->bottomAxisTitle(), QString("Ширина частиц, мм"));
     QCOMPARE(area->bottomAxisTitle(), QString("Площадь частиц, кв.мм"));
     QCOMPARE(form.chart(5)->bottomAxisTitle(), QString("Площадь (светл.) частиц, кв.мм"));
     const double f = 25.4 / 1200;
-    const QList<double> mmX = barPositions(length->Series1);
+    const QList<double> mmX = barPositions(length->dataBars);
     QCOMPARE(mmX.size(), pixelX.size());
     for (qsizetype i = 0; i < mmX.size(); ++i) {
         QVERIFY(std::fabs(mmX[i] - pixelX[i] * f) < 1e-12);
-        QVERIFY(std::fabs(barPositions(area->Series1)[i] - areaX[i] * f * f) < 1e-12);
+        QVERIFY(std::fabs(barPositions(area->dataBars)[i] - areaX[i] * f * f) < 1e-12);
     }
     // Class boundaries in pixels do not change; the step field shows millimetres.
     QCOMPARE(length->classStep(), step);
@@ -177,27 +177,27 @@ void MainWindowTest::unitSwitchToMillimetres()
 
     // In millimetres the resolution selector rescales at once.
     form.CBPPI->setCurrentIndex(1);
-    form.CBPPISelect(1);
-    QVERIFY(std::fabs(barPositions(length->Series1)[1] - pixelX[1] * 25.4 / 600) < 1e-12);
+    form.resolutionChosen(1);
+    QVERIFY(std::fabs(barPositions(length->dataBars)[1] - pixelX[1] * 25.4 / 600) < 1e-12);
 
     // The decimals arrows act only in millimetres.
     length->UDK->click(true);
     QCOMPARE(length->decimals(), 3);
     form.CBU->setCurrentIndex(0);
-    form.CBUSelect(0);
+    form.unitsChosen(0);
     QCOMPARE(length->bottomAxisTitle(), QString("Длина частиц, пкс"));
     QCOMPARE(form.chart(2)->bottomAxisTitle(), QString("Ширина частиц, пкс"));
     length->UDK->click(true);
     QCOMPARE(length->EK->text(), QString("4"));
     QCOMPARE(length->decimals(), 3);
-    QCOMPARE(barPositions(length->Series1), pixelX);
+    QCOMPARE(barPositions(length->dataBars), pixelX);
 
     // A new load goes back to pixels and the file resolution.
     form.CBU->setCurrentIndex(1);
-    form.CBUSelect(1);
+    form.unitsChosen(1);
     form.CBPPI->setCurrentIndex(3);
-    form.CBPPISelect(3);
-    QVERIFY(form.OpenFile(fixture("flour4.txt"), false));
+    form.resolutionChosen(3);
+    QVERIFY(form.openFile(fixture("flour4.txt"), false));
     QVERIFY(form.pixelUnits());
     QCOMPARE(form.CBU->currentIndex(), 0);
     QCOMPARE(form.CBPPI->currentText(), QString("600 ppi"));
@@ -206,41 +206,41 @@ void MainWindowTest::unitSwitchToMillimetres()
 void MainWindowTest::compareWithOtherColumnCountChangesNothing()
 {
     MessageLog log;
-    TMainForm form;
+    MainWindow form;
     form.show();
-    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
-    QVERIFY(!form.CompFile(fixture("compare4.txt")));
+    QVERIFY(form.openFile(fixture("groats5.txt"), false));
+    QVERIFY(!form.compareFile(fixture("compare4.txt")));
     QCOMPARE(log.texts, QStringList { "ColCount" });
     QCOMPARE(log.titles, QStringList { QString() });
-    QCOMPARE(form.chart(1)->Series7->upperSeries()->count(), 0);
+    QCOMPARE(form.chart(1)->comparisonBars->upperSeries()->count(), 0);
     QCOMPARE(form.data().columnCount, 5);
     // An ordinary results file: its first record is the header.
     log.texts.clear();
-    QVERIFY(!form.CompFile(fixture("groats5.txt")));
+    QVERIFY(!form.compareFile(fixture("groats5.txt")));
     QCOMPARE(log.texts, QStringList { "ColCount" });
 }
 
 void MainWindowTest::compareDrawsComparisonSeriesAndReportsResolution()
 {
     MessageLog log;
-    TMainForm form;
+    MainWindow form;
     form.show();
-    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
-    QVERIFY(form.CompFile(fixture("compare5.txt")));
+    QVERIFY(form.openFile(fixture("groats5.txt"), false));
+    QVERIFY(form.compareFile(fixture("compare5.txt")));
     QCOMPARE(log.texts, QStringList { "DPI" });
     QCOMPARE(form.currentResolution(), 1200);
     QCOMPARE(form.CBPPI->currentText(), QString("1200 ppi"));
-    for (TChartForm* c : form.charts()) {
+    for (ChartWindow* c : form.charts()) {
         QCOMPARE(c->chartComparison().size(), std::size_t(80));
         QVERIFY(std::is_sorted(c->chartComparison().begin(), c->chartComparison().end()));
-        QVERIFY(c->Series7->upperSeries()->count() > 0);
-        QCOMPARE(c->Series10->count(), 2);
+        QVERIFY(c->comparisonBars->upperSeries()->count() > 0);
+        QCOMPARE(c->comparisonMedian->count(), 2);
         // Comparison classes start at the chart data's smallest value.
-        QCOMPARE(barPositions(c->Series7).first(), c->chartData().front());
+        QCOMPARE(barPositions(c->comparisonBars).first(), c->chartData().front());
     }
     // Opening a file again drops the comparison series.
-    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
-    QCOMPARE(form.chart(1)->Series7->upperSeries()->count(), 0);
+    QVERIFY(form.openFile(fixture("groats5.txt"), false));
+    QCOMPARE(form.chart(1)->comparisonBars->upperSeries()->count(), 0);
     QCOMPARE(form.CBPPI->currentText(), QString("1200 ppi"));
 }
 
@@ -248,20 +248,20 @@ void MainWindowTest::readErrorAndEmptyFileKeepTheEarlierLoad()
 {
     MessageLog log;
     QTemporaryDir dir;
-    TMainForm form;
+    MainWindow form;
     form.show();
-    QVERIFY(form.OpenFile(fixture("flour4.txt"), false));
-    TChartForm* before = form.chart(1);
-    TDataForm* stats = form.dataForm();
-    QVERIFY(!form.OpenFile(writeFile(dir, "comma.txt", "1,5 2 3 4 \r\n"), false));
+    QVERIFY(form.openFile(fixture("flour4.txt"), false));
+    ChartWindow* before = form.chart(1);
+    FileStatisticsWindow* stats = form.fileStatisticsWindow();
+    QVERIFY(!form.openFile(writeFile(dir, "comma.txt", "1,5 2 3 4 \r\n"), false));
     QCOMPARE(log.texts.size(), 1);
     QVERIFY(log.texts[0].contains("«1,5»"));
-    QVERIFY(!form.OpenFile(fixture("empty.txt"), false));
+    QVERIFY(!form.openFile(fixture("empty.txt"), false));
     QCOMPARE(log.texts.size(), 2);
     QVERIFY(log.texts[1].contains("не содержит результатов"));
-    QVERIFY(!form.OpenFile(writeFile(dir, "blank.txt", " \r\n\r\n"), true));
+    QVERIFY(!form.openFile(writeFile(dir, "blank.txt", " \r\n\r\n"), true));
     QCOMPARE(form.chart(1), before);
-    QCOMPARE(form.dataForm(), stats);
+    QCOMPARE(form.fileStatisticsWindow(), stats);
     QCOMPARE(form.charts().size(), 4);
     QCOMPARE(form.data().recordCount(), std::size_t(60));
 }
@@ -269,13 +269,13 @@ void MainWindowTest::readErrorAndEmptyFileKeepTheEarlierLoad()
 void MainWindowTest::addAppendsRecordsAndFileStatisticsShowThem()
 {
     QTemporaryDir dir;
-    TMainForm form;
+    MainWindow form;
     form.show();
-    QVERIFY(form.OpenFile(writeFile(dir, "a.txt", "30 10 200 80 \r\n5 4 15 18 \r\n"), false));
-    QVERIFY(form.OpenFile(writeFile(dir, "b.txt", "9 3 20 22 \r\n7 2 11 19 \r\n"), true));
+    QVERIFY(form.openFile(writeFile(dir, "a.txt", "30 10 200 80 \r\n5 4 15 18 \r\n"), false));
+    QVERIFY(form.openFile(writeFile(dir, "b.txt", "9 3 20 22 \r\n7 2 11 19 \r\n"), true));
     QCOMPARE(form.chart(1)->chartData(), (std::vector<double> { 5, 7, 9, 30 }));
-    form.NFileStatClick();
-    TDataForm* stats = form.dataForm();
+    form.showFileStatistics();
+    FileStatisticsWindow* stats = form.fileStatisticsWindow();
     QVERIFY(stats->isVisible());
     QCOMPARE(stats->windowTitle(), dir.filePath("b.txt"));
     auto* model = stats->Grid1->model();
@@ -297,10 +297,10 @@ void MainWindowTest::addAppendsRecordsAndFileStatisticsShowThem()
 
 void MainWindowTest::toolBarsOfTheActiveChartAreShown()
 {
-    TMainForm form;
+    MainWindow form;
     form.show();
-    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
-    for (TChartForm* c : form.charts()) {
+    QVERIFY(form.openFile(fixture("groats5.txt"), false));
+    for (ChartWindow* c : form.charts()) {
         form.MdiArea->setActiveSubWindow(c);
         QCOMPARE(form.activeChart(), c);
         QCOMPARE(form.CoolBar1->barAt(c->slot()), c->ToolBar1);
@@ -330,18 +330,18 @@ void MainWindowTest::toolBarsOfTheActiveChartAreShown()
 
 void MainWindowTest::closeAllKeepsTheData()
 {
-    TMainForm form;
+    MainWindow form;
     form.show();
-    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
-    form.CloseAll();
+    QVERIFY(form.openFile(fixture("groats5.txt"), false));
+    form.closeAllCharts();
     QCOMPARE(form.charts().size(), 0);
     QCOMPARE(form.MdiArea->subWindowList().size(), 0);
     QCOMPARE(form.data().recordCount(), std::size_t(150));
     QVERIFY(form.NFileStat->isEnabled());
     QVERIFY(form.FileMenu->menuAction()->isVisible());
     // The frame's close button only minimizes a chart window.
-    QVERIFY(form.OpenFile(fixture("flour4.txt"), false));
-    TChartForm* c = form.chart(2);
+    QVERIFY(form.openFile(fixture("flour4.txt"), false));
+    ChartWindow* c = form.chart(2);
     c->close();
     QVERIFY(c->isMinimized());
     QCOMPARE(form.charts().size(), 4);
@@ -349,9 +349,9 @@ void MainWindowTest::closeAllKeepsTheData()
 
 void MainWindowTest::cascadeAndTile()
 {
-    TMainForm form;
+    MainWindow form;
     form.show();
-    QVERIFY(form.OpenFile(fixture("groats5.txt"), false));
+    QVERIFY(form.openFile(fixture("groats5.txt"), false));
     auto overlap = [&] {
         const QRect r = form.chart(1)->geometry().intersected(form.chart(2)->geometry());
         return r.width() > 1 && r.height() > 1;
@@ -373,15 +373,15 @@ void MainWindowTest::largeFileOpensWithoutAWidgetPerRecord()
         text += QByteArray::number(5 + i % 300) + ' ' + QByteArray::number(3 + i % 200) + ' '
             + QByteArray::number(40 + i % 5000) + ' ' + QByteArray::number(20 + i % 900) + " \r\n";
     const QString path = writeFile(dir, "large.txt", text);
-    TMainForm form;
+    MainWindow form;
     form.show();
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(form.OpenFile(path, false));
-    form.NFileStatClick();
+    QVERIFY(form.openFile(path, false));
+    form.showFileStatistics();
     QApplication::processEvents();
     QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
-    TDataForm* stats = form.dataForm();
+    FileStatisticsWindow* stats = form.fileStatisticsWindow();
     QCOMPARE(stats->Grid1->model()->rowCount(), records);
     QCOMPARE(stats->Grid1->model()->index(records - 1, 1).data().toString(), QString::number(5 + (records - 1) % 300));
     QVERIFY(stats->findChildren<QWidget*>().size() < 200);

@@ -92,7 +92,7 @@ inline sift::Picture binarized(const sift::Picture& picture, int lower, int uppe
 }
 
 /// Writes the picture as a BMP file in the test's settings folder and opens it as "Открыть..." does.
-inline void openPicture(TMainForm& main, const TempConfig& config, const sift::Picture& picture, const QString& name)
+inline void openPicture(MainWindow& main, const TempConfig& config, const sift::Picture& picture, const QString& name)
 {
     const QString path = config.file(name);
     writeFile(path, sift::encodeBmp(picture));
@@ -122,5 +122,5 @@ protected:
 
     std::unique_ptr<TempConfig> m_config;
     std::unique_ptr<MessageLog> m_log;
-    std::unique_ptr<TMainForm> m_main;
+    std::unique_ptr<MainWindow> m_main;
 };

@@ -4,13 +4,13 @@
 
 #include "analysis_test_support.h"
 
-#include "form1bit.h"
-#include "gf_form.h"
-#include "grid_form.h"
+#include "binarization_window.h"
+#include "flour_analysis_window.h"
 #include "number_triple.h"
-#include "pic_form.h"
 #include "picture_view.h"
+#include "picture_window.h"
 #include "results_table_model.h"
+#include "results_window.h"
 #include "up_down.h"
 
 #include "analysis/flour_analysis.h"
@@ -56,7 +56,7 @@ void AnalysisWindowsTest::cleanup()
 void AnalysisWindowsTest::binarizationLimitsHoldEachOther()
 {
     openPicture(testPicture24(64, 48, true), QStringLiteral("colour.bmp"));
-    TForm1Bit form(*m_main, m_main.get());
+    BinarizationWindow form(*m_main, m_main.get());
     QCOMPARE(form.TB1()->value(), 35);
     QCOMPARE(form.TB2()->value(), 255);
     QCOMPARE(form.UD2()->minimum(), 35);
@@ -91,10 +91,10 @@ void AnalysisWindowsTest::binarizationLimitsHoldEachOther()
 void AnalysisWindowsTest::binarizationDefaultsAfterCrossedLimits()
 {
     openPicture(testPicture24(64, 48, true), QStringLiteral("colour.bmp"));
-    TForm1Bit form(*m_main, m_main.get());
+    BinarizationWindow form(*m_main, m_main.get());
     form.TB1()->setValue(10);
     form.TB2()->setValue(20); // the upper limit below the lower default
-    form.SBDefaultClick();
+    form.restoreDefaults();
     QCOMPARE(form.TB1()->value(), 35);
     QCOMPARE(form.TB2()->value(), 255);
     QCOMPARE(form.TB1()->maximum(), 255);
@@ -110,14 +110,14 @@ void AnalysisWindowsTest::binarizationPreviewOkAndCancel()
     openPicture(original, QStringLiteral("colour.bmp"));
     m_config->writeIni(m_config->readIni().toUtf8() + "[binarization]\nTB1_Position=50\nE1_Text=50\n");
     Workspace& ws = m_main->workspace();
-    TPicForm* source = ws.SourceWindow;
+    PictureWindow* source = ws.sourceWindow;
     {
-        TForm1Bit form(*m_main, m_main.get());
+        BinarizationWindow form(*m_main, m_main.get());
         QCOMPARE(form.TB1()->value(), 50);
         QVERIFY(ws.RestoreBuffer && !ws.RestoreBuffer->empty());
         QVERIFY(!ws.Applied);
 
-        form.SB1Click();
+        form.runPreview();
         QVERIFY(ws.Applied);
         QCOMPARE(source->picture(), binarized(original, 50, 255));
         QCOMPARE(form.lastLower(), 50);
@@ -126,36 +126,36 @@ void AnalysisWindowsTest::binarizationPreviewOkAndCancel()
 
         // A second preview starts again from the picture as opened.
         form.TB1()->setValue(120);
-        form.SB1Click();
+        form.runPreview();
         QCOMPARE(source->picture(), binarized(original, 120, 255));
 
-        form.BtnCancelClick();
+        form.cancel();
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QCOMPARE(source->picture(), original);
         QCOMPARE(form.TB1()->value(), 50); // the stored value is back in the control
     }
-    QVERIFY(ws.RestoreBuffer->empty()); // FormClose emptied it
+    QVERIFY(ws.RestoreBuffer->empty()); // whenClosed emptied it
     QCOMPARE(stored("binarization", "TB1_Position"), QStringLiteral("50"));
     QCOMPARE(stored("binarization", "TB2_Min"), QStringLiteral("50"));
 
     {
         // OK right after a preview with the same limits does not run again: a mark put into
         // the result survives.
-        TForm1Bit form(*m_main, m_main.get());
-        form.SB1Click();
+        BinarizationWindow form(*m_main, m_main.get());
+        form.runPreview();
         source->picture().row(0)[0] ^= 0x80;
         const sift::Picture marked = source->picture();
-        form.BtnOKClick();
+        form.confirm();
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(source->picture(), marked);
     }
     {
         // OK after moving a trackbar runs again, from the picture as opened.
-        m_main->N4Click(); // "Восстановить"
-        TForm1Bit form(*m_main, m_main.get());
-        form.SB1Click();
+        m_main->restorePicture(); // "Восстановить"
+        BinarizationWindow form(*m_main, m_main.get());
+        form.runPreview();
         form.TB2()->setValue(200);
-        form.BtnOKClick();
+        form.confirm();
         QCOMPARE(source->picture(), binarized(original, 50, 200));
         QCOMPARE(source->picture().format(), sift::PixelFormat::Bit1);
     }
@@ -167,7 +167,7 @@ void AnalysisWindowsTest::binarizationKeyInAnEditPreviewsTheOldText()
 {
     const sift::Picture original = testPicture24(64, 48, true);
     openPicture(original, QStringLiteral("colour.bmp"));
-    TForm1Bit form(*m_main, m_main.get());
+    BinarizationWindow form(*m_main, m_main.get());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.E1()->setFocus();
@@ -177,9 +177,9 @@ void AnalysisWindowsTest::binarizationKeyInAnEditPreviewsTheOldText()
     QVERIFY(m_main->workspace().Applied);
     QCOMPARE(form.lastLower(), 4);
     QCOMPARE(form.E1()->text(), QStringLiteral("40"));
-    QCOMPARE(m_main->workspace().SourceWindow->picture(), binarized(original, 4, 255));
-    form.BtnCancelClick();
-    QCOMPARE(m_main->workspace().SourceWindow->picture(), original);
+    QCOMPARE(m_main->workspace().sourceWindow->picture(), binarized(original, 4, 255));
+    form.cancel();
+    QCOMPARE(m_main->workspace().sourceWindow->picture(), original);
 }
 
 void AnalysisWindowsTest::binarizationCommandReloadsAndConverts()
@@ -188,32 +188,32 @@ void AnalysisWindowsTest::binarizationCommandReloadsAndConverts()
     // An 8-bit file comes in at 24 bits (the background detection converts it).
     const sift::Picture grey = testPicture24(48, 32, true).toBit8();
     openPicture(grey, QStringLiteral("grey.bmp"));
-    QCOMPARE(ws.SourceWindow->picture().format(), sift::PixelFormat::Bit24);
-    whenModalShows<TForm1Bit>([](TForm1Bit* form) { form->BtnOKClick(); });
+    QCOMPARE(ws.sourceWindow->picture().format(), sift::PixelFormat::Bit24);
+    whenModalShows<BinarizationWindow>([](BinarizationWindow* form) { form->confirm(); });
     m_main->action(QStringLiteral("N1Bit"))->trigger();
-    QCOMPARE(ws.SourceWindow->picture(), binarized(grey, 35, 255));
-    QCOMPARE(m_main->activeDocument(), ws.SourceWindow);
+    QCOMPARE(ws.sourceWindow->picture(), binarized(grey, 35, 255));
+    QCOMPARE(m_main->activeDocument(), ws.sourceWindow);
 
     // Binarized once already: the file is read again (8 bits), converted for the window and,
     // after Cancel, read once more.
     sift::Picture seen;
-    whenModalShows<TForm1Bit>([&](TForm1Bit* form) {
-        seen = ws.SourceWindow->picture();
-        form->SB1Click();
-        form->BtnCancelClick();
+    whenModalShows<BinarizationWindow>([&](BinarizationWindow* form) {
+        seen = ws.sourceWindow->picture();
+        form->runPreview();
+        form->cancel();
     });
     m_main->action(QStringLiteral("N1Bit"))->trigger();
     QCOMPARE(seen, grey.toBit24());
-    QCOMPARE(ws.SourceWindow->picture(), grey);
+    QCOMPARE(ws.sourceWindow->picture(), grey);
 
-    whenModalShows<TForm1Bit>([&](TForm1Bit* form) {
-        seen = ws.SourceWindow->picture();
+    whenModalShows<BinarizationWindow>([&](BinarizationWindow* form) {
+        seen = ws.sourceWindow->picture();
         form->TB1()->setValue(100);
-        form->BtnOKClick();
+        form->confirm();
     });
     m_main->action(QStringLiteral("N1Bit"))->trigger();
     QCOMPARE(seen, grey.toBit24());
-    QCOMPARE(ws.SourceWindow->picture(), binarized(grey, 100, 255));
+    QCOMPARE(ws.sourceWindow->picture(), binarized(grey, 100, 255));
     QVERIFY(m_log->entries().isEmpty());
 
     // A picture that was binary when it was loaded is refused.
@@ -240,13 +240,13 @@ void AnalysisWindowsTest::flourRunFillsTheTableAndBothPictures()
     const sift::ResultsTable expectedTable = sift::particleResultsTable(expected.particles);
     const sift::LabelPositions expectedLabels = sift::labelPositions(expected.particles);
 
-    TGFForm form(*m_main, m_main.get());
+    FlourAnalysisWindow form(*m_main, m_main.get());
     form.filterTriple()->E()->setText(QStringLiteral("5"));
-    form.SB2Click();
+    form.runPreview();
     QCOMPARE(form.filterTriple()->value(), 5);
     QCOMPARE(form.lastFilter(), 5);
 
-    const sift::ResultsTable& table = ws.ResultsWindow->model().table();
+    const sift::ResultsTable& table = ws.resultsWindow->model().table();
     QCOMPARE(table.rowCount(), expectedTable.rowCount());
     QVERIFY(table.rowCount() > 10);
     QVERIFY(table == expectedTable);
@@ -255,11 +255,11 @@ void AnalysisWindowsTest::flourRunFillsTheTableAndBothPictures()
     for (int c = 0; c < 5; ++c)
         QCOMPARE(QString::fromStdString(table.cell(c, 1)), first[c]);
     QCOMPARE(QString::fromStdString(table.cell(4, 0)), QStringLiteral("Периметр"));
-    QCOMPARE(ws.ResultsWindow->grid()->model()->rowCount(), table.rowCount() - 1);
+    QCOMPARE(ws.resultsWindow->grid()->model()->rowCount(), table.rowCount() - 1);
 
-    QCOMPARE(ws.LengthWindow->picture(), expected.lengthPicture);
-    QCOMPARE(ws.NumberWindow->picture(), expected.numbersPicture);
-    QCOMPARE(ws.NumberWindow->picture().format(), sift::PixelFormat::Bit8);
+    QCOMPARE(ws.lengthWindow->picture(), expected.lengthPicture);
+    QCOMPARE(ws.numberWindow->picture(), expected.numbersPicture);
+    QCOMPARE(ws.numberWindow->picture().format(), sift::PixelFormat::Bit8);
     QCOMPARE(ws.LabelX, expectedLabels.x);
     QCOMPARE(ws.LabelY, expectedLabels.y);
     QCOMPARE(ws.LabelX.front(), 10);
@@ -267,14 +267,14 @@ void AnalysisWindowsTest::flourRunFillsTheTableAndBothPictures()
     QVERIFY(ws.ResultsPresent);
     QVERIFY(ws.UnitsArePixels);
     // Busy state off: everything visible again.
-    QVERIFY(ws.ResultsWindow->grid()->viewport()->isVisibleTo(ws.ResultsWindow));
-    QVERIFY(ws.NumberWindow->pictureControl()->isVisibleTo(ws.NumberWindow));
-    QCOMPARE(ws.NumberWindow->pictureControl()->size(), QSize(160, 120));
+    QVERIFY(ws.resultsWindow->grid()->viewport()->isVisibleTo(ws.resultsWindow));
+    QVERIFY(ws.numberWindow->pictureControl()->isVisibleTo(ws.numberWindow));
+    QCOMPARE(ws.numberWindow->pictureControl()->size(), QSize(160, 120));
     QVERIFY(form.BtnOK()->isEnabled());
     QVERIFY(m_log->entries().isEmpty());
-    QCOMPARE(ws.NumberWindow->hint(), QString()); // hints follow when the window closes
-    form.BtnOKClick();
-    QVERIFY(!ws.NumberWindow->hint().isEmpty());
+    QCOMPARE(ws.numberWindow->hint(), QString()); // hints follow when the window closes
+    form.confirm();
+    QVERIFY(!ws.numberWindow->hint().isEmpty());
 }
 
 void AnalysisWindowsTest::flourOkReusesTheShownResults()
@@ -282,32 +282,32 @@ void AnalysisWindowsTest::flourOkReusesTheShownResults()
     openPicture(flourPicture(), QStringLiteral("flour.bmp"));
     Workspace& ws = m_main->workspace();
     auto markFirstCell
-        = [&ws] { ws.ResultsWindow->model().update([](sift::ResultsTable& t) { t.setCell(1, 1, "x"); }); };
-    auto firstCell = [&ws] { return QString::fromStdString(ws.ResultsWindow->model().table().cell(1, 1)); };
+        = [&ws] { ws.resultsWindow->model().update([](sift::ResultsTable& t) { t.setCell(1, 1, "x"); }); };
+    auto firstCell = [&ws] { return QString::fromStdString(ws.resultsWindow->model().table().cell(1, 1)); };
     {
-        TGFForm form(*m_main, m_main.get());
-        form.SB2Click();
+        FlourAnalysisWindow form(*m_main, m_main.get());
+        form.runPreview();
         markFirstCell();
-        form.BtnOKClick(); // same filter: the results on screen stay
+        form.confirm(); // same filter: the results on screen stay
         QCOMPARE(firstCell(), QStringLiteral("x"));
     }
     {
         // Only the text of E2 changed (no Enter): OK copies it and runs again.
-        TGFForm form(*m_main, m_main.get());
-        form.SB2Click();
+        FlourAnalysisWindow form(*m_main, m_main.get());
+        form.runPreview();
         markFirstCell();
         form.filterTriple()->E()->setText(QStringLiteral("4"));
-        form.BtnOKClick();
+        form.confirm();
         QCOMPARE(firstCell(), QStringLiteral("3"));
         QCOMPARE(form.lastFilter(), 4);
     }
     {
         // OK without a preview runs with the trackbar; the edit is not copied first.
-        TGFForm form(*m_main, m_main.get());
+        FlourAnalysisWindow form(*m_main, m_main.get());
         QCOMPARE(form.filterTriple()->value(), 4); // stored by the previous opening
         markFirstCell();
         form.filterTriple()->E()->setText(QStringLiteral("7"));
-        form.BtnOKClick();
+        form.confirm();
         QCOMPARE(firstCell(), QStringLiteral("3"));
         QCOMPARE(form.lastFilter(), 4);
     }
@@ -318,34 +318,34 @@ void AnalysisWindowsTest::flourCancelRemovesTheResultsAndKeepsTheSettings()
     openPicture(flourPicture(), QStringLiteral("flour.bmp"));
     Workspace& ws = m_main->workspace();
     {
-        TGFForm form(*m_main, m_main.get());
+        FlourAnalysisWindow form(*m_main, m_main.get());
         form.filterTriple()->setValue(12);
         form.move(60, 70);
-        form.BtnOKClick();
+        form.confirm();
     }
     QCOMPARE(stored("flour", "TB2_Position"), QStringLiteral("12"));
-    QCOMPARE(TGFForm(*m_main, m_main.get()).pos(), QPoint(60, 70)); // the window keeps its place
+    QCOMPARE(FlourAnalysisWindow(*m_main, m_main.get()).pos(), QPoint(60, 70)); // the window keeps its place
     QVERIFY(ws.ResultsPresent);
     {
         // Cancel without a run leaves the results of the earlier opening.
-        TGFForm form(*m_main, m_main.get());
-        form.BtnCancelClick();
+        FlourAnalysisWindow form(*m_main, m_main.get());
+        form.cancel();
         QVERIFY(ws.ResultsPresent);
-        QVERIFY(!ws.NumberWindow->pictureEmpty());
+        QVERIFY(!ws.numberWindow->pictureEmpty());
     }
     {
-        TGFForm form(*m_main, m_main.get());
+        FlourAnalysisWindow form(*m_main, m_main.get());
         form.filterTriple()->setValue(3);
-        form.SB2Click();
+        form.runPreview();
         QVERIFY(ws.Applied);
-        form.BtnCancelClick();
+        form.cancel();
         QCOMPARE(form.filterTriple()->value(), 12);
     }
     QCOMPARE(stored("flour", "TB2_Position"), QStringLiteral("12"));
     QCOMPARE(stored("flour", "E2_Text"), QStringLiteral("12"));
-    QVERIFY(ws.LengthWindow->pictureEmpty());
-    QVERIFY(ws.NumberWindow->pictureEmpty());
-    const sift::ResultsTable& table = ws.ResultsWindow->model().table();
+    QVERIFY(ws.lengthWindow->pictureEmpty());
+    QVERIFY(ws.numberWindow->pictureEmpty());
+    const sift::ResultsTable& table = ws.resultsWindow->model().table();
     QCOMPARE(table.rowCount(), 2);
     QVERIFY(table.cell(0, 0).empty());
     QVERIFY(ws.LabelX.empty());
@@ -361,33 +361,33 @@ void AnalysisWindowsTest::flourNothingFoundAndEsc()
     setBit(sparse, 30, 30);
     openPicture(sparse, QStringLiteral("sparse.bmp"));
     {
-        TGFForm form(*m_main, m_main.get());
-        form.SB2Click();
+        FlourAnalysisWindow form(*m_main, m_main.get());
+        form.runPreview();
         QCOMPARE(m_log->lastCaption(), QStringLiteral("Ситоскопия муки"));
         QCOMPARE(m_log->last(), QStringLiteral("Нет объектов для отображения!"));
         QVERIFY(ws.Applied);
-        QVERIFY(ws.NumberWindow->pictureEmpty());
-        QCOMPARE(ws.ResultsWindow->model().table().rowCount(), 2);
-        QVERIFY(ws.ResultsWindow->model().table().cell(0, 0).empty());
+        QVERIFY(ws.numberWindow->pictureEmpty());
+        QCOMPARE(ws.resultsWindow->model().table().rowCount(), 2);
+        QVERIFY(ws.resultsWindow->model().table().cell(0, 0).empty());
         // Applied, same filter: OK does not ask again.
         m_log->clear();
-        form.BtnOKClick();
+        form.confirm();
         QVERIFY(m_log->entries().isEmpty());
     }
 
     openPicture(flourPicture(), QStringLiteral("flour.bmp"));
     m_log->clear();
-    TGFForm form(*m_main, m_main.get());
-    form.SB2Click();
+    FlourAnalysisWindow form(*m_main, m_main.get());
+    form.runPreview();
     QVERIFY(ws.ResultsPresent);
     // Esc arrives at the first poll point of the next run: nothing of it remains.
     QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     form.filterTriple()->setValue(2);
-    form.SB2Click();
+    form.runPreview();
     QVERIFY(!ws.Applied);
-    QVERIFY(ws.LengthWindow->pictureEmpty());
-    QVERIFY(ws.NumberWindow->pictureEmpty());
-    QVERIFY(ws.ResultsWindow->model().table().cell(0, 0).empty());
+    QVERIFY(ws.lengthWindow->pictureEmpty());
+    QVERIFY(ws.numberWindow->pictureEmpty());
+    QVERIFY(ws.resultsWindow->model().table().cell(0, 0).empty());
     QVERIFY(!ws.ResultsPresent);
     QVERIFY(m_log->entries().isEmpty());
     QVERIFY(form.BtnOK()->isEnabled());
@@ -398,29 +398,29 @@ void AnalysisWindowsTest::flourCommandShowsTheResults()
 {
     openPicture(flourPicture(), QStringLiteral("flour.bmp"));
     Workspace& ws = m_main->workspace();
-    ws.LengthWindow->setPicture(sift::Picture(10, 10, sift::PixelFormat::Bit24));
-    ws.LengthWindow->setZoom(50);
+    ws.lengthWindow->setPicture(sift::Picture(10, 10, sift::PixelFormat::Bit24));
+    ws.lengthWindow->setZoom(50);
     bool wasModal = false;
-    whenModalShows<TGFForm>([&](TGFForm* form) {
+    whenModalShows<FlourAnalysisWindow>([&](FlourAnalysisWindow* form) {
         wasModal = form->isModal();
-        form->BtnOKClick();
+        form->confirm();
     });
     m_main->action(QStringLiteral("NGrMuka"))->trigger();
     QVERIFY(wasModal);
-    QCOMPARE(m_main->activeDocument(), ws.ResultsWindow);
-    QVERIFY(ws.ResultsWindow->model().table().rowCount() > 10);
-    for (TPicForm* w : { ws.SourceWindow, ws.LengthWindow, ws.NumberWindow })
+    QCOMPARE(m_main->activeDocument(), ws.resultsWindow);
+    QVERIFY(ws.resultsWindow->model().table().rowCount() > 10);
+    for (PictureWindow* w : { ws.sourceWindow, ws.lengthWindow, ws.numberWindow })
         QCOMPARE(w->zoom(), 100);
 
     // Cancel: the results of this opening go, the active window stays.
-    m_main->bringToFront(ws.SourceWindow);
-    whenModalShows<TGFForm>([](TGFForm* form) {
-        form->SB2Click();
+    m_main->bringToFront(ws.sourceWindow);
+    whenModalShows<FlourAnalysisWindow>([](FlourAnalysisWindow* form) {
+        form->runPreview();
         form->close(); // the window system's close is Cancel
     });
     m_main->action(QStringLiteral("NGrMuka"))->trigger();
-    QCOMPARE(m_main->activeDocument(), ws.SourceWindow);
-    QVERIFY(ws.NumberWindow->pictureEmpty());
+    QCOMPARE(m_main->activeDocument(), ws.sourceWindow);
+    QVERIFY(ws.numberWindow->pictureEmpty());
     QVERIFY(!ws.ResultsPresent);
 }
 

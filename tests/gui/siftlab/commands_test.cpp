@@ -2,10 +2,10 @@
 
 #include "gui_test_support.h"
 
-#include "grid_form.h"
-#include "pic_form.h"
 #include "picture_view.h"
+#include "picture_window.h"
 #include "results_table_model.h"
+#include "results_window.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -38,7 +38,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TempConfig> m_config;
     std::unique_ptr<MessageLog> m_log;
-    std::unique_ptr<TMainForm> m_main;
+    std::unique_ptr<MainWindow> m_main;
 };
 
 void CommandsTest::init()
@@ -95,7 +95,7 @@ void CommandsTest::menusHaveTheirCaptionsShortcutsAndHints()
     QCOMPARE(m_main->menuByName(QStringLiteral("NIzmer"))->actions().size(), 13); // 10 items, 3 separators
 
     // The image window's menu.
-    TPicForm* source = m_main->workspace().SourceWindow;
+    PictureWindow* source = m_main->workspace().sourceWindow;
     QCOMPARE(source->menuItem(QStringLiteral("NACon"))->shortcut().toString(), QStringLiteral("Ctrl+A"));
     QCOMPARE(source->menuItem(QStringLiteral("N3"))->shortcut().toString(), QStringLiteral("Ctrl+M"));
     QVERIFY(source->menuItem(QStringLiteral("N100"))->isChecked());
@@ -112,11 +112,11 @@ void CommandsTest::enablingFollowsTheActiveWindow()
         QMenu* imageMenu;
     };
     const Case cases[] = {
-        { ws.ResultsWindow, false, false, nullptr },
-        { ws.LengthWindow, true, false, ws.LengthWindow->imageMenu() },
-        { ws.NumberWindow, true, false, ws.NumberWindow->imageMenu() },
-        { ws.SourceWindow, true, true, ws.SourceWindow->imageMenu() },
-        { ws.ResultsWindow, false, false, nullptr },
+        { ws.resultsWindow, false, false, nullptr },
+        { ws.lengthWindow, true, false, ws.lengthWindow->imageMenu() },
+        { ws.numberWindow, true, false, ws.numberWindow->imageMenu() },
+        { ws.sourceWindow, true, true, ws.sourceWindow->imageMenu() },
+        { ws.resultsWindow, false, false, nullptr },
     };
     for (const Case& c : cases) {
         m_main->bringToFront(c.window);
@@ -130,7 +130,7 @@ void CommandsTest::enablingFollowsTheActiveWindow()
         } else {
             QVERIFY(frameImageMenu->isVisible());
             QVERIFY(!frameImageMenu->isEnabled());
-            for (TPicForm* w : { ws.SourceWindow, ws.LengthWindow, ws.NumberWindow })
+            for (PictureWindow* w : { ws.sourceWindow, ws.lengthWindow, ws.numberWindow })
                 QVERIFY(!bar.contains(w->imageMenu()->menuAction()));
         }
     }
@@ -138,7 +138,7 @@ void CommandsTest::enablingFollowsTheActiveWindow()
 
 void CommandsTest::zoomKeysStopAtTheLimits()
 {
-    TPicForm* length = m_main->workspace().LengthWindow;
+    PictureWindow* length = m_main->workspace().lengthWindow;
     length->setPicture(sift::Picture(1001, 701, sift::PixelFormat::Bit24));
     m_main->bringToFront(length);
     length->setZoom(175);
@@ -161,27 +161,27 @@ void CommandsTest::zoomKeysStopAtTheLimits()
     QTest::keyClick(m_main.get(), Qt::Key_Equal);
     QCOMPARE(length->zoom(), 50);
     // Plus on the results window changes no image window.
-    m_main->bringToFront(m_main->workspace().ResultsWindow);
-    QTest::keyClick(m_main->workspace().ResultsWindow->grid(), Qt::Key_Plus, Qt::KeypadModifier);
+    m_main->bringToFront(m_main->workspace().resultsWindow);
+    QTest::keyClick(m_main->workspace().resultsWindow->grid(), Qt::Key_Plus, Qt::KeypadModifier);
     QCOMPARE(length->zoom(), 50);
 }
 
 void CommandsTest::zoomBoxAndCalibration()
 {
     Workspace& ws = m_main->workspace();
-    ws.SourceWindow->setPicture(sift::Picture(400, 200, sift::PixelFormat::Bit24));
-    m_main->bringToFront(ws.SourceWindow);
-    m_main->ZoomBox1Select(6); // 50 %
-    QCOMPARE(ws.SourceWindow->zoom(), 50);
-    QCOMPARE(ws.LengthWindow->zoom(), 100);
-    QCOMPARE(ws.SourceWindow->pictureControl()->size(), QSize(200, 100));
+    ws.sourceWindow->setPicture(sift::Picture(400, 200, sift::PixelFormat::Bit24));
+    m_main->bringToFront(ws.sourceWindow);
+    m_main->zoomBoxChosen(6); // 50 %
+    QCOMPARE(ws.sourceWindow->zoom(), 50);
+    QCOMPARE(ws.lengthWindow->zoom(), 100);
+    QCOMPARE(ws.sourceWindow->pictureControl()->size(), QSize(200, 100));
 
-    m_main->DpiBox1Select(0);
+    m_main->resolutionBoxChosen(0);
     QCOMPARE(int(ws.Dpi), 2400);
-    QCOMPARE(ws.SourceWindow->resolution(), 2400);
-    QVERIFY(ws.SourceWindow->menuItem(QStringLiteral("N2400"))->isChecked());
+    QCOMPARE(ws.sourceWindow->resolution(), 2400);
+    QVERIFY(ws.sourceWindow->menuItem(QStringLiteral("N2400"))->isChecked());
     // The calibration menu moves the box but leaves Dpi to the box.
-    ws.SourceWindow->menuItem(QStringLiteral("N300"))->trigger();
+    ws.sourceWindow->menuItem(QStringLiteral("N300"))->trigger();
     QCOMPARE(m_main->dpiBox()->currentIndex(), 3);
     QCOMPARE(int(ws.Dpi), 2400);
 }
@@ -189,45 +189,45 @@ void CommandsTest::zoomBoxAndCalibration()
 void CommandsTest::ctrlDigitsSwitchWindows()
 {
     Workspace& ws = m_main->workspace();
-    QTest::keyClick(ws.SourceWindow, Qt::Key_4, Qt::ControlModifier);
-    QCOMPARE(m_main->activeDocument(), ws.ResultsWindow);
-    QTest::keyClick(ws.ResultsWindow->grid(), Qt::Key_2, Qt::ControlModifier);
-    QCOMPARE(m_main->activeDocument(), ws.LengthWindow);
-    QTest::keyClick(ws.LengthWindow, Qt::Key_3, Qt::ControlModifier);
-    QCOMPARE(m_main->activeDocument(), ws.NumberWindow);
+    QTest::keyClick(ws.sourceWindow, Qt::Key_4, Qt::ControlModifier);
+    QCOMPARE(m_main->activeDocument(), ws.resultsWindow);
+    QTest::keyClick(ws.resultsWindow->grid(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(m_main->activeDocument(), ws.lengthWindow);
+    QTest::keyClick(ws.lengthWindow, Qt::Key_3, Qt::ControlModifier);
+    QCOMPARE(m_main->activeDocument(), ws.numberWindow);
     // Only Ctrl alone counts.
-    QTest::keyClick(ws.NumberWindow, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(m_main->activeDocument(), ws.NumberWindow);
+    QTest::keyClick(ws.numberWindow, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_main->activeDocument(), ws.numberWindow);
     // A minimised window comes back.
-    ws.SourceWindow->close();
-    QVERIFY(ws.SourceWindow->isMinimized());
+    ws.sourceWindow->close();
+    QVERIFY(ws.sourceWindow->isMinimized());
     QTest::keyClick(m_main.get(), Qt::Key_1, Qt::ControlModifier);
-    QCOMPARE(m_main->activeDocument(), ws.SourceWindow);
-    QVERIFY(!ws.SourceWindow->isMinimized());
+    QCOMPARE(m_main->activeDocument(), ws.sourceWindow);
+    QVERIFY(!ws.sourceWindow->isMinimized());
 }
 
 void CommandsTest::closeOnAnEmptyWorkspaceDoesNothing()
 {
     Workspace& ws = m_main->workspace();
-    QSignalSpy resets(&ws.ResultsWindow->model(), &QAbstractItemModel::modelAboutToBeReset);
-    ws.SourceWindow->setWindowTitle(QStringLiteral("marker"));
+    QSignalSpy resets(&ws.resultsWindow->model(), &QAbstractItemModel::modelAboutToBeReset);
+    ws.sourceWindow->setWindowTitle(QStringLiteral("marker"));
     m_main->action(QStringLiteral("NClose"))->trigger();
     QCOMPARE(resets.count(), 0);
-    QCOMPARE(ws.SourceWindow->windowTitle(), QStringLiteral("marker"));
+    QCOMPARE(ws.sourceWindow->windowTitle(), QStringLiteral("marker"));
 
     // With only a results table (a batch run, no picture) Close clears the table.
-    ws.ResultsWindow->model().update([](sift::ResultsTable& t) {
+    ws.resultsWindow->model().update([](sift::ResultsTable& t) {
         t.setParticleTitles(false);
         t.setCell(0, 1, "1");
     });
     ws.LabelX = { 5 };
     ws.ResultsPresent = true;
-    m_main->NCloseClick();
-    QVERIFY(ws.ResultsWindow->model().table().cell(0, 0).empty());
+    m_main->closePicture();
+    QVERIFY(ws.resultsWindow->model().table().cell(0, 0).empty());
     QVERIFY(ws.LabelX.empty());
     QVERIFY(!ws.ResultsPresent);
-    QCOMPARE(ws.SourceWindow->windowTitle(), QStringLiteral("Исходное изображение"));
-    QCOMPARE(ws.ResultsWindow->model().table().rowCount(), 2);
+    QCOMPARE(ws.sourceWindow->windowTitle(), QStringLiteral("Исходное изображение"));
+    QCOMPARE(ws.resultsWindow->model().table().rowCount(), 2);
 }
 
 void CommandsTest::guardsOfTheAnalyses_data()
@@ -271,8 +271,8 @@ void CommandsTest::guardsOfTheAnalyses()
     };
     Workspace& ws = m_main->workspace();
     if (depth != 0) {
-        ws.SourceWindow->setPicture(sift::Picture(16, 16, format(depth)));
-        ws.SetSourceImageInfo(16, 16, format(loadedDepth), QStringLiteral("/tmp/x.bmp"));
+        ws.sourceWindow->setPicture(sift::Picture(16, 16, format(depth)));
+        ws.setSourceImageInfo(16, 16, format(loadedDepth), QStringLiteral("/tmp/x.bmp"));
     }
     // A command that passes its guards opens its tool window modally: close it (as Cancel).
     QTimer closer;
@@ -296,12 +296,12 @@ void CommandsTest::resizingRetilesAndCascadeUntiles()
     QVERIFY(windows[0]->geometry().intersects(windows[1]->geometry()));
     m_main->resize(m_main->width() - 40, m_main->height() - 30);
     QTRY_VERIFY(!windows[0]->geometry().intersects(windows[1]->geometry()));
-    QCOMPARE(m_main->activeDocument(), m_main->workspace().SourceWindow);
+    QCOMPARE(m_main->activeDocument(), m_main->workspace().sourceWindow);
 }
 
 void CommandsTest::handScrollingOnlyWhenSomethingIsHidden()
 {
-    TPicForm* source = m_main->workspace().SourceWindow;
+    PictureWindow* source = m_main->workspace().sourceWindow;
     m_main->bringToFront(source);
     source->setPicture(sift::Picture(20, 20, sift::PixelFormat::Bit24));
     QWidget* image = source->pictureControl();
@@ -322,10 +322,10 @@ void CommandsTest::handScrollingOnlyWhenSomethingIsHidden()
 void CommandsTest::doubleClickOnAResultScrollsToTheParticle()
 {
     Workspace& ws = m_main->workspace();
-    for (TPicForm* w : { ws.SourceWindow, ws.LengthWindow, ws.NumberWindow })
+    for (PictureWindow* w : { ws.sourceWindow, ws.lengthWindow, ws.numberWindow })
         w->setPicture(sift::Picture(3000, 2000, sift::PixelFormat::Bit24));
-    ws.LengthWindow->setZoom(50);
-    ws.ResultsWindow->model().update([](sift::ResultsTable& t) {
+    ws.lengthWindow->setZoom(50);
+    ws.resultsWindow->model().update([](sift::ResultsTable& t) {
         t.setParticleTitles(false);
         t.setRowCount(3);
         t.setCell(0, 1, "1");
@@ -333,18 +333,18 @@ void CommandsTest::doubleClickOnAResultScrollsToTheParticle()
     });
     ws.LabelX = { 100, 2001 };
     ws.LabelY = { 50, 1203 };
-    QTableView* grid = ws.ResultsWindow->grid();
+    QTableView* grid = ws.resultsWindow->grid();
     auto doubleClickRow = [grid](int row) {
         const QRect cell = grid->visualRect(grid->model()->index(row, 1));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     };
     // Without the results-present flag (after a grain analysis, say) nothing scrolls.
     doubleClickRow(1);
-    QCOMPARE(ws.SourceWindow->scrollBox()->horizontalScrollBar()->value(), 0);
+    QCOMPARE(ws.sourceWindow->scrollBox()->horizontalScrollBar()->value(), 0);
 
     ws.ResultsPresent = true;
     doubleClickRow(1); // table row 2: particle index 1
-    for (TPicForm* w : { ws.SourceWindow, ws.LengthWindow }) {
+    for (PictureWindow* w : { ws.sourceWindow, ws.lengthWindow }) {
         const QSize client = w->scrollBox()->viewport()->size();
         const double scale = w->zoom() / 100.0;
         QCOMPARE(w->scrollBox()->horizontalScrollBar()->value(), int(scale * 2001) - client.width() / 2);

@@ -3,7 +3,7 @@
 // Shared pieces of the siftlab window tests: a private settings folder, a recorder of message
 // boxes, picture fixtures written through the core codecs, and the start of the real program.
 
-#include "main_form.h"
+#include "main_window.h"
 #include "messages.h"
 #include "picture_dialog.h"
 #include "startup.h"
@@ -85,7 +85,7 @@ public:
 };
 
 /// Starts the real program without the splash window.
-inline std::unique_ptr<TMainForm> startWithoutSplash(const TempConfig& config, const QStringList& files = {})
+inline std::unique_ptr<MainWindow> startWithoutSplash(const TempConfig& config, const QStringList& files = {})
 {
     config.writeIni("[main]\nShowLogoScreen=False\n");
     return startSiftlab(files);

@@ -2,11 +2,11 @@
 
 #include "gui_test_support.h"
 
-#include "grid_form.h"
-#include "jpg_form.h"
+#include "jpeg_quality_window.h"
 #include "number_triple.h"
-#include "pic_form.h"
+#include "picture_window.h"
 #include "results_table_model.h"
+#include "results_window.h"
 
 #include "imaging/picture_io.h"
 
@@ -61,7 +61,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_files;
     std::unique_ptr<TempConfig> m_config;
     std::unique_ptr<MessageLog> m_log;
-    std::unique_ptr<TMainForm> m_main;
+    std::unique_ptr<MainWindow> m_main;
 };
 
 QString PictureFilesTest::fixture(const QString& name, const std::vector<uint8_t>& bytes)
@@ -123,35 +123,35 @@ void PictureFilesTest::openRegistersDepthBackgroundAndHint()
     const QString path = fixture(name, bytes);
 
     Workspace& ws = m_main->workspace();
-    ws.SourceWindow->setZoom(50);
+    ws.sourceWindow->setZoom(50);
     {
         DialogAnswer answer(path);
         m_main->action(QStringLiteral("NOpen"))->trigger();
     }
     QVERIFY2(m_log->entries().isEmpty(), qPrintable(m_log->last()));
-    const sift::Picture& picture = ws.SourceWindow->picture();
+    const sift::Picture& picture = ws.sourceWindow->picture();
     QCOMPARE(int(picture.format()), shownFormat);
     QCOMPARE(int(ws.LoadedPixelFormat), loadedFormat);
     QCOMPARE(ws.ImageWidth, picture.width());
     QCOMPARE(ws.SourceFileName, QFileInfo(path).absoluteFilePath());
     QCOMPARE(ws.BackgroundIsBlack, black);
     QCOMPARE(ws.DetectedBackgroundIsBlack, black);
-    QCOMPARE(ws.SourceWindow->windowTitle(), name);
-    QCOMPARE(ws.SourceWindow->zoom(), 100);
-    QCOMPARE(m_main->activeDocument(), ws.SourceWindow);
+    QCOMPARE(ws.sourceWindow->windowTitle(), name);
+    QCOMPARE(ws.sourceWindow->zoom(), 100);
+    QCOMPARE(m_main->activeDocument(), ws.sourceWindow);
     const QString expected
         = QStringLiteral("%1x%2 %3, фон %4) - %5")
               .arg(picture.width())
               .arg(picture.height())
               .arg(depthText, black ? QStringLiteral("0") : QStringLiteral("255"), QFileInfo(path).absoluteFilePath());
-    QCOMPARE(ws.SourceWindow->hint(), expected);
+    QCOMPARE(ws.sourceWindow->hint(), expected);
     // The detected background is stored for the options dialog.
     QVERIFY(m_config->readIni().contains(
         black ? QStringLiteral("RBBlack_Checked=True") : QStringLiteral("RBBlack_Checked=False")));
-    QCOMPARE(ws.LengthWindow->hint(), QString()); // empty drawing windows have empty hints
+    QCOMPARE(ws.lengthWindow->hint(), QString()); // empty drawing windows have empty hints
     // The hint shows in the message panel while the mouse is over the window.
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QCoreApplication::sendEvent(ws.SourceWindow, &enter);
+    QCoreApplication::sendEvent(ws.sourceWindow, &enter);
     QCOMPARE(m_main->panel(3)->text(), QLatin1Char(' ') + expected);
 }
 
@@ -163,7 +163,7 @@ void PictureFilesTest::aDamagedFileLeavesTheWorkspaceEmpty()
     const QString bad = fixture(QStringLiteral("broken.bmp"), broken);
     Workspace& ws = m_main->workspace();
     QVERIFY(m_main->openPictureFile(good));
-    ws.ResultsWindow->model().update([](sift::ResultsTable& t) { t.setParticleTitles(false); });
+    ws.resultsWindow->model().update([](sift::ResultsTable& t) { t.setParticleTitles(false); });
     {
         DialogAnswer answer(bad);
         m_main->action(QStringLiteral("NOpen"))->trigger();
@@ -172,12 +172,12 @@ void PictureFilesTest::aDamagedFileLeavesTheWorkspaceEmpty()
     QCOMPARE(m_log->entries().first().kind, Messages::Kind::Error);
     QCOMPARE(m_log->lastCaption(), QStringLiteral("Ситоскопия"));
     QVERIFY(m_log->last().contains(QStringLiteral("broken.bmp")));
-    QVERIFY(ws.SourceWindow->pictureEmpty());
+    QVERIFY(ws.sourceWindow->pictureEmpty());
     QCOMPARE(ws.ImageWidth, 0);
     QCOMPARE(ws.LoadedPixelFormat, sift::PixelFormat::Custom);
     QVERIFY(ws.SourceFileName.isEmpty());
-    QCOMPARE(ws.SourceWindow->windowTitle(), QStringLiteral("Исходное изображение"));
-    QVERIFY(ws.ResultsWindow->model().table().cell(0, 0).empty()); // closed before the load failed
+    QCOMPARE(ws.sourceWindow->windowTitle(), QStringLiteral("Исходное изображение"));
+    QVERIFY(ws.resultsWindow->model().table().cell(0, 0).empty()); // closed before the load failed
     QVERIFY(!QApplication::overrideCursor());
 
     // A name whose extension the picture layer does not know is refused the same way.
@@ -193,24 +193,24 @@ void PictureFilesTest::typedPngAndCommandLineFilesOpen()
     const QString png = m_files->filePath(QStringLiteral("typed.png"));
     QVERIFY(image.save(png));
     // Results of a batch run with no picture shown stay when a picture is opened.
-    m_main->workspace().ResultsWindow->model().update([](sift::ResultsTable& t) {
+    m_main->workspace().resultsWindow->model().update([](sift::ResultsTable& t) {
         t.setParticleTitles(false);
         t.setCell(0, 1, "1");
     });
     {
         DialogAnswer answer(png);
-        m_main->NOpenClick();
+        m_main->openPicture();
     }
     QVERIFY2(m_log->entries().isEmpty(), qPrintable(m_log->last()));
-    QCOMPARE(m_main->workspace().SourceWindow->picture().width(), 30);
+    QCOMPARE(m_main->workspace().sourceWindow->picture().width(), 30);
     QVERIFY(m_main->workspace().BackgroundIsBlack);
-    QCOMPARE(m_main->workspace().ResultsWindow->model().table().cell(0, 1), std::string("1"));
+    QCOMPARE(m_main->workspace().resultsWindow->model().table().cell(0, 1), std::string("1"));
 
     const QString bmp = fixture(QStringLiteral("start.bmp"), sift::encodeBmp(binaryPicture()));
     m_main.reset();
     m_main = startSiftlab({ bmp });
-    QCOMPARE(m_main->workspace().SourceWindow->picture().format(), sift::PixelFormat::Bit1);
-    QCOMPARE(m_main->workspace().SourceWindow->windowTitle(), QStringLiteral("start.bmp"));
+    QCOMPARE(m_main->workspace().sourceWindow->picture().format(), sift::PixelFormat::Bit1);
+    QCOMPARE(m_main->workspace().sourceWindow->windowTitle(), QStringLiteral("start.bmp"));
 }
 
 void PictureFilesTest::bitmapFilterWritesABmpWhateverTheName()
@@ -228,19 +228,19 @@ void PictureFilesTest::bitmapFilterWritesABmpWhateverTheName()
     const sift::Picture decoded
         = sift::decodeBmp(reinterpret_cast<const uint8_t*>(written.constData()), std::size_t(written.size()));
     QCOMPARE(decoded.format(), sift::PixelFormat::Bit24);
-    QVERIFY(decoded == m_main->workspace().SourceWindow->picture());
+    QVERIFY(decoded == m_main->workspace().sourceWindow->picture());
     // The source picture now comes from the file just written.
     Workspace& ws = m_main->workspace();
     QCOMPARE(ws.SourceFileName, QFileInfo(target).absoluteFilePath());
-    QCOMPARE(ws.SourceWindow->windowTitle(), QStringLiteral("copy.jpg"));
-    QVERIFY(ws.SourceWindow->hint().endsWith(QStringLiteral(") - ") + QFileInfo(target).absoluteFilePath()));
+    QCOMPARE(ws.sourceWindow->windowTitle(), QStringLiteral("copy.jpg"));
+    QVERIFY(ws.sourceWindow->hint().endsWith(QStringLiteral(") - ") + QFileInfo(target).absoluteFilePath()));
 
     // A 1-bit picture is written at 1 bit.
     QVERIFY(m_main->openPictureFile(fixture(QStringLiteral("bits.bmp"), sift::encodeBmp(binaryPicture()))));
     const QString bits = m_files->filePath(QStringLiteral("bits-copy.bmp"));
     {
         DialogAnswer answer(bits, 1);
-        m_main->NSaveClick();
+        m_main->saveAs();
     }
     const QByteArray b = readFile(bits);
     QCOMPARE(sift::decodeBmp(reinterpret_cast<const uint8_t*>(b.constData()), std::size_t(b.size())).format(),
@@ -253,14 +253,14 @@ void PictureFilesTest::jpegWithRatio10IsReadBackDecoded()
     QVERIFY(m_main->openPictureFile(fixture(QStringLiteral("in.bmp"), sift::encodeBmp(original))));
     const QString target = m_files->filePath(QStringLiteral("out.jpg"));
     bool dialogSeen = false;
-    whenModalShows<TJpgForm>([&](TJpgForm* dialog) {
+    whenModalShows<JpegQualityWindow>([&](JpegQualityWindow* dialog) {
         dialogSeen = true;
         QCOMPARE(dialog->ratio(), 10);
         dialog->findChild<QPushButton*>(QStringLiteral("BtnOK"))->click();
     });
     {
         DialogAnswer answer(target, 2);
-        m_main->NSaveClick();
+        m_main->saveAs();
     }
     QVERIFY(dialogSeen);
     QVERIFY2(m_log->entries().isEmpty(), qPrintable(m_log->last()));
@@ -270,7 +270,7 @@ void PictureFilesTest::jpegWithRatio10IsReadBackDecoded()
     // The file holds quality 90; the source window shows it decoded, losses and all.
     QVERIFY(sift::encodeJpeg(original, 90) == std::vector<uint8_t>(data, data + written.size()));
     const sift::Picture decoded = sift::decodeJpeg(data, std::size_t(written.size()));
-    QVERIFY(m_main->workspace().SourceWindow->picture() == decoded);
+    QVERIFY(m_main->workspace().sourceWindow->picture() == decoded);
     QVERIFY(!(decoded == original));
     QCOMPARE(m_main->workspace().SourceFileName, QFileInfo(target).absoluteFilePath());
     QVERIFY(m_config->readIni().contains(QStringLiteral("[jpg]")));
@@ -283,14 +283,14 @@ void PictureFilesTest::jpegCancelSavesNothingAndKeepsTheStoredRatio()
     m_config->writeIni(m_config->readIni().toUtf8() + "\n[jpg]\nTB2_Position=20\nUD2_Position=20\nE2_Text=20\n");
     const QString target = m_files->filePath(QStringLiteral("never.jpg"));
     int shownRatio = -1;
-    whenModalShows<TJpgForm>([&](TJpgForm* dialog) {
+    whenModalShows<JpegQualityWindow>([&](JpegQualityWindow* dialog) {
         shownRatio = dialog->ratio();
         dialog->triple()->TB()->setValue(60);
         dialog->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
     });
     {
         DialogAnswer answer(target, 2);
-        m_main->NSaveClick();
+        m_main->saveAs();
     }
     QCOMPARE(shownRatio, 20);
     QVERIFY(!QFile::exists(target));
@@ -303,70 +303,70 @@ void PictureFilesTest::jpegCancelSavesNothingAndKeepsTheStoredRatio()
 void PictureFilesTest::savingDrawingWindowsLeavesTheSource()
 {
     Workspace& ws = m_main->workspace();
-    m_main->bringToFront(ws.LengthWindow);
-    m_main->NSaveClick();
+    m_main->bringToFront(ws.lengthWindow);
+    m_main->saveAs();
     QCOMPARE(m_log->last(), QStringLiteral("Нет изображения!"));
     QCOMPARE(m_log->lastCaption(), QStringLiteral("Ситоскопия"));
 
     const QString source = fixture(QStringLiteral("src.bmp"), sift::encodeBmp(testPicture24(20, 20, false)));
     QVERIFY(m_main->openPictureFile(source));
-    ws.LengthWindow->setPicture(testPicture24(10, 10, true));
-    m_main->bringToFront(ws.LengthWindow);
+    ws.lengthWindow->setPicture(testPicture24(10, 10, true));
+    m_main->bringToFront(ws.lengthWindow);
     const QString target = m_files->filePath(QStringLiteral("length.bmp"));
     {
         DialogAnswer answer(target, 1);
-        m_main->NSaveClick();
+        m_main->saveAs();
     }
     QVERIFY(QFile::exists(target));
     QCOMPARE(ws.SourceFileName, QFileInfo(source).absoluteFilePath());
-    QCOMPARE(ws.SourceWindow->picture().width(), 20);
+    QCOMPARE(ws.sourceWindow->picture().width(), 20);
 }
 
 void PictureFilesTest::restoreReadsTheFileAgain()
 {
     Workspace& ws = m_main->workspace();
-    m_main->N4Click(); // nothing to restore: nothing happens
+    m_main->restorePicture(); // nothing to restore: nothing happens
     QVERIFY(m_log->entries().isEmpty());
 
     const QString path = fixture(QStringLiteral("grey.bmp"), sift::encodeBmp(greyPicture()));
     QVERIFY(m_main->openPictureFile(path));
-    QCOMPARE(ws.SourceWindow->picture().format(), sift::PixelFormat::Bit24);
-    ws.SourceWindow->picture().fill(0);
+    QCOMPARE(ws.sourceWindow->picture().format(), sift::PixelFormat::Bit24);
+    ws.sourceWindow->picture().fill(0);
     ws.BackgroundIsBlack = true; // as an inversion would leave it
     m_main->action(QStringLiteral("N4"))->trigger();
     // Back as the file holds it (8 bits; the background detected at load).
-    QVERIFY(ws.SourceWindow->picture() == greyPicture());
+    QVERIFY(ws.sourceWindow->picture() == greyPicture());
     QVERIFY(!ws.BackgroundIsBlack);
     QCOMPARE(ws.LoadedPixelFormat, sift::PixelFormat::Bit8);
 
     // The file has gone: the error box, and the source window stays empty.
     QFile::remove(path);
-    m_main->N4Click();
+    m_main->restorePicture();
     QCOMPARE(m_log->entries().size(), 1);
-    QVERIFY(ws.SourceWindow->pictureEmpty());
+    QVERIFY(ws.sourceWindow->pictureEmpty());
 }
 
 void PictureFilesTest::restoreBufferAndTrueColour()
 {
     Workspace& ws = m_main->workspace();
-    TPicForm* source = ws.SourceWindow;
-    QVERIFY(!source->RestoreFromRestoreBuffer()); // no buffer yet
+    PictureWindow* source = ws.sourceWindow;
+    QVERIFY(!source->restoreFromRestoreBuffer()); // no buffer yet
     source->setPicture(testPicture24(300, 200, true));
-    QVERIFY(ws.NumberWindow->SaveToRestoreBuffer()); // any window's services act on the source
+    QVERIFY(ws.numberWindow->saveToRestoreBuffer()); // any window's services act on the source
     const std::size_t large = ws.RestoreBuffer->size();
     const sift::Picture small = greyPicture();
     source->setPicture(small);
-    QVERIFY(source->SaveToRestoreBuffer());
+    QVERIFY(source->saveToRestoreBuffer());
     QCOMPARE(ws.RestoreBuffer->size(), large); // written over from the start, not truncated
     source->setPicture(testPicture24(5, 5, false));
-    QVERIFY(source->RestoreFromRestoreBuffer());
+    QVERIFY(source->restoreFromRestoreBuffer());
     QVERIFY(source->picture() == small);
 
-    QVERIFY(ws.LengthWindow->EnsureTrueColour());
+    QVERIFY(ws.lengthWindow->ensureTrueColour());
     QCOMPARE(source->picture().format(), sift::PixelFormat::Bit24);
-    QVERIFY(!source->EnsureTrueColour());
+    QVERIFY(!source->ensureTrueColour());
 
-    source->ClearRestoreBuffer();
+    source->clearRestoreBuffer();
     QVERIFY(ws.RestoreBuffer->empty());
     QVERIFY(m_log->entries().isEmpty());
 }

@@ -5,7 +5,7 @@
 #include "gui_test_support.h"
 #include "results_fixtures.h"
 
-#include "unity_form.h"
+#include "units_window.h"
 
 #include "output/cp1251.h"
 
@@ -52,14 +52,14 @@ private Q_SLOTS:
 private:
     /// Converts the shown table to millimetres through the units dialog.
     void toMillimetres(int places);
-    /// NSaveClick with ResultsWindow active, the save dialog answered with fileName; returns
+    /// saveAs with ResultsWindow active, the save dialog answered with fileName; returns
     /// whether the dialog was asked.
     bool saveResultsAs(const QString& fileName);
 
     std::unique_ptr<TempConfig> m_config;
     std::unique_ptr<AnsweringLog> m_log;
     std::unique_ptr<LaunchLog> m_launch;
-    std::unique_ptr<TMainForm> m_main;
+    std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<QTemporaryDir> m_files;
 };
 
@@ -91,18 +91,18 @@ void ResultsFileTest::cleanup()
 
 void ResultsFileTest::toMillimetres(int places)
 {
-    whenModalShows<TUnityForm>([places](TUnityForm* d) {
+    whenModalShows<UnitsWindow>([places](UnitsWindow* d) {
         d->RBmm()->setChecked(true);
         d->E1()->setText(QString::number(places));
         QTest::mouseClick(d->BtnOK(), Qt::LeftButton);
     });
-    m_main->NUnityClick();
+    m_main->changeUnits();
     QVERIFY(!m_main->workspace().UnitsArePixels);
 }
 
 bool ResultsFileTest::saveResultsAs(const QString& fileName)
 {
-    m_main->bringToFront(m_main->workspace().ResultsWindow);
+    m_main->bringToFront(m_main->workspace().resultsWindow);
     bool asked = false;
     PictureDialog::setResponder([&](PictureDialog& d) {
         asked = true;
@@ -113,7 +113,7 @@ bool ResultsFileTest::saveResultsAs(const QString& fileName)
         d.setFileName(fileName);
         return !fileName.isEmpty();
     });
-    m_main->NSaveClick();
+    m_main->saveAs();
     PictureDialog::setResponder({});
     return asked;
 }
@@ -223,13 +223,13 @@ void ResultsFileTest::handOff()
     QFETCH(QByteArray, expected);
     Workspace& ws = m_main->workspace();
     showResults(*m_main, pixelTable(groats ? kSixColumns : kFiveColumns, groats));
-    m_main->DpiBox1Select(dpi == 2400 ? 0 : 2);
+    m_main->resolutionBoxChosen(dpi == 2400 ? 0 : 2);
     if (places > 0)
         toMillimetres(places);
     const sift::ResultsTable before = shownResults(*m_main);
     const int fractionDigits = ws.FractionDigits;
 
-    m_main->NHistClick();
+    m_main->buildHistograms();
     QCOMPARE(readFile(handOffPath()), expected);
     QCOMPARE(m_launch->started,
         QStringList { QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("histogram")) });
@@ -244,7 +244,7 @@ void ResultsFileTest::handOff()
 
     // Every use rewrites the file and starts one more instance.
     showResults(*m_main, pixelTable({ { 1, 2, 3, 4 } }));
-    m_main->NHistClick();
+    m_main->buildHistograms();
     QCOMPARE(readFile(handOffPath()), QByteArray("1 2 3 4 \r\n"));
     QCOMPARE(m_launch->started.size(), 2);
 
@@ -256,9 +256,9 @@ void ResultsFileTest::handOff()
 void ResultsFileTest::handOffRefusesWhatItCannotHandOn()
 {
     const QString noData = QStringLiteral("Нет данных для построения гистограмм.");
-    m_main->NHistClick(); // the reset table
+    m_main->buildHistograms(); // the reset table
     showResults(*m_main, branTable());
-    m_main->NHistClick();
+    m_main->buildHistograms();
     QCOMPARE(m_log->entries.size(), 2);
     for (const auto& e : m_log->entries) {
         QCOMPARE(e.caption, QStringLiteral("Ситоскопия"));
@@ -273,7 +273,7 @@ void ResultsFileTest::handOffFailures()
     showResults(*m_main, pixelTable(kFiveColumns));
     // The histogram program does not start: nothing is said, the file stays.
     m_launch->succeeds = false;
-    m_main->NHistClick();
+    m_main->buildHistograms();
     QVERIFY(m_log->entries.isEmpty());
     QCOMPARE(readFile(handOffPath()), kFiveColumnsFile);
     QCOMPARE(m_launch->started.size(), 1);
@@ -281,7 +281,7 @@ void ResultsFileTest::handOffFailures()
     // The file cannot be written (a folder stands in its place): the error, and no start.
     QVERIFY(QFile::remove(handOffPath()));
     QVERIFY(QDir().mkdir(handOffPath()));
-    m_main->NHistClick();
+    m_main->buildHistograms();
     QDir().rmdir(handOffPath());
     QCOMPARE(m_log->entries.size(), 1);
     QCOMPARE(m_log->entries[0].kind, Messages::Kind::Error);
@@ -296,7 +296,7 @@ void ResultsFileTest::handOffFailures()
     table.setCell(2, 3, "4.23");
     showResults(*m_main, table);
     m_main->workspace().UnitsArePixels = false;
-    m_main->NHistClick();
+    m_main->buildHistograms();
     QCOMPARE(m_log->entries.size(), 2);
     QCOMPARE(m_log->entries[1].kind, Messages::Kind::Error);
     QVERIFY(m_log->last().contains(QStringLiteral("4.23")));

@@ -3,11 +3,11 @@
 // Pieces of the results output tests: results tables to put into ResultsWindow, a message sink
 // that answers questions as told, and a recorder in place of starting other programs.
 
-#include "grid_form.h"
-#include "main_form.h"
+#include "main_window.h"
 #include "messages.h"
 #include "program_launcher.h"
 #include "results_table_model.h"
+#include "results_window.h"
 
 #include "output/results_table.h"
 
@@ -47,15 +47,15 @@ inline sift::ResultsTable branTable()
 }
 
 /// Puts a table into ResultsWindow; the table holds pixels, as after an analysis.
-inline void showResults(TMainForm& main, const sift::ResultsTable& table)
+inline void showResults(MainWindow& main, const sift::ResultsTable& table)
 {
-    main.workspace().ResultsWindow->model().update([&](sift::ResultsTable& t) { t = table; });
+    main.workspace().resultsWindow->model().update([&](sift::ResultsTable& t) { t = table; });
     main.workspace().UnitsArePixels = true;
 }
 
-inline const sift::ResultsTable& shownResults(TMainForm& main)
+inline const sift::ResultsTable& shownResults(MainWindow& main)
 {
-    return main.workspace().ResultsWindow->model().table();
+    return main.workspace().resultsWindow->model().table();
 }
 
 /// Records every message box; questions get the answer set in `answer`.

@@ -3,10 +3,10 @@
 
 #include "gui_test_support.h"
 
-#include "gf_form.h"
-#include "grid_form.h"
-#include "pic_form.h"
+#include "flour_analysis_window.h"
+#include "picture_window.h"
 #include "results_table_model.h"
+#include "results_window.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -32,8 +32,8 @@ private:
 
     std::unique_ptr<TempConfig> m_config;
     std::unique_ptr<MessageLog> m_log;
-    std::unique_ptr<TMainForm> m_main;
-    TGridForm* m_grid = nullptr;
+    std::unique_ptr<MainWindow> m_main;
+    ResultsWindow* m_grid = nullptr;
 };
 
 void ResultsGridTest::init()
@@ -42,7 +42,7 @@ void ResultsGridTest::init()
     m_log = std::make_unique<MessageLog>();
     m_main = startWithoutSplash(*m_config);
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    m_grid = m_main->workspace().ResultsWindow;
+    m_grid = m_main->workspace().resultsWindow;
 }
 
 void ResultsGridTest::cleanup()
@@ -68,7 +68,7 @@ void ResultsGridTest::spanSharesTheClientWidth()
     QVERIFY(m_grid->NSpan()->isChecked());
     QVERIFY(!m_grid->NSize()->isChecked());
     QTableView* grid = m_grid->grid();
-    m_main->NCascadeClick();
+    m_main->cascadeWindows();
     m_grid->resize(400, 300);
     const int w = grid->viewport()->width() / 5;
     for (int c = 0; c < 5; ++c)
@@ -107,9 +107,9 @@ void ResultsGridTest::sizeFitsTheWidestText()
 
 void ResultsGridTest::longestCell()
 {
-    QCOMPARE(m_grid->GetMaxColSize(), 0);
+    QCOMPARE(m_grid->longestCellLength(), 0);
     fill({ { "№", "Длина-длина-длина" }, { "1", "22" }, { "Ёж", "7" } });
-    QCOMPARE(m_grid->GetMaxColSize(), 2); // characters, not bytes; the titles do not count
+    QCOMPARE(m_grid->longestCellLength(), 2); // characters, not bytes; the titles do not count
 }
 
 void ResultsGridTest::doubleClickAfterAFlourAnalysis()
@@ -125,8 +125,8 @@ void ResultsGridTest::doubleClickAfterAFlourAnalysis()
     QVERIFY(m_main->openPictureFile(path));
     Workspace& ws = m_main->workspace();
     {
-        TGFForm form(*m_main, m_main.get());
-        form.BtnOKClick();
+        FlourAnalysisWindow form(*m_main, m_main.get());
+        form.confirm();
     }
     QCOMPARE(ws.LabelX.size(), std::size_t(6));
     QVERIFY(ws.ResultsPresent);
@@ -136,7 +136,7 @@ void ResultsGridTest::doubleClickAfterAFlourAnalysis()
     // A double click as the mouse makes it: the first click, then the second one.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    for (TPicForm* w : { ws.SourceWindow, ws.LengthWindow, ws.NumberWindow }) {
+    for (PictureWindow* w : { ws.sourceWindow, ws.lengthWindow, ws.numberWindow }) {
         const QSize client = w->scrollBox()->viewport()->size();
         QScrollBar* h = w->scrollBox()->horizontalScrollBar();
         QScrollBar* v = w->scrollBox()->verticalScrollBar();

@@ -4,7 +4,7 @@
 #include "gui_test_support.h"
 
 #include "form_storage.h"
-#include "jpg_form.h"
+#include "jpeg_quality_window.h"
 #include "number_triple.h"
 #include "up_down.h"
 
@@ -266,7 +266,7 @@ void SettingsTest::jpegDialogCancelAndDefault()
     auto main = startWithoutSplash(*m_config);
     ws = &main->workspace();
     {
-        TJpgForm dialog(*ws, main.get());
+        JpegQualityWindow dialog(*ws, main.get());
         dialog.show();
         QCOMPARE(dialog.ratio(), 10);
         dialog.triple()->setValue(40);
@@ -275,12 +275,12 @@ void SettingsTest::jpegDialogCancelAndDefault()
     QVERIFY(section(m_config->readIni(), QStringLiteral("jpg"))
                 .contains(QStringLiteral("TB2_Position=40\nUD2_Position=40\nE2_Text=40")));
     {
-        TJpgForm dialog(*ws, main.get());
+        JpegQualityWindow dialog(*ws, main.get());
         dialog.show();
         QCOMPARE(dialog.ratio(), 40);
         dialog.findChild<QToolButton*>(QStringLiteral("SBDefault"))->click();
         QCOMPARE(dialog.ratio(), 10);
-        dialog.BtnCancelClick();
+        dialog.cancel();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
     QVERIFY(section(m_config->readIni(), QStringLiteral("jpg")).contains(QStringLiteral("TB2_Position=40")));

@@ -2,9 +2,9 @@
 
 #include "gui_test_support.h"
 
-#include "grid_form.h"
-#include "logo_form.h"
-#include "pic_form.h"
+#include "picture_window.h"
+#include "results_window.h"
+#include "splash_window.h"
 #include "status_progress.h"
 
 #include <QAction>
@@ -23,10 +23,10 @@
 
 namespace {
 
-TLogoForm* visibleLogo()
+SplashWindow* visibleLogo()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* logo = qobject_cast<TLogoForm*>(w); logo && logo->isVisible())
+        if (auto* logo = qobject_cast<SplashWindow*>(w); logo && logo->isVisible())
             return logo;
     return nullptr;
 }
@@ -64,24 +64,24 @@ void StartupTest::standingWindowsInOrderWithCaptionsAndTags()
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(windows[i]->objectName(), names[i]);
         QCOMPARE(windows[i]->windowTitle(), captions[i]);
-        if (auto* picture = qobject_cast<TPicForm*>(windows[i]))
+        if (auto* picture = qobject_cast<PictureWindow*>(windows[i]))
             QCOMPARE(picture->tag(), tags[i]);
         else
-            QCOMPARE(qobject_cast<TGridForm*>(windows[i])->tag(), tags[i]);
+            QCOMPARE(qobject_cast<ResultsWindow*>(windows[i])->tag(), tags[i]);
     }
     // Tiling leaves SourceWindow active, with its menu in the bar and both boxes enabled.
-    QCOMPARE(main->activeDocument(), main->workspace().SourceWindow);
+    QCOMPARE(main->activeDocument(), main->workspace().sourceWindow);
     QVERIFY(main->zoomBox()->isEnabled());
     QVERIFY(main->dpiBox()->isEnabled());
     // The length and number windows have no picture-changing items.
     Workspace& ws = main->workspace();
     for (const char* item : { "NDpi", "NInv", "NEff", "NACon" }) {
-        QVERIFY2(ws.SourceWindow->menuItem(QString::fromLatin1(item)), item);
-        QVERIFY2(!ws.LengthWindow->menuItem(QString::fromLatin1(item)), item);
-        QVERIFY2(!ws.NumberWindow->menuItem(QString::fromLatin1(item)), item);
+        QVERIFY2(ws.sourceWindow->menuItem(QString::fromLatin1(item)), item);
+        QVERIFY2(!ws.lengthWindow->menuItem(QString::fromLatin1(item)), item);
+        QVERIFY2(!ws.numberWindow->menuItem(QString::fromLatin1(item)), item);
     }
-    QVERIFY(ws.NumberWindow->menuItem(QStringLiteral("NFilter")));
-    QVERIFY(ws.NumberWindow->menuItem(QStringLiteral("N3")));
+    QVERIFY(ws.numberWindow->menuItem(QStringLiteral("NFilter")));
+    QVERIFY(ws.numberWindow->menuItem(QStringLiteral("N3")));
     // Tiled: the four windows share the area without overlapping.
     for (int i = 0; i < 4; ++i)
         for (int j = i + 1; j < 4; ++j)
@@ -103,7 +103,7 @@ void StartupTest::splashFollowsShowLogoScreen()
     {
         TempConfig config; // no settings file at all: the key is missing, the splash shows
         auto main = startSiftlab();
-        TLogoForm* logo = visibleLogo();
+        SplashWindow* logo = visibleLogo();
         QVERIFY(logo);
         QCOMPARE(logo->size(), QSize(450, 300));
         logo->close();
@@ -119,12 +119,12 @@ void StartupTest::splashFollowsShowLogoScreen()
 void StartupTest::splashClosesByTimerOrKey()
 {
     TempConfig config;
-    QPointer<TLogoForm> splash = TLogoForm::showSplash();
+    QPointer<SplashWindow> splash = SplashWindow::showSplash();
     QVERIFY(splash->timer()->isActive());
     QCOMPARE(splash->timer()->interval(), 2000);
     QTRY_VERIFY_WITH_TIMEOUT(splash.isNull(), 4000); // closed and destroyed by its timer
 
-    splash = TLogoForm::showSplash();
+    splash = SplashWindow::showSplash();
     QTest::keyClick(splash.data(), Qt::Key_Space);
     QTRY_VERIFY(splash.isNull());
 }
@@ -135,7 +135,7 @@ void StartupTest::aboutStaysUntilAKey()
     auto main = startWithoutSplash(config);
     bool visibleAfterTwoAndAHalfSeconds = false;
     QTimer::singleShot(2500, [&] {
-        TLogoForm* about = visibleLogo();
+        SplashWindow* about = visibleLogo();
         visibleAfterTwoAndAHalfSeconds = about && !about->timer();
         if (about)
             QTest::mouseClick(about, Qt::LeftButton);
@@ -185,25 +185,25 @@ void StartupTest::progressConventions()
     auto main = startWithoutSplash(config);
     QVERIFY(main->panel(2)->text().contains(QRegularExpression(QStringLiteral("^ \\d+ Мб / \\d+%$"))));
 
-    main->BeginProgress(7, true);
+    main->beginProgress(7, true);
     QCOMPARE(main->panel(3)->text(), QStringLiteral(" Идёт обработка данных. Нажмите \"Esc\" для отмены..."));
     QCOMPARE(main->progressBar()->maximum(), 7);
     for (int i = 0; i < 7; ++i)
-        main->StepProgress();
+        main->stepProgress();
     QCOMPARE(main->panel(1)->text(), QStringLiteral(" 100%"));
     QCOMPARE(main->progressBar()->value(), 7);
-    main->EndProgress();
+    main->endProgress();
     QCOMPARE(main->progressBar()->value(), 0);
     QVERIFY(main->panel(1)->text().isEmpty());
     QVERIFY(main->panel(3)->text().isEmpty());
 
-    main->BeginProgress(3, false);
+    main->beginProgress(3, false);
     QCOMPARE(main->panel(3)->text(), QStringLiteral(" Идёт обработка данных..."));
-    main->StepProgress();
+    main->stepProgress();
     QCOMPARE(main->panel(1)->text(), QStringLiteral(" 33%"));
-    main->EndProgress();
+    main->endProgress();
 
-    main->ShowElapsedTime(1250);
+    main->showElapsedTime(1250);
     const QString sep = QLocale::system().decimalPoint();
     QCOMPARE(main->panel(3)->text(), QStringLiteral(" Время выполнения операции: 1") + sep + QStringLiteral("2 сек."));
 }
@@ -221,7 +221,7 @@ void StartupTest::escStopsACancellableRun()
     QCOMPARE(main->panel(1)->text(), QStringLiteral(" 1%"));
     // Esc reaches the window while the run processes events at its poll point.
     QCoreApplication::postEvent(
-        ws.SourceWindow->scrollBox(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        ws.sourceWindow->scrollBox(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     QVERIFY(!progress.step(2));
     progress.end();
     QCOMPARE(int(ws.CancelRequested), 1);

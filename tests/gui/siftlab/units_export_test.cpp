@@ -5,8 +5,8 @@
 #include "gui_test_support.h"
 #include "results_fixtures.h"
 
-#include "ex_form.h"
-#include "unity_form.h"
+#include "export_window.h"
+#include "units_window.h"
 #include "up_down.h"
 
 #include "output/export_writer.h"
@@ -74,7 +74,7 @@ private Q_SLOTS:
     void exportSettingsRoundTripAndCancel();
 
 private:
-    /// NUnityClick answering the dialog: the unit to choose, places typed into E1 (0: none),
+    /// changeUnits answering the dialog: the unit to choose, places typed into E1 (0: none),
     /// OK or Cancel; what the dialog showed goes to *seen.
     void runUnits(bool toPixels, int places = 0, bool ok = true, UnityState* seen = nullptr);
     /// An export window on the main window with the given choices, OK pressed.
@@ -83,7 +83,7 @@ private:
     std::unique_ptr<TempConfig> m_config;
     std::unique_ptr<AnsweringLog> m_log;
     std::unique_ptr<LaunchLog> m_launch;
-    std::unique_ptr<TMainForm> m_main;
+    std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<QTemporaryDir> m_files;
 };
 
@@ -115,7 +115,7 @@ void UnitsExportTest::cleanup()
 void UnitsExportTest::runUnits(bool toPixels, int places, bool ok, UnityState* seen)
 {
     bool shown = false;
-    whenModalShows<TUnityForm>([&](TUnityForm* d) {
+    whenModalShows<UnitsWindow>([&](UnitsWindow* d) {
         shown = true;
         if (seen)
             *seen = { d->RBpix()->isChecked(), d->E1()->isEnabled() && d->UDmm()->isEnabled() && d->STmm()->isEnabled(),
@@ -127,7 +127,7 @@ void UnitsExportTest::runUnits(bool toPixels, int places, bool ok, UnityState* s
         }
         QTest::mouseClick(ok ? d->BtnOK() : d->BtnCancel(), Qt::LeftButton);
     });
-    m_main->NUnityClick();
+    m_main->changeUnits();
     QVERIFY(shown);
 }
 
@@ -179,7 +179,7 @@ void UnitsExportTest::unitsBackUseTheResolutionOfTheWayThere()
     const sift::ResultsTable pixels = pixelTable(kFiveColumns);
     showResults(*m_main, pixels);
     runUnits(false, 4);
-    m_main->DpiBox1Select(3); // 300 dpi
+    m_main->resolutionBoxChosen(3); // 300 dpi
     QCOMPARE(int(ws.Dpi), 300);
     runUnits(true);
     QVERIFY(shownResults(*m_main) == pixels);
@@ -187,7 +187,7 @@ void UnitsExportTest::unitsBackUseTheResolutionOfTheWayThere()
     runUnits(false); // the places shown are FractionDigits (4)
     QCOMPARE(int(ws.ConversionDpi), 300);
     QCOMPARE(rowCells(shownResults(*m_main), 1), QStringList({ "8,47", "4,8279", "36", "28,2051" }));
-    m_main->DpiBox1Select(0); // 2400 dpi
+    m_main->resolutionBoxChosen(0); // 2400 dpi
     runUnits(true);
     QVERIFY(shownResults(*m_main) == pixels);
 }
@@ -215,14 +215,14 @@ void UnitsExportTest::unitsMessagesAndNoChange()
 {
     Workspace& ws = m_main->workspace();
     const QString noData = QStringLiteral("Нет данных для перевода единиц измерения.");
-    m_main->NUnityClick(); // the reset table
+    m_main->changeUnits(); // the reset table
     QCOMPARE(m_log->entries.size(), 1);
     QCOMPARE(m_log->entries[0].caption, QStringLiteral("Ситоскопия"));
     QCOMPARE(m_log->last(), noData);
 
     const sift::ResultsTable bran = branTable();
     showResults(*m_main, bran);
-    m_main->NUnityClick();
+    m_main->changeUnits();
     QCOMPARE(m_log->entries.size(), 2);
     QCOMPARE(m_log->last(), noData);
     QVERIFY(shownResults(*m_main) == bran);
@@ -254,13 +254,13 @@ void UnitsExportTest::unitsBadCellLeavesTheTable()
 
 QString UnitsExportTest::exportWith(int format, bool rus, bool toFile, const QString& fileName)
 {
-    TExForm dialog(*m_main, m_main.get());
+    ExportWindow dialog(*m_main, m_main.get());
     dialog.show();
     dialog.CBFormat()->setCurrentIndex(format);
     (rus ? dialog.RBRus() : dialog.RBEng())->setChecked(true);
     (toFile ? dialog.RBFile() : dialog.RBOpen())->setChecked(true);
     DialogAnswer answer(fileName);
-    dialog.BtnOKClick();
+    dialog.confirm();
     return dialog.exportedFile();
 }
 
@@ -298,12 +298,12 @@ void UnitsExportTest::exportToChosenFile()
         d.setFileName(target);
         return true;
     });
-    TExForm dialog(*m_main, m_main.get());
+    ExportWindow dialog(*m_main, m_main.get());
     dialog.show();
     dialog.CBFormat()->setCurrentIndex(format);
     (rus ? dialog.RBRus() : dialog.RBEng())->setChecked(true);
     dialog.RBFile()->setChecked(true);
-    dialog.BtnOKClick();
+    dialog.confirm();
     PictureDialog::setResponder({});
 
     QCOMPARE(dialog.exportedFile(), target);
@@ -332,14 +332,14 @@ void UnitsExportTest::exportThroughTheCommand()
     showResults(*m_main, pixelTable(kFiveColumns));
     const QString target = m_files->filePath(QStringLiteral("table.txt"));
     QString caption;
-    whenModalShows<TExForm>([&](TExForm* d) {
+    whenModalShows<ExportWindow>([&](ExportWindow* d) {
         caption = d->windowTitle();
         d->CBFormat()->setCurrentIndex(2);
         d->RBFile()->setChecked(true);
         QTest::mouseClick(d->BtnOK(), Qt::LeftButton);
     });
     DialogAnswer answer(target);
-    m_main->NExportClick();
+    m_main->exportResults();
     QCOMPARE(caption, QStringLiteral(" Экспорт результатов ситоскопии"));
     QCOMPARE(readFile(target), QByteArray("1\t100\t57\t5000\t333\t\r\n2\t37\t1\t12345\t999\t\r\n3\t3\t2\t7\t11\t\r\n"));
 
@@ -414,7 +414,7 @@ void UnitsExportTest::exportWriteFailureIsReported()
 void UnitsExportTest::exportSettingsRoundTripAndCancel()
 {
     {
-        TExForm dialog(*m_main, m_main.get());
+        ExportWindow dialog(*m_main, m_main.get());
         dialog.show();
         // The designed defaults.
         QCOMPARE(dialog.CBFormat()->currentIndex(), 0);
@@ -424,7 +424,7 @@ void UnitsExportTest::exportSettingsRoundTripAndCancel()
         dialog.RBFile()->setChecked(true);
         dialog.RBEng()->setChecked(true);
         DialogAnswer cancelled { QString() };
-        dialog.BtnOKClick();
+        dialog.confirm();
     }
     const QString ini = m_config->readIni();
     const qsizetype at = ini.indexOf(QStringLiteral("[export]"));
@@ -433,7 +433,7 @@ void UnitsExportTest::exportSettingsRoundTripAndCancel()
                                                 "RBEng_Checked=True\nRBRus_Checked=False\n")));
 
     {
-        TExForm dialog(*m_main, m_main.get());
+        ExportWindow dialog(*m_main, m_main.get());
         dialog.show();
         QCOMPARE(dialog.CBFormat()->currentIndex(), 3);
         QVERIFY(dialog.RBFile()->isChecked());
@@ -448,13 +448,13 @@ void UnitsExportTest::exportSettingsRoundTripAndCancel()
     }
     QVERIFY(m_config->readIni().mid(at).contains(QStringLiteral("\nCBFormat_ItemIndex=3\nRBOpen_Checked=False\n")));
 
-    TExForm dialog(*m_main, m_main.get());
+    ExportWindow dialog(*m_main, m_main.get());
     dialog.show();
     QCOMPARE(dialog.CBFormat()->currentIndex(), 3);
     QVERIFY(dialog.RBEng()->isChecked());
     // A choice in the format list hands the focus to the list's group box.
     dialog.CBFormat()->setFocus();
-    dialog.CBFormatSelect();
+    dialog.formatChosen();
     QCOMPARE(dialog.focusWidget(), dialog.findChild<QGroupBox*>(QStringLiteral("GroupBox1")));
     QVERIFY(m_log->entries.isEmpty());
 }

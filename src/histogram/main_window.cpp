@@ -1,0 +1,418 @@
+#include "main_window.h"
+
+#include "band_slots.h"
+#include "chart_filter_window.h"
+#include "chart_window.h"
+#include "distribution_function_window.h"
+#include "file_statistics_window.h"
+#include "messages.h"
+#include "progress_window.h"
+
+#include "stats/chart_kind.h"
+#include "stats/value_sort.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <algorithm>
+
+namespace {
+const char* const kOpenFilter = "Текстовый файл (*.txt);;Все файлы (*)";
+const char* const kProgramTitle = "Гистограммы";
+const int kResolutions[] = { 300, 600, 1200, 2400 };
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , m_printer(QPrinter::HighResolution)
+{
+    setObjectName("MainForm");
+    setWindowTitle("Гистограммы 1.2 Beta 2");
+    MdiArea = new QMdiArea(this);
+    MdiArea->setObjectName("MdiArea");
+    MdiArea->setBackground(QColor(128, 128, 128));
+    setCentralWidget(MdiArea);
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::activated);
+    createMenus();
+    createBands();
+    m_filterWindow = new ChartFilterWindow(this);
+    m_progressWindow = new ProgressWindow(this);
+    m_distributionWindow = new DistributionFunctionWindow(this);
+    resize(1024, 720);
+}
+
+MainWindow::~MainWindow()
+{
+    closeAllCharts();
+}
+
+void MainWindow::createMenus()
+{
+    FileMenu = menuBar()->addMenu("Файл");
+    NOpen = FileMenu->addAction("Открыть...", this, &MainWindow::openResults);
+    NOpen->setObjectName("NOpen");
+    FileMenu->addSeparator();
+    NExit = FileMenu->addAction("Выход", this, &QWidget::close);
+    NExit->setObjectName("NExit");
+    DataMenu = menuBar()->addMenu("Данные");
+    NFileStat = DataMenu->addAction("Статистика файла", this, &MainWindow::showFileStatistics);
+    NFileStat->setObjectName("NFileStat");
+    NFileStat->setEnabled(false);
+    WindowMenu = menuBar()->addMenu("Окно");
+    NCascade = WindowMenu->addAction("Каскадом", MdiArea, &QMdiArea::cascadeSubWindows);
+    NCascade->setObjectName("NCascade");
+    NTile = WindowMenu->addAction("Упорядочить", MdiArea, &QMdiArea::tileSubWindows);
+    NTile->setObjectName("NTile");
+    WindowMenu->setEnabled(false);
+    WindowMenu->menuAction()->setEnabled(false);
+}
+
+void MainWindow::createBands()
+{
+    Band0 = addToolBar("Работа с файлами");
+    Band0->setObjectName("Band0");
+    NSaveChart = new QAction("Сохранить график...", this);
+    NSaveChart->setObjectName("NSaveChart");
+    connect(NSaveChart, &QAction::triggered, this, &MainWindow::saveChartAs);
+    Band0->addAction(NOpen);
+    Band0->addAction(NSaveChart);
+
+    Band1 = addToolBar("Единицы измерения");
+    Band1->setObjectName("Band1");
+    CBPPI = new QComboBox(Band1);
+    CBPPI->setObjectName("CBPPI");
+    CBPPI->setToolTip("Разрешающая способность (пикселей на дюйм)");
+    CBPPI->addItems({ "300 ppi", "600 ppi", "1200 ppi", "2400 ppi" });
+    CBPPI->setCurrentIndex(1);
+    CBU = new QComboBox(Band1);
+    CBU->setObjectName("CBU");
+    CBU->setToolTip("Единицы измерения");
+    CBU->addItems({ "пикселы (пкс)", "миллиметры (мм)" });
+    Band1->addWidget(CBPPI);
+    Band1->addWidget(CBU);
+    connect(CBPPI, &QComboBox::activated, this, &MainWindow::resolutionChosen);
+    connect(CBU, &QComboBox::activated, this, &MainWindow::unitsChosen);
+
+    addToolBarBreak();
+    Band2 = addToolBar("Настройка графика");
+    Band2->setObjectName("Band2");
+    CoolBar3 = new BandSlots(Band2);
+    CoolBar3->setObjectName("CoolBar3");
+    Band2->addWidget(CoolBar3);
+    Band3 = addToolBar("Данные гистограммы");
+    Band3->setObjectName("Band3");
+    CoolBar1 = new BandSlots(Band3);
+    CoolBar1->setObjectName("CoolBar1");
+    Band3->addWidget(CoolBar1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    QToolBar* bands[] = { Band0, Band1, Band2, Band3 };
+    for (int i = 0; i < 4; ++i) {
+        bands[i]->setMovable(false);
+        QAction* a = PopupMenu1->addAction(bands[i]->windowTitle());
+        a->setCheckable(true);
+        a->setChecked(true);
+        QToolBar* band = bands[i];
+        connect(a, &QAction::toggled, this, [band, a, i](bool on) {
+            // The file band cannot be hidden.
+            if (i == 0 && !on) {
+                a->setChecked(true);
+                return;
+            }
+            band->setVisible(on);
+        });
+        m_bandActions[i] = a;
+    }
+}
+
+QMenu* MainWindow::createPopupMenu()
+{
+    // QMainWindow deletes the menu it gets; hand it a copy that shares the check actions.
+    auto* menu = new QMenu(this);
+    for (QAction* a : m_bandActions)
+        menu->addAction(a);
+    return menu;
+}
+
+char MainWindow::decimalSeparator() const
+{
+    const QString point = QLocale::system().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
+}
+
+void MainWindow::startUp(const QString& folder, const QString& path)
+{
+    if (!path.isEmpty()) {
+        m_fileName = path;
+        show();
+        openFile(path, false);
+        return;
+    }
+    const QString handOff = QDir(folder).filePath("data.tmp");
+    if (QFileInfo::exists(handOff)) {
+        m_fileName = handOff;
+        show();
+        openFile(handOff, false);
+    }
+}
+
+void MainWindow::openResults()
+{
+    const QString path = Messages::openFileName(this, kOpenFilter);
+    if (path.isEmpty())
+        return;
+    m_fileName = path;
+    openFile(path, false);
+}
+
+void MainWindow::addResults()
+{
+    const QString path = Messages::openFileName(this, kOpenFilter);
+    if (path.isEmpty())
+        return;
+    m_fileName = path;
+    openFile(path, true);
+}
+
+void MainWindow::compareResults()
+{
+    const QString path = Messages::openFileName(this, kOpenFilter);
+    if (path.isEmpty())
+        return;
+    m_fileName = path;
+    compareFile(path);
+}
+
+void MainWindow::saveChartAs()
+{
+    if (ChartWindow* chart = activeChart())
+        chart->saveChartAs();
+}
+
+void MainWindow::showFileStatistics()
+{
+    if (m_fileStatisticsWindow) {
+        m_fileStatisticsWindow->show();
+        m_fileStatisticsWindow->raise();
+    }
+}
+
+bool MainWindow::openFile(const QString& path, bool append)
+{
+    m_fileName = path;
+    sift::ResultsContent content;
+    std::string text;
+    std::string error;
+    sift::ReadResult read;
+    if (!sift::readWholeFile(path.toStdString(), text, error))
+        read = { false, error };
+    else
+        read = sift::parseResults(text, content);
+    if (!read.ok) {
+        Messages::info(this, kProgramTitle, QString::fromStdString(read.error));
+        return false;
+    }
+    // Charts of no values cannot be drawn: an empty file is refused and the earlier data stays.
+    if (content.recordCount() == 0) {
+        Messages::info(
+            this, kProgramTitle, "Файл " + QDir::toNativeSeparators(path) + " не содержит результатов измерений.");
+        return false;
+    }
+    sift::applyResults(std::move(content), m_data, append);
+
+    m_pixelUnits = true;
+    CBU->setCurrentIndex(0);
+    m_resolution = short(m_data.fileResolution);
+    selectFileResolution();
+
+    auto* fileStatisticsWindow = new FileStatisticsWindow(this);
+    closeAllCharts();
+    delete m_fileStatisticsWindow;
+    m_fileStatisticsWindow = fileStatisticsWindow;
+    m_fileStatisticsWindow->setWindowTitle(m_fileName);
+    m_fileStatisticsWindow->fill(m_data.values, m_data.valuesPerRecord(), decimalSeparator(), m_progressWindow);
+
+    sortWithProgress(m_data.values);
+
+    if (m_data.valuesPerRecord() > 4)
+        createChart(5, m_data.values[4], m_data.comparison[4]);
+    for (int number : { 4, 3, 2, 1 }) {
+        const auto list = std::size_t(sift::chartKind(number).list);
+        createChart(number, m_data.values[list], m_data.comparison[list]);
+    }
+    MdiArea->tileSubWindows();
+    NFileStat->setEnabled(true);
+    WindowMenu->setEnabled(true);
+    WindowMenu->menuAction()->setEnabled(true);
+    return true;
+}
+
+void MainWindow::createChart(int number, const std::vector<double>& values, const std::vector<double>& comparison)
+{
+    const sift::ChartKind& kind = sift::chartKind(number);
+    auto* chart = new ChartWindow(this, number);
+    m_charts[std::size_t(number - 1)] = chart;
+    chart->setSlot(int(charts().size()) - 1);
+    CoolBar1->host(chart->slot(), chart->ToolBar1);
+    CoolBar3->host(chart->slot(), chart->ToolBar2);
+    // The bands are at least as wide as the tool bars they host.
+    Band3->setMinimumWidth(std::max(Band3->minimumWidth(), chart->ToolBar1->sizeHint().width() + 16));
+    Band2->setMinimumWidth(std::max(Band2->minimumWidth(), chart->ToolBar2->sizeHint().width() + 16));
+    chart->setWindowTitle(kind.caption);
+    chart->setChartTitle(kind.title);
+    chart->setBottomAxisTitle(kind.axisAfterLoad);
+    MdiArea->addSubWindow(chart);
+    chart->show();
+    chart->buildFromScratch(values, comparison);
+}
+
+void MainWindow::sortWithProgress(sift::ValueLists& lists)
+{
+    m_progressWindow->start("Сортировка данных...");
+    for (int k = 0; k < sift::kValueListCount; ++k) {
+        m_progressWindow->setProgress(20 * (k + 1));
+        sift::sortValues(lists[std::size_t(k)]);
+    }
+    m_progressWindow->finish();
+}
+
+void MainWindow::selectFileResolution()
+{
+    for (int i = 0; i < 4; ++i)
+        if (kResolutions[i] == m_resolution)
+            CBPPI->setCurrentIndex(i);
+}
+
+bool MainWindow::compareFile(const QString& path)
+{
+    const sift::CompareResult r = sift::readComparisonFile(path.toStdString(), m_data);
+    if (r.status == sift::CompareResult::Status::ColCount) {
+        Messages::info(this, QString(), "ColCount");
+        return false;
+    }
+    if (r.resolutionDiffers)
+        Messages::info(this, QString(), "DPI");
+    if (r.status == sift::CompareResult::Status::Error) {
+        Messages::info(this, kProgramTitle, QString::fromStdString(r.error));
+        return false;
+    }
+    m_pixelUnits = true;
+    CBU->setCurrentIndex(0);
+    m_resolution = short(m_data.fileResolution);
+    selectFileResolution();
+    sortWithProgress(m_data.comparison);
+    for (int number : { 5, 3, 4, 2, 1 }) {
+        ChartWindow* c = chart(number);
+        if (!c || (number == 5 && m_data.valuesPerRecord() <= 4))
+            continue;
+        const auto list = std::size_t(sift::chartKind(number).list);
+        c->buildFromScratch(m_data.values[list], m_data.comparison[list]);
+    }
+    MdiArea->tileSubWindows();
+    return true;
+}
+
+void MainWindow::resolutionChosen(int index)
+{
+    if (index >= 0 && index < 4)
+        m_resolution = short(kResolutions[index]);
+    MdiArea->setFocus();
+    if (!m_pixelUnits)
+        for (ChartWindow* c : charts())
+            c->redraw();
+}
+
+void MainWindow::unitsChosen(int index)
+{
+    m_pixelUnits = index == 0;
+    MdiArea->setFocus();
+    for (ChartWindow* c : charts()) {
+        const sift::ChartKind& kind = sift::chartKind(c->number());
+        c->setBottomAxisTitle(m_pixelUnits ? kind.axisPixels : kind.axisMillimetres);
+        c->redraw();
+    }
+}
+
+void MainWindow::closeAllCharts()
+{
+    if (charts().isEmpty())
+        return;
+    CoolBar1->detachAll();
+    CoolBar3->detachAll();
+    mergeMenus(nullptr);
+    for (int i = 4; i >= 0; --i) {
+        if (ChartWindow* c = m_charts[std::size_t(i)])
+            c->destroyForm();
+        m_charts[std::size_t(i)] = nullptr;
+    }
+}
+
+ChartWindow* MainWindow::chart(int number) const
+{
+    return number >= 1 && number <= 5 ? m_charts[std::size_t(number - 1)].data() : nullptr;
+}
+
+QList<ChartWindow*> MainWindow::charts() const
+{
+    QList<ChartWindow*> out;
+    for (const auto& c : m_charts)
+        if (c)
+            out << c.data();
+    return out;
+}
+
+ChartWindow* MainWindow::activeChart() const
+{
+    return qobject_cast<ChartWindow*>(MdiArea->activeSubWindow());
+}
+
+void MainWindow::activated(QMdiSubWindow* window)
+{
+    auto* chart = qobject_cast<ChartWindow*>(window);
+    if (!chart || !charts().contains(chart)) {
+        return;
+    }
+    CoolBar1->showOnly(chart->slot());
+    CoolBar3->showOnly(chart->slot());
+    mergeMenus(chart);
+}
+
+void MainWindow::mergeMenus(ChartWindow* chart)
+{
+    // The active chart's menus take the place of the main "Файл" menu.
+    for (QAction* a : m_mergedMenus)
+        menuBar()->removeAction(a);
+    m_mergedMenus.clear();
+    FileMenu->menuAction()->setVisible(chart == nullptr);
+    if (!chart)
+        return;
+    for (QMenu* m : chart->menus()) {
+        menuBar()->insertMenu(DataMenu->menuAction(), m);
+        m_mergedMenus << m->menuAction();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    closeAllCharts();
+    if (m_fileStatisticsWindow)
+        m_fileStatisticsWindow->close();
+    m_distributionWindow->close();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!charts().isEmpty())
+        MdiArea->tileSubWindows();
+}

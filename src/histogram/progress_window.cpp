@@ -1,0 +1,45 @@
+#include "progress_window.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+ProgressWindow::ProgressWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    , m_bar(new QProgressBar(this))
+{
+    setObjectName("PrForm");
+    setWindowTitle("Читается файл...");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_bar);
+    m_bar->setRange(0, 100);
+    m_bar->setTextVisible(false);
+    setFixedSize(313, 20);
+}
+
+void ProgressWindow::start(const QString& caption)
+{
+    setWindowTitle(caption);
+    m_bar->setValue(0);
+    if (QWidget* p = parentWidget())
+        move(p->geometry().center() - rect().center());
+    show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ProgressWindow::setProgress(int percent)
+{
+    m_bar->setValue(percent);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+int ProgressWindow::progress() const
+{
+    return m_bar->value();
+}
+
+void ProgressWindow::finish()
+{
+    hide();
+}

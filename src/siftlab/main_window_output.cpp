@@ -1,0 +1,184 @@
+// The result output commands of the main window: units, saving the results file, the hand-off
+// to the histogram program and export.
+
+#include "main_window.h"
+
+#include "busy_cursor.h"
+#include "export_window.h"
+#include "messages.h"
+#include "picture_dialog.h"
+#include "program_launcher.h"
+#include "results_table_model.h"
+#include "results_window.h"
+#include "units_window.h"
+
+#include "output/handoff.h"
+#include "output/results_writer.h"
+#include "output/units.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <stdexcept>
+
+namespace {
+
+// The system's decimal separator, which the millimetre cells are written and read with; a
+// separator that is not one plain character (no such locale is in use here) counts as the point.
+char systemDecimalSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
+}
+
+// Writes bytes into a file, created or emptied; the error text for the user, empty on success.
+QString writeWholeFile(const QString& fileName, const std::string& bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fileName + QStringLiteral(": ") + file.errorString();
+    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.flush())
+        return fileName + QStringLiteral(": ") + file.errorString();
+    file.close();
+    return QString();
+}
+
+// The status bar during the hand-off: maximum the row count, position and percentage per row,
+// the processing message without Esc; no event processing.
+class HandOffProgress : public sift::Progress {
+public:
+    explicit HandOffProgress(MainWindow& main)
+        : m_main(main)
+    {
+    }
+    void begin(long max) override { m_main.beginProgress(max, false); }
+    bool step(long position) override
+    {
+        m_main.showProgress(position);
+        return true;
+    }
+    void end() override { m_main.endProgress(); }
+
+private:
+    MainWindow& m_main;
+};
+
+} // namespace
+
+void MainWindow::changeUnits()
+{
+    const sift::ResultsTable& table = m_ws.resultsWindow->model().table();
+    if (!sift::hasMeasurements(table)) {
+        Messages::info(kAppCaption, QStringLiteral("Нет данных для перевода единиц измерения."));
+        return;
+    }
+    bool toPixels = false;
+    int places = m_ws.FractionDigits;
+    {
+        UnitsWindow dialog(this);
+        dialog.setUnitsArePixels(m_ws.UnitsArePixels);
+        dialog.setPlaces(m_ws.FractionDigits);
+        if (dialog.exec() != QDialog::Accepted || dialog.pixelsChosen() == m_ws.UnitsArePixels)
+            return;
+        toPixels = dialog.pixelsChosen();
+        places = dialog.places();
+    }
+
+    QString error;
+    {
+        BusyCursor busy;
+        const char separator = systemDecimalSeparator();
+        try {
+            // The core converts all or nothing: a table with a cell that is not a number stays as
+            // it was, and so does its unit.
+            sift::ResultsTable converted = table;
+            if (toPixels) {
+                const sift::MillimetreScale scale { m_ws.ConversionDpi, m_ws.ConversionPlaces };
+                m_ws.FractionDigits = uint8_t(sift::convertToPixels(converted, scale, separator));
+            } else {
+                const sift::MillimetreScale scale { m_ws.Dpi, places };
+                m_ws.FractionDigits = uint8_t(sift::convertToMillimetres(converted, scale, separator));
+                m_ws.ConversionDpi = m_ws.Dpi;
+                m_ws.ConversionPlaces = uint8_t(places);
+            }
+            m_ws.resultsWindow->model().update([&](sift::ResultsTable& cells) { cells = std::move(converted); });
+            m_ws.UnitsArePixels = toPixels;
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        m_ws.resultsWindow->autoSizeColumns();
+    }
+    if (!error.isEmpty())
+        Messages::error(kAppCaption, error);
+}
+
+void MainWindow::saveResults()
+{
+    const sift::ResultsTable& table = m_ws.resultsWindow->model().table();
+    if (table.cell(0, 1).empty())
+        return;
+    PictureDialog dialog(PictureDialog::Mode::Save, QStringLiteral("SaveDialog1"),
+        QStringLiteral("Текстовый файл (*.txt)|*.txt|Все файлы (*.*)|*.*"), QStringLiteral("txt"), 1, this);
+    if (!dialog.execute())
+        return;
+
+    sift::ResultsFileOptions options;
+    options.unitsArePixels = m_ws.UnitsArePixels;
+    options.scale = { m_ws.ConversionDpi, m_ws.ConversionPlaces };
+    options.separator = systemDecimalSeparator();
+    if (!m_ws.UnitsArePixels && !table.isBranTable())
+        options.convertToPixels = Messages::question(QStringLiteral("Сохранение файла"),
+            QStringLiteral("Результаты измерений переведены в миллиметры. Перевести данные перед сохранением в "
+                           "пикселы?"));
+
+    QString error;
+    {
+        BusyCursor busy;
+        try {
+            // The content first: a cell that is not a number leaves an existing file untouched.
+            error = writeWholeFile(dialog.fileName(), sift::resultsFileContent(table, options));
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    if (!error.isEmpty())
+        Messages::error(kAppCaption, error);
+}
+
+void MainWindow::buildHistograms()
+{
+    const sift::ResultsTable& table = m_ws.resultsWindow->model().table();
+    if (!sift::hasMeasurements(table)) {
+        Messages::info(kAppCaption, QStringLiteral("Нет данных для построения гистограмм."));
+        return;
+    }
+    const QDir folder(QCoreApplication::applicationDirPath());
+    QString error;
+    {
+        BusyCursor busy;
+        HandOffProgress progress(*this);
+        try {
+            const sift::MillimetreScale scale { m_ws.ConversionDpi, m_ws.ConversionPlaces };
+            const std::string content
+                = sift::handOffContent(table, m_ws.UnitsArePixels, scale, systemDecimalSeparator(), &progress);
+            error = writeWholeFile(folder.filePath(QString::fromLatin1(sift::kHandOffFileName)), content);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    if (!error.isEmpty()) {
+        Messages::error(kAppCaption, error);
+        return;
+    }
+    // By its absolute path beside this program, never by a search; a failure to start is not
+    // reported (the file stays for a later start of the histogram program).
+    ProgramLauncher::startDetached(folder.filePath(QStringLiteral("histogram")));
+}
+
+void MainWindow::exportResults()
+{
+    ExportWindow dialog(*this, this);
+    dialog.exec();
+}
