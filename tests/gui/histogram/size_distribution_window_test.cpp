@@ -48,7 +48,7 @@ QString shown(double v)
 
 } // namespace
 
-class PsdWindowTest : public QObject {
+class SizeDistributionWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void init()
@@ -67,7 +67,7 @@ private:
     MainWindow* m_form = nullptr;
 };
 
-void PsdWindowTest::showsTheCharacteristicValuesOfTheChart()
+void SizeDistributionWindowTest::showsTheCharacteristicValuesOfTheChart()
 {
     ChartWindow* chart = m_form->chart(1);
     QVERIFY(chart->ToolBar2->findChildren<QWidget*>().size() > 0);
@@ -103,7 +103,7 @@ void PsdWindowTest::showsTheCharacteristicValuesOfTheChart()
     }
 }
 
-void PsdWindowTest::areaChartIsTakenAsEquivalentDiameters()
+void SizeDistributionWindowTest::areaChartIsTakenAsEquivalentDiameters()
 {
     ChartWindow* chart = m_form->chart(4);
     QVERIFY(chart->chartTitle().size() > 0);
@@ -116,7 +116,7 @@ void PsdWindowTest::areaChartIsTakenAsEquivalentDiameters()
     QCOMPARE(cell(psd, "x50"), shown(d.x50));
 }
 
-void PsdWindowTest::saveAndCopy()
+void SizeDistributionWindowTest::saveAndCopy()
 {
     SizeDistributionWindow* psd = openFrom(m_form->chart(1));
     QVERIFY(psd);
@@ -140,5 +140,5 @@ void PsdWindowTest::saveAndCopy()
     QVERIFY(copied->text().contains("x50 (пикс.)\t"));
 }
 
-QTEST_MAIN(PsdWindowTest)
-#include "psd_window_test.moc"
+QTEST_MAIN(SizeDistributionWindowTest)
+#include "size_distribution_window_test.moc"
