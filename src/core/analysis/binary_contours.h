@@ -2,6 +2,7 @@
 
 #include "analysis/contour_result.h"
 #include "base/display_values.h"
+#include "base/param_field.h"
 #include "base/progress.h"
 #include "imaging/picture.h"
 
@@ -14,6 +15,14 @@ struct BinaryContoursParams {
     static constexpr int kDefaultFilter = 10;
     /// Perimeter filter F.
     int filter = kDefaultFilter;
+
+    bool operator==(const BinaryContoursParams&) const = default;
+
+    /// The edit takes four characters, so 1000 can be typed.
+    static constexpr std::array<ParamField<BinaryContoursParams>, 1> fields()
+    {
+        return { { { "filter", "2", kMinFilter, kMaxFilter, kDefaultFilter, 4, 10, &BinaryContoursParams::filter } } };
+    }
 };
 
 /// Contours on a 1-bit picture: the scan phase of the flour analysis (kBinaryMapRules: same map, frame

@@ -2,6 +2,7 @@
 
 #include "analysis/contour_result.h"
 #include "base/display_values.h"
+#include "base/param_field.h"
 #include "base/progress.h"
 #include "imaging/picture.h"
 
@@ -20,6 +21,18 @@ struct ColourContoursParams {
     int level = kDefaultLevel;
     /// Perimeter filter F.
     int filter = kDefaultFilter;
+
+    bool operator==(const ColourContoursParams&) const = default;
+
+    /// The level's up-down stops at 1 where its trackbar goes down to 0; both edits take three
+    /// characters, so a filter of 1000 cannot be typed (the trackbar and the up-down reach it).
+    static constexpr std::array<ParamField<ColourContoursParams>, 2> fields()
+    {
+        return { {
+            { "level", "1", kMinLevel, kMaxLevel, kDefaultLevel, 3, 10, &ColourContoursParams::level, 1 },
+            { "filter", "2", kMinFilter, kMaxFilter, kDefaultFilter, 3, 10, &ColourContoursParams::filter },
+        } };
+    }
 };
 
 /// Contours on a colour picture (other depths than 24 bits are converted first): the particle engine

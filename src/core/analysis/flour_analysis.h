@@ -4,6 +4,7 @@
 #include "analysis/particle_measure.h"
 #include "analysis/shape_measures.h"
 #include "base/display_values.h"
+#include "base/param_field.h"
 #include "base/progress.h"
 #include "imaging/picture.h"
 
@@ -19,6 +20,13 @@ struct FlourParams {
     static constexpr int kDefaultFilter = 10;
     /// Perimeter filter F: a particle is measured only when its contour list has at least F points.
     int filter = kDefaultFilter;
+
+    bool operator==(const FlourParams&) const = default;
+
+    static constexpr std::array<ParamField<FlourParams>, 1> fields()
+    {
+        return { { { "filter", "2", kMinFilter, kMaxFilter, kDefaultFilter, 3, 10, &FlourParams::filter } } };
+    }
 };
 
 /// Whether a run draws its pictures. Without them the table, label positions and flags are the same;
