@@ -56,19 +56,20 @@ int runContours(const std::vector<std::string>& args)
             out = value;
     }
     if (!out)
-        throw cli::UsageError { "--out is required" };
+        throw cli::UsageError { "не указан параметр --out" };
     if (parsed.files.size() != 1)
-        throw cli::UsageError { "expected one picture IN (see siftlab-cli contours --help)" };
+        throw cli::UsageError { "нужен один файл изображения IN (см. siftlab-cli contours --help)" };
     const std::string& in = parsed.files[0];
 
     const sift::Picture picture = sift::loadPicture(in);
     if (picture.empty())
-        throw cli::UsageError { in + ": the picture is empty" };
+        throw cli::UsageError { in + ": Нет изображения." };
     const bool binary = picture.format() == sift::PixelFormat::Bit1;
     if (binary && level)
-        throw cli::UsageError { "--level applies to colour pictures only; " + in + " is 1-bit" };
+        throw cli::UsageError { "--level применим только к цветным изображениям, а " + in + " — бинарное" };
     if (!binary && measures == sift::Measures::Extended)
-        throw cli::UsageError { "--measures extended applies to 1-bit pictures only (binarize " + in + " first)" };
+        throw cli::UsageError { "--measures extended применим только к бинарным изображениям (сначала выполните "
+                                "бинаризацию " + in + ")" };
     sift::DisplayOptions display;
     display.backgroundIsBlack = blackBackground.value_or(cli::detectedBlackBackground(picture));
 

@@ -19,8 +19,8 @@ int wholeNumberOption(const std::string& option, const std::string& text, int lo
         used = 0;
     }
     if (used == 0 || used != text.size() || value < low || value > high)
-        throw UsageError { option + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high)
-            + ", not '" + text + "'" };
+        throw UsageError { option + ": нужно целое число от " + std::to_string(low) + " до " + std::to_string(high)
+            + ", а не «" + text + "»" };
     return value;
 }
 
@@ -30,7 +30,7 @@ sift::Measures measuresOption(const std::string& text)
         return sift::Measures::Standard;
     if (text == "extended")
         return sift::Measures::Extended;
-    throw UsageError { "--measures is standard or extended, not '" + text + "'" };
+    throw UsageError { "--measures: нужно standard или extended, а не «" + text + "»" };
 }
 
 const char kExtendedMeasuresHeader[] = ",ecd,feret_max,feret_min,perimeter_est,circularity,aspect";
@@ -53,7 +53,7 @@ bool blackBackgroundOption(const std::string& text)
         return true;
     if (text == "white")
         return false;
-    throw UsageError { "--background is black or white, not '" + text + "'" };
+    throw UsageError { "--background: нужно black или white, а не «" + text + "»" };
 }
 
 bool detectedBlackBackground(const sift::Picture& picture)
@@ -82,10 +82,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& args, const std::
             value = arg.substr(equals + 1);
         }
         if (std::find(known.begin(), known.end(), name) == known.end())
-            throw UsageError { "unknown option '" + name + "'" };
+            throw UsageError { "неизвестный параметр «" + name + "»" };
         if (equals == std::string::npos) {
             if (i + 1 >= args.size())
-                throw UsageError { name + " needs a value" };
+                throw UsageError { name + ": не указано значение" };
             value = args[++i];
         }
         parsed.options.emplace_back(name, value);

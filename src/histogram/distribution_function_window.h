@@ -20,4 +20,7 @@ public:
     QLineSeries* upperLimitLine = nullptr; // upper limit
     QLineSeries* lowerLimitLine = nullptr; // lower limit
     QChart* Chart1 = nullptr;
+
+private:
+    bool m_placed = false;
 };

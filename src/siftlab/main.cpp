@@ -13,5 +13,6 @@ int main(int argc, char** argv)
     std::unique_ptr<MainWindow> window = startSiftlab(files);
     const int code = app.exec();
     window.reset(); // writes section "main" while the application still exists
+    reportSettingsProblem();
     return code;
 }

@@ -1,8 +1,11 @@
 #include "picture_window.h"
 
+#include "adjustment_window.h"
 #include "busy_cursor.h"
+#include "filter_window.h"
 #include "main_window.h"
 #include "messages.h"
+#include "picture_commands.h"
 #include "picture_view.h"
 #include "workspace.h"
 
@@ -284,33 +287,33 @@ void PictureWindow::adjustPicture()
         Messages::info(QStringLiteral("Настройка изображения"), QStringLiteral("Изображение должно быть цветное."));
         return;
     }
-    // The adjustment effects window is not part of the program yet: the command ends after
-    // its check, before converting anything.
+    AdjustmentWindow::showFor(m_main);
 }
 
 void PictureWindow::smoothPicture()
 {
-    // The smoothing filter window is not part of the program yet.
+    FilterWindow window(m_main, &m_main);
+    window.exec();
 }
 
 void PictureWindow::invertPicture()
 {
-    // Inversion of the source picture is not part of the program yet.
+    PictureCommands::invert(m_ws);
 }
 
 void PictureWindow::autoContrast()
 {
-    // Autocontrast of the source picture is not part of the program yet.
+    PictureCommands::autocontrast(m_ws);
 }
 
 void PictureWindow::equalizePicture()
 {
-    // Equalization of the source picture is not part of the program yet.
+    PictureCommands::equalize(m_ws);
 }
 
 void PictureWindow::levelBackground()
 {
-    // Background levelling of the source picture is not part of the program yet.
+    PictureCommands::levelBackground(m_ws);
 }
 
 bool PictureWindow::handleKey(QKeyEvent* event)

@@ -1,18 +1,35 @@
 #include "startup.h"
 
+#include "form_storage.h"
 #include "main_window.h"
+#include "messages.h"
 #include "splash_window.h"
+
+#include "desktop/app_icon.h"
+#include "desktop/qt_russian.h"
 
 #include "settings/settings_store.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 
+void reportSettingsProblem()
+{
+    const std::string problem = FormStorage::settingsStore().problem();
+    if (!problem.empty())
+        Messages::error(kAppCaption, QString::fromStdString(problem));
+}
+
 std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ситоскопия"));
+    installQtRussianTranslation();
+    // Every window without an icon of its own (dialogs, the main window) shows the program's.
+    Q_INIT_RESOURCE(siftlab_icon); // the resource lives in a static library
+    QApplication::setWindowIcon(svgApplicationIcon(QStringLiteral(":/icons/siftlab.svg")));
     auto main = std::make_unique<MainWindow>();
 
     const QString logo = main->storage().readStoredValue(QStringLiteral("ShowLogoScreen"));
@@ -33,6 +50,8 @@ std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
     if (splash)
         splash->raise();
 
+    // A settings file that cannot be read or is read-only is left as it is: say so once now.
+    reportSettingsProblem();
     if (!files.isEmpty())
         main->openPictureFile(files.first());
     return main;

@@ -12,3 +12,7 @@ class MainWindow;
 /// leaves SourceWindow active); the display options applied; the main window shown maximised.
 /// Then the first of files, when given, is opened as by "Открыть...".
 std::unique_ptr<MainWindow> startSiftlab(const QStringList& files = {});
+
+/// Shows, in an error box, why the settings will not be saved (a settings file that cannot be
+/// read, or a read-only one); nothing when they will. Called at start and at exit.
+void reportSettingsProblem();

@@ -230,8 +230,8 @@ TEST(MeasuresCli, FlourAndContoursAddTheExtendedColumns)
     sift::saveBmp(picture.toBit24(), colour);
     const CliRun refused = runCli("contours --measures extended --out " + ::testing::TempDir() + "k2.bmp " + colour);
     EXPECT_EQ(refused.status, 2);
-    EXPECT_NE(refused.out.find("1-bit pictures only"), std::string::npos) << refused.out;
+    EXPECT_NE(refused.out.find("применим только к бинарным изображениям"), std::string::npos) << refused.out;
     const CliRun bad = runCli("flour --measures all " + path);
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.out.find("--measures is standard or extended"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("--measures: нужно standard или extended"), std::string::npos) << bad.out;
 }

@@ -31,12 +31,12 @@ public:
         std::memset(m_canvas.row(y) + x0, m_fill, std::size_t(x1 - x0 + 1));
     }
 
-    void kept(std::size_t index, const std::vector<Point>& contour, int64_t fillCount) override
+    void kept(std::size_t index, const std::vector<Point>& contour, int64_t) override
     {
         indices.push_back(index);
         contours.add(contour);
         if (m_extended && contour.size() >= 2)
-            shapes.push_back(m_shapeMeasurer.measureFilled(contour, fillCount));
+            shapes.push_back(m_shapeMeasurer.measure(contour));
     }
 
     std::vector<std::size_t> indices;

@@ -66,7 +66,7 @@ public:
             entry.chordTo = measured.chordTo;
             measures.push_back(measured.measure);
             if (m_extended)
-                shapes.push_back(m_shapeMeasurer.measureFilled(contour, fillCount));
+                shapes.push_back(m_shapeMeasurer.measure(contour));
         }
         if (!m_keepContours)
             return; // the entries serve the drawing only

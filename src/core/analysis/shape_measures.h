@@ -42,6 +42,10 @@ enum class Measures { Standard, Extended };
 /// The constants were fitted on rendered ellipses and polygons of 3 to 80 px at random angles.
 inline constexpr double kFeretCapDensity = 2.0;
 inline constexpr double kFeretCapDepth = 1.0;
+/// The integral is taken by the midpoint rule in kFeretCapSteps steps, and stops once
+/// kFeretCapDensity * a(t) passes kFeretCapCutoff (the rest adds under 0.001 px).
+inline constexpr int kFeretCapSteps = 4;
+inline constexpr double kFeretCapCutoff = 7.0;
 inline constexpr double kFeretMinPixelSide = 0.4;
 
 /// Perimeter estimator of an 8-connected contour of pixel centres: a * (axial steps) + b * (diagonal
@@ -67,9 +71,11 @@ struct ChainCounts {
 };
 ChainCounts chainCounts(const std::vector<Point>& contour);
 
-/// The pixels of a particle counted once: its fill count (pixels of the inside and holes the fill
-/// cleared, contour cells not among them) plus the distinct points of its contour.
-int64_t particlePixelArea(const std::vector<Point>& contour, int64_t fillCount);
+/// The pixels enclosed by an outer contour P_0 .. P_(N - 1) (the last point repeating P_0), the contour
+/// and every hole included, each counted once: by Pick's theorem, A + B / 2 + 1 with A the area of the
+/// path through the centres and B its steps. (The engine's fill count leaves out a hole cell that lies
+/// right of a contour point, where no run starts.)
+int64_t enclosedPixelCount(const std::vector<Point>& contour);
 
 /// Convex hull of a set of points, as its vertices in counter-clockwise order on the screen (y down)
 /// starting at the lowest-then-leftmost point, without collinear points. One vertex for a single
@@ -87,31 +93,25 @@ struct CaliperDiameters {
 };
 CaliperDiameters caliperDiameters(const std::vector<Point>& hull, double pixelSide);
 
-/// The expected gap beyond a convex polygon's extreme point in the direction (ux, uy) (a unit vector),
-/// as described at kFeretCapDensity, by the midpoint rule in steps of 0.05 px.
+/// The expected gap beyond a convex polygon (vertices counter-clockwise as convexHull gives them) past
+/// its extreme point in the direction (ux, uy) (a unit vector), as described at kFeretCapDensity.
 double capGap(const std::vector<Point>& hull, double ux, double uy);
 
 /// Computes the shape measures of particles one after another, keeping its work buffers.
 class ShapeMeasurer {
 public:
     /// The measures of the particle with outer contour P_0 .. P_(N - 1) (N >= 1; the last point repeats
-    /// P_0 when N > 1) and pixelArea pixels, holes included (particlePixelArea). The perimeter of a
-    /// particle of one or two pixels is that of its equivalent circle.
-    ShapeMeasures measure(const std::vector<Point>& contour, int64_t pixelArea);
-    /// particlePixelArea without allocating.
-    int64_t pixelArea(const std::vector<Point>& contour, int64_t fillCount);
-    /// measure(contour, pixelArea(contour, fillCount)).
-    ShapeMeasures measureFilled(const std::vector<Point>& contour, int64_t fillCount)
-    {
-        return measure(contour, pixelArea(contour, fillCount));
-    }
+    /// P_0 when N > 1): the ECD from enclosedPixelCount; the largest Feret diameter that of the centre
+    /// hull (convexHull) plus capGap at both ends of its diameter, the smallest that of the hull widened
+    /// by a square of side kFeretMinPixelSide (caliperDiameters), but for a hull of one or two points:
+    /// then both are those of the pixel squares' hull (caliperDiameters with side 1); the perimeter from
+    /// chainCounts, that of the equivalent circle for a lone pixel. One pass over the contour.
+    ShapeMeasures measure(const std::vector<Point>& contour);
 
 private:
     std::vector<int32_t> m_left;
     std::vector<int32_t> m_right;
-    std::vector<Point> m_extremes;
     std::vector<Point> m_hull;
-    std::vector<Point> m_sorted;
 };
 
 } // namespace sift

@@ -5,13 +5,16 @@
 
 namespace sift {
 
-ResultsTable particleResultsTable(const std::vector<ParticleMeasure>& rows)
+ResultsTable particleResultsTable(const std::vector<ParticleMeasure>& rows, ParticleTableOptions options)
 {
     ResultsTable table;
+    if (rows.empty() && !options.titlesWhenEmpty)
+        return table;
+    const bool light = options.lightColumn
+        || std::any_of(rows.begin(), rows.end(), [](const ParticleMeasure& m) { return m.lightArea; });
+    table.setParticleTitles(light);
     if (rows.empty())
         return table;
-    const bool light = std::any_of(rows.begin(), rows.end(), [](const ParticleMeasure& m) { return m.lightArea; });
-    table.setParticleTitles(light);
     table.setRowCount(int(rows.size()) + 1);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ParticleMeasure& m = rows[i];

@@ -76,6 +76,68 @@ bool literalOnHull(const std::vector<Point>& hull, Point p)
     return true;
 }
 
+// The pixels inside an outer contour: everything in its bounding box that the background outside cannot
+// reach by 4-neighbour steps around the contour cells.
+int64_t literalEnclosed(const std::vector<Point>& contour)
+{
+    int x0 = contour[0].x, x1 = x0, y0 = contour[0].y, y1 = y0;
+    for (const Point& p : contour) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const int w = x1 - x0 + 3, h = y1 - y0 + 3;
+    std::vector<int> cell(std::size_t(w * h), 0); // 1 contour, 2 outside
+    for (const Point& p : contour)
+        cell[std::size_t((p.y - y0 + 1) * w + (p.x - x0 + 1))] = 1;
+    std::vector<int> stack = { 0 };
+    cell[0] = 2;
+    while (!stack.empty()) {
+        const int at = stack.back();
+        stack.pop_back();
+        const int x = at % w, y = at / w;
+        const int next[4][2] = { { x + 1, y }, { x - 1, y }, { x, y + 1 }, { x, y - 1 } };
+        for (const auto& [nx, ny] : next)
+            if (nx >= 0 && ny >= 0 && nx < w && ny < h && cell[std::size_t(ny * w + nx)] == 0) {
+                cell[std::size_t(ny * w + nx)] = 2;
+                stack.push_back(ny * w + nx);
+            }
+    }
+    return std::count_if(cell.begin(), cell.end(), [](int c) { return c != 2; });
+}
+
+// The expected end gap by clipping the polygon at every sample depth and measuring the cap's area.
+double literalCapGap(const std::vector<Point>& hull, double ux, double uy)
+{
+    double top = -INFINITY;
+    for (const Point& p : hull)
+        top = std::max(top, p.x * ux + p.y * uy);
+    double gap = 0;
+    for (int k = 0; k < kFeretCapSteps; ++k) {
+        const double level = top - (k + 0.5) * kFeretCapDepth / kFeretCapSteps;
+        std::vector<std::pair<double, double>> cap;
+        for (std::size_t i = 0; i < hull.size(); ++i) {
+            const Point a = hull[i], b = hull[(i + 1) % hull.size()];
+            const double da = a.x * ux + a.y * uy - level, db = b.x * ux + b.y * uy - level;
+            if (da >= 0)
+                cap.push_back({ a.x, a.y });
+            if ((da >= 0) != (db >= 0)) {
+                const double t = da / (da - db);
+                cap.push_back({ a.x + t * (b.x - a.x), a.y + t * (b.y - a.y) });
+            }
+        }
+        double twice = 0;
+        for (std::size_t i = 0; i < cap.size(); ++i)
+            twice += cap[i].first * cap[(i + 1) % cap.size()].second - cap[(i + 1) % cap.size()].first * cap[i].second;
+        const double exponent = kFeretCapDensity * std::abs(twice) / 2;
+        if (exponent > kFeretCapCutoff)
+            break;
+        gap += std::exp(-exponent);
+    }
+    return gap * kFeretCapDepth / kFeretCapSteps;
+}
+
 } // namespace
 
 // Random point clouds: the hull holds every point, its vertices are points of the set with strictly
@@ -113,18 +175,19 @@ TEST(ShapeMeasures, HullAndCalipersMatchTheLiteralOnes)
     }
 }
 
-// Contours traced by the engine from random blobs: the step counts and the pixel area against
-// literal counts.
-TEST(ShapeMeasures, ChainCountsAndPixelArea)
+// Contours traced by the engine from random blobs: the step counts and the enclosed pixels against
+// literal counts, and the measures against the plain functions they are made of.
+TEST(ShapeMeasures, ChainCountsAreaAndMeasuresMatchTheLiteralOnes)
 {
     std::mt19937 rng(99);
     const Picture picture = randomBinaryPicture(rng, 300, 200, 0.45);
     ParticleMap map = ParticleMap::fromBit1(picture, true);
-    std::vector<int> before(map.data(), map.data() + std::size_t(map.width()) * std::size_t(map.height()));
     TraceCollector collector;
     NullProgress progress;
     scanMap(map, kBinaryMapRules, 0, collector, progress);
     ASSERT_GT(collector.particles.size(), 100u);
+    ShapeMeasurer measurer;
+    std::vector<Point> hull;
     for (const TracedParticle& p : collector.particles) {
         ChainCounts literal;
         std::vector<std::pair<int, int>> steps;
@@ -136,13 +199,49 @@ TEST(ShapeMeasures, ChainCountsAndPixelArea)
         for (std::size_t i = 0; i < steps.size(); ++i)
             literal.corners += steps[i] != steps[(i + 1) % steps.size()];
         EXPECT_EQ(chainCounts(p.contour), literal);
-        const std::set<std::pair<int, int>> distinct = [&] {
-            std::set<std::pair<int, int>> s;
-            for (const Point& q : p.contour)
-                s.insert({ q.x, q.y });
-            return s;
-        }();
-        EXPECT_EQ(particlePixelArea(p.contour, p.fillCount), p.fillCount + int64_t(distinct.size()));
+        const int64_t enclosed = literalEnclosed(p.contour);
+        EXPECT_EQ(enclosedPixelCount(p.contour), enclosed);
+
+        const ShapeMeasures m = measurer.measure(p.contour);
+        EXPECT_NEAR(m.ecd, std::sqrt(4 * double(enclosed) / std::numbers::pi), 1e-12);
+        convexHull(p.contour, hull);
+        if (hull.size() <= 2) {
+            EXPECT_NEAR(m.feretMax, caliperDiameters(hull, 1).max, 1e-12);
+            EXPECT_NEAR(m.feretMin, caliperDiameters(hull, 1).min, 1e-12);
+        } else {
+            // Any diameter pair may be the one taken.
+            const double diameter = caliperDiameters(hull, 0).max;
+            bool matched = false;
+            for (const Point& a : hull)
+                for (const Point& b : hull)
+                    if (std::abs(std::sqrt(double(squaredDistance(a, b))) - diameter) < 1e-12) {
+                        const double ux = (b.x - a.x) / diameter, uy = (b.y - a.y) / diameter;
+                        matched |= std::abs(diameter + literalCapGap(hull, ux, uy) + literalCapGap(hull, -ux, -uy)
+                                       - m.feretMax)
+                            < 1e-4;
+                    }
+            EXPECT_TRUE(matched) << m.feretMax;
+            const auto corners = widenedCorners(hull, kFeretMinPixelSide);
+            EXPECT_NEAR(m.feretMin, std::min(m.feretMax, literalMin(corners)), 1e-9);
+        }
+        const double perimeter = 0.98 * double(literal.axial) + 1.406 * double(literal.diagonal)
+            - 0.091 * double(literal.corners) + std::numbers::pi;
+        EXPECT_NEAR(m.perimeter, steps.empty() ? std::numbers::pi * m.ecd : perimeter, 1e-9);
+        EXPECT_NEAR(
+            m.circularity, std::min(1.0, 4 * std::numbers::pi * double(enclosed) / (m.perimeter * m.perimeter)), 1e-12);
+        EXPECT_NEAR(m.aspect, m.feretMin / m.feretMax, 1e-12);
+
+        // The same closed path started from its middle point (not the topmost row) measures the same.
+        if (p.contour.size() > 2) {
+            std::vector<Point> turned(p.contour.begin() + std::ptrdiff_t(p.contour.size() / 2), p.contour.end() - 1);
+            turned.insert(turned.end(), p.contour.begin(), p.contour.begin() + std::ptrdiff_t(p.contour.size() / 2));
+            turned.push_back(turned.front());
+            const ShapeMeasures t = measurer.measure(turned);
+            EXPECT_NEAR(t.ecd, m.ecd, 1e-12);
+            EXPECT_NEAR(t.perimeter, m.perimeter, 1e-9);
+            EXPECT_NEAR(t.feretMin, m.feretMin, 1e-9);
+            EXPECT_NEAR(t.feretMax, m.feretMax, 1e-4);
+        }
     }
 }
 
@@ -150,7 +249,7 @@ TEST(ShapeMeasures, SmallParticles)
 {
     ShapeMeasurer measurer;
     // A lone pixel is its square.
-    const ShapeMeasures one = measurer.measure({ { 5, 5 } }, 1);
+    const ShapeMeasures one = measurer.measure({ { 5, 5 } });
     EXPECT_NEAR(one.feretMax, std::sqrt(2.0), 1e-12);
     EXPECT_NEAR(one.feretMin, 1, 1e-12);
     EXPECT_NEAR(one.ecd, std::sqrt(4 / std::numbers::pi), 1e-12);
@@ -159,7 +258,7 @@ TEST(ShapeMeasures, SmallParticles)
     // A row of five pixels, traced there and back: five long, one wide.
     const std::vector<Point> row
         = { { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 }, { 5, 1 }, { 4, 1 }, { 3, 1 }, { 2, 1 }, { 1, 1 } };
-    const ShapeMeasures line = measurer.measure(row, particlePixelArea(row, 0));
+    const ShapeMeasures line = measurer.measure(row);
     EXPECT_NEAR(line.feretMax, std::hypot(5, 1), 1e-12);
     EXPECT_NEAR(line.feretMin, 1, 1e-12);
     EXPECT_NEAR(line.aspect, 1 / std::hypot(5, 1), 1e-12);
@@ -182,8 +281,7 @@ TEST(ShapeMeasures, AccuracyOnRenderedShapes)
         ASSERT_GT(shapes.size(), 3000u);
         std::vector<double> feret, feret20, feretMin, ecd, perimeter10, oldLength;
         for (const RenderedShape& r : shapes) {
-            const ShapeMeasures m
-                = measurer.measure(r.particle.contour, particlePixelArea(r.particle.contour, r.particle.fillCount));
+            const ShapeMeasures m = measurer.measure(r.particle.contour);
             const double e = std::abs(m.feretMax / r.shape.feretMax - 1);
             feret.push_back(e);
             if (r.shape.feretMax > 20)
@@ -242,7 +340,7 @@ TEST(ShapeMeasures, EnginesComputeThemBesideTheirRows)
         ShapeMeasurer measurer;
         for (const TracedParticle& p : collector.particles)
             if (p.contour.size() >= 2)
-                expected.push_back(measurer.measure(p.contour, particlePixelArea(p.contour, p.fillCount)));
+                expected.push_back(measurer.measure(p.contour));
         EXPECT_EQ(extended.shapes, expected);
 
         const ContourResult contours = run(BinaryContoursParams { filter }, picture, display, progress, Measures::Extended);

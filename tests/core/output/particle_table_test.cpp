@@ -52,4 +52,30 @@ TEST(ParticleTable, NoRowsGiveTheResetTable)
     EXPECT_EQ(particleResultsTable({}), ResultsTable());
 }
 
+TEST(ParticleTable, GrainAndGroatsKeepTheirTitlesWithoutRows)
+{
+    const ResultsTable empty = particleResultsTable({}, { .titlesWhenEmpty = true });
+    EXPECT_EQ(empty.rowCount(), 2);
+    EXPECT_EQ(empty.columnCount(), 5);
+    EXPECT_EQ(empty.cell(0, 0), "№");
+    EXPECT_EQ(empty.cell(4, 0), "Периметр");
+    EXPECT_EQ(empty.cell(0, 1), "");
+    EXPECT_FALSE(empty.hasData());
+
+    const ResultsTable emptyGroats = particleResultsTable({}, { .lightColumn = true, .titlesWhenEmpty = true });
+    EXPECT_EQ(emptyGroats.rowCount(), 2);
+    EXPECT_EQ(emptyGroats.columnCount(), 6);
+    EXPECT_EQ(emptyGroats.cell(5, 0), "Площадь (светл.)");
+
+    const ResultsTable groats = particleResultsTable(
+        { { 1, 10, 6, 40, 28, 38, {} }, { 2, 3, 3, 4, 8, 4, {} } }, { .lightColumn = true, .titlesWhenEmpty = true });
+    ASSERT_EQ(groats.rowCount(), 3);
+    ASSERT_EQ(groats.columnCount(), 6);
+    EXPECT_EQ(groats.cell(5, 0), "Площадь (светл.)");
+    EXPECT_EQ(rowText(groats, 1), (std::vector<std::string> { "1", "10", "6", "40", "28", "38" }));
+    EXPECT_EQ(rowText(groats, 2), (std::vector<std::string> { "2", "3", "3", "4", "8", "4" }));
+    EXPECT_EQ(
+        particleResultsTable({ { 1, 10, 6, 40, 28, std::nullopt, {} } }, { .titlesWhenEmpty = true }).columnCount(), 5);
+}
+
 } // namespace
