@@ -73,7 +73,7 @@ int main()
                 bestCpu[extended] = std::min(bestCpu[extended], cpuSeconds() - cpuStart);
                 best[extended] = std::min(
                     best[extended], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-                particles = std::size_t(result.table.rowCount() - 1);
+                particles = result.particles.size();
             }
         std::printf("flour %s, %zu particles: standard %.4f s (cpu %.4f), extended %.4f s (cpu %.4f), ratio %.3f "
                     "(cpu %.3f)\n",

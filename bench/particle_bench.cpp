@@ -17,6 +17,7 @@
 #include "analysis/flour_analysis.h"
 #include "base/pixel_allocator.h"
 #include "imaging/picture.h"
+#include "output/particle_table.h"
 
 #include <algorithm>
 #include <array>
@@ -194,10 +195,18 @@ long peakKiB()
     return -1;
 }
 
-FlourResult flour(const Picture& picture, Drawing drawing)
+// The analysis and its results table, as a run in the window or the command line makes it.
+struct FlourRun {
+    FlourResult result;
+    ResultsTable table;
+};
+
+FlourRun flour(const Picture& picture, Drawing drawing)
 {
     NullProgress progress;
-    return run(FlourParams {}, picture, DisplayOptions {}, progress, drawing);
+    FlourRun run { sift::run(FlourParams {}, picture, DisplayOptions {}, progress, drawing), {} };
+    run.table = particleResultsTable(run.result.particles);
+    return run;
 }
 
 // One case in this process; prints elapsed and processor seconds, VmHWM in KiB and the rows measured.
@@ -265,8 +274,8 @@ void benchSize(const Size& size, const std::string& self)
 {
     std::printf("\n== %s: %d x %d, about %d particles\n", size.name, size.width, size.height, size.particles);
     const Picture picture = makePicture(size, 1);
-    const FlourResult bareResult = flour(picture, Drawing::None);
-    const FlourResult drawnResult = flour(picture, Drawing::Pictures);
+    const FlourRun bareResult = flour(picture, Drawing::None);
+    const FlourRun drawnResult = flour(picture, Drawing::Pictures);
     std::printf("particles measured %d (same table with drawing: %s)\n", bareResult.table.rowCount() - 1,
         bareResult.table == drawnResult.table ? "yes" : "NO");
 

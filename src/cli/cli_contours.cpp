@@ -4,8 +4,8 @@
 #include "cli_progress.h"
 #include "command.h"
 
-#include "analysis/kontur1bit.h"
-#include "analysis/kontur24bit.h"
+#include "analysis/binary_contours.h"
+#include "analysis/colour_contours.h"
 #include "imaging/picture_io.h"
 
 #include <iostream>
@@ -77,11 +77,12 @@ int runContours(const std::vector<std::string>& args)
     {
         cli::TerminalProgress progress(sift::kContourCaption);
         if (binary)
-            result = sift::run(sift::Kontur1BitParams { filter.value_or(sift::Kontur1BitParams::kDefaultFilter) },
-                picture, display, progress, measures);
+            result
+                = sift::run(sift::BinaryContoursParams { filter.value_or(sift::BinaryContoursParams::kDefaultFilter) },
+                    picture, display, progress, measures);
         else
-            result = sift::run(sift::Kontur24BitParams { level.value_or(sift::Kontur24BitParams::kDefaultLevel),
-                                   filter.value_or(sift::Kontur24BitParams::kDefaultFilter) },
+            result = sift::run(sift::ColourContoursParams { level.value_or(sift::ColourContoursParams::kDefaultLevel),
+                                   filter.value_or(sift::ColourContoursParams::kDefaultFilter) },
                 picture, display, progress);
     }
     switch (result.outcome) {

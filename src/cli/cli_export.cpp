@@ -10,6 +10,7 @@
 #include "imaging/background.h"
 #include "imaging/picture_io.h"
 #include "output/export_writer.h"
+#include "output/particle_table.h"
 #include "output/results_reader.h"
 #include "output/units.h"
 
@@ -153,7 +154,7 @@ sift::ResultsTable tableFromPicture(
         throw std::runtime_error(name + ": анализ прерван");
     }
     unitsArePixels = true;
-    return std::move(result.table);
+    return sift::particleResultsTable(result.particles);
 }
 
 // The picture format the first bytes of the file show; Unknown for anything else, an unreadable

@@ -8,6 +8,7 @@
 #include "base/atomic_file.h"
 #include "imaging/picture_io.h"
 #include "output/comparison_writer.h"
+#include "output/particle_table.h"
 #include "output/results_writer.h"
 
 #include <algorithm>
@@ -121,17 +122,17 @@ int runFlour(const std::vector<std::string>& args)
         sift::saveBmp(result.lengthPicture, (std::filesystem::path(*imagesDir) / "length.bmp").string());
         sift::saveBmp(result.numbersPicture, (std::filesystem::path(*imagesDir) / "numbers.bmp").string());
     }
+    const sift::ResultsTable table = sift::particleResultsTable(result.particles);
     if (resultsPath) {
         std::optional<int> comparisonDpi;
         if (comparison)
             comparisonDpi = dpi.value_or(picture.dpiY() >= 1 && picture.dpiY() <= 32767 ? picture.dpiY() : 600);
-        writeResultsFile(result.table, *resultsPath, comparisonDpi);
+        writeResultsFile(table, *resultsPath, comparisonDpi);
     }
 
     const bool extended = measures == sift::Measures::Extended;
     std::string csv
         = std::string("n,length,width,area,perimeter") + (extended ? cli::kExtendedMeasuresHeader : "") + "\n";
-    const sift::ResultsTable& table = result.table;
     for (int row = 1; row < table.rowCount(); ++row) {
         for (int col = 0; col < 5; ++col) {
             csv += table.cell(col, row);

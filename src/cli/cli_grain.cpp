@@ -77,7 +77,7 @@ int runGrain(const std::vector<std::string>& args)
 
     if (imagesDir)
         cli::savePictureIn(result.lengthPicture, *imagesDir, "length.bmp");
-    const sift::ResultsTable table = sift::particleTable(result.rows, false);
+    const sift::ResultsTable table = sift::particleResultsTable(result.rows, { .titlesWhenEmpty = true });
     if (resultsPath)
         cli::writeResultsFile(table, *resultsPath);
     std::cout << cli::particleCsv(table, "n,length,width,area,perimeter", 5) << std::flush;

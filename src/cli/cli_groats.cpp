@@ -87,7 +87,8 @@ int runGroats(const std::vector<std::string>& args)
         cli::savePictureIn(result.lengthPicture, *imagesDir, "length.bmp");
         cli::savePictureIn(result.numbersPicture, *imagesDir, "numbers.bmp");
     }
-    const sift::ResultsTable table = sift::particleTable(result.rows, true);
+    const sift::ResultsTable table
+        = sift::particleResultsTable(result.rows, { .lightColumn = true, .titlesWhenEmpty = true });
     if (resultsPath)
         cli::writeResultsFile(table, *resultsPath);
     std::cout << cli::particleCsv(table, "n,length,width,area,perimeter,light_area", 6) << std::flush;

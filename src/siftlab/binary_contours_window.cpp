@@ -6,7 +6,7 @@
 #include "picture_window.h"
 #include "workspace.h"
 
-#include "analysis/kontur1bit.h"
+#include "analysis/binary_contours.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,9 +25,9 @@ BinaryContoursWindow::BinaryContoursWindow(MainWindow& main, QWidget* parent)
     group->setObjectName(QStringLiteral("GroupBox2"));
     NumberTriple::Setup setup;
     setup.number = 2;
-    setup.minimum = sift::Kontur1BitParams::kMinFilter;
-    setup.maximum = sift::Kontur1BitParams::kMaxFilter;
-    setup.value = sift::Kontur1BitParams::kDefaultFilter;
+    setup.minimum = sift::BinaryContoursParams::kMinFilter;
+    setup.maximum = sift::BinaryContoursParams::kMaxFilter;
+    setup.value = sift::BinaryContoursParams::kDefaultFilter;
     setup.maxLength = 4;
     setup.pageStep = 10;
     setup.hint = QStringLiteral("Установить значение фильтра по периметру объекта (0...1000 пкс).");
@@ -67,7 +67,7 @@ void BinaryContoursWindow::runPreview()
 
 void BinaryContoursWindow::restoreDefaults()
 {
-    m_filter->setValue(sift::Kontur1BitParams::kDefaultFilter);
+    m_filter->setValue(sift::BinaryContoursParams::kDefaultFilter);
 }
 
 void BinaryContoursWindow::confirm()
@@ -100,7 +100,7 @@ void BinaryContoursWindow::whenClosed()
 void BinaryContoursWindow::runExtraction()
 {
     m_lastFilter = uint16_t(m_filter->value());
-    sift::Kontur1BitParams params;
+    sift::BinaryContoursParams params;
     params.filter = m_lastFilter;
     const sift::DisplayOptions display = displayOptions();
     runContourExtraction(

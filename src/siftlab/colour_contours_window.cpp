@@ -7,7 +7,7 @@
 #include "up_down.h"
 #include "workspace.h"
 
-#include "analysis/kontur24bit.h"
+#include "analysis/colour_contours.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,9 +40,9 @@ ColourContoursWindow::ColourContoursWindow(MainWindow& main, QWidget* parent)
 {
     NumberTriple::Setup level;
     level.number = 1;
-    level.minimum = sift::Kontur24BitParams::kMinLevel;
-    level.maximum = sift::Kontur24BitParams::kMaxLevel;
-    level.value = sift::Kontur24BitParams::kDefaultLevel;
+    level.minimum = sift::ColourContoursParams::kMinLevel;
+    level.maximum = sift::ColourContoursParams::kMaxLevel;
+    level.value = sift::ColourContoursParams::kDefaultLevel;
     level.maxLength = 3;
     level.hint = QStringLiteral("Изменить значение уровня распознавания (0...255).");
     QGroupBox* group1 = nullptr;
@@ -52,9 +52,9 @@ ColourContoursWindow::ColourContoursWindow(MainWindow& main, QWidget* parent)
 
     NumberTriple::Setup filter;
     filter.number = 2;
-    filter.minimum = sift::Kontur24BitParams::kMinFilter;
-    filter.maximum = sift::Kontur24BitParams::kMaxFilter;
-    filter.value = sift::Kontur24BitParams::kDefaultFilter;
+    filter.minimum = sift::ColourContoursParams::kMinFilter;
+    filter.maximum = sift::ColourContoursParams::kMaxFilter;
+    filter.value = sift::ColourContoursParams::kDefaultFilter;
     filter.maxLength = 4;
     filter.hint = QStringLiteral("Установить значение фильтра по периметру объекта (0...1000 пкс).");
     QGroupBox* group2 = nullptr;
@@ -106,8 +106,8 @@ void ColourContoursWindow::runPreview()
 
 void ColourContoursWindow::restoreDefaults()
 {
-    m_level->setValue(sift::Kontur24BitParams::kDefaultLevel);
-    m_filter->setValue(sift::Kontur24BitParams::kDefaultFilter);
+    m_level->setValue(sift::ColourContoursParams::kDefaultLevel);
+    m_filter->setValue(sift::ColourContoursParams::kDefaultFilter);
 }
 
 void ColourContoursWindow::confirm()
@@ -141,7 +141,7 @@ void ColourContoursWindow::runExtraction()
 {
     m_lastLevel = uint8_t(m_level->value());
     m_lastFilter = uint16_t(m_filter->value());
-    sift::Kontur24BitParams params;
+    sift::ColourContoursParams params;
     params.level = m_lastLevel;
     params.filter = m_lastFilter;
     const sift::DisplayOptions display = displayOptions();

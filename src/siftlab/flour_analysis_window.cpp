@@ -12,6 +12,7 @@
 #include "workspace.h"
 
 #include "analysis/flour_analysis.h"
+#include "output/particle_table.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -161,9 +162,11 @@ void FlourAnalysisWindow::runAnalysis()
         break;
     case sift::AnalysisOutcome::Done:
         m_ws.Applied = true;
-        results->model().update([&result](sift::ResultsTable& table) { table = std::move(result.table); });
-        m_ws.LabelX = std::move(result.labelX);
-        m_ws.LabelY = std::move(result.labelY);
+        results->model().update(
+            [&result](sift::ResultsTable& table) { table = sift::particleResultsTable(result.particles); });
+        sift::LabelPositions labels = sift::labelPositions(result.particles);
+        m_ws.LabelX = std::move(labels.x);
+        m_ws.LabelY = std::move(labels.y);
         m_ws.ResultsPresent = true;
         length->setPicture(std::move(result.lengthPicture));
         numbers->setPicture(std::move(result.numbersPicture));

@@ -202,8 +202,9 @@ void GrainAnalysisWindow::runAnalysis()
     case sift::AnalysisOutcome::Done:
         // No message when no kernel was kept: the table keeps its titles and one empty row.
         m_ws.Applied = true;
-        results->model().update(
-            [&result](sift::ResultsTable& table) { table = sift::particleTable(result.rows, false); });
+        results->model().update([&result](sift::ResultsTable& table) {
+            table = sift::particleResultsTable(result.rows, { .titlesWhenEmpty = true });
+        });
         m_ws.ResultsPresent = result.resultsPresent();
         if (!numbers->pictureEmpty() && numbers->picture().format() != sift::PixelFormat::Bit8)
             numbers->setPicture(numbers->picture().toBit8());

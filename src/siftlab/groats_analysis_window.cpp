@@ -229,8 +229,9 @@ void GroatsAnalysisWindow::runAnalysis()
         break;
     case sift::AnalysisOutcome::Done:
         m_ws.Applied = true;
-        results->model().update(
-            [&result](sift::ResultsTable& table) { table = sift::particleTable(result.rows, true); });
+        results->model().update([&result](sift::ResultsTable& table) {
+            table = sift::particleResultsTable(result.rows, { .lightColumn = true, .titlesWhenEmpty = true });
+        });
         m_ws.LabelX = std::move(result.labelX);
         m_ws.LabelY = std::move(result.labelY);
         m_ws.ResultsPresent = true;

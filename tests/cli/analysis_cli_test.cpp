@@ -1,8 +1,9 @@
 #include "analysis/binarization.h"
+#include "analysis/binary_contours.h"
+#include "analysis/colour_contours.h"
 #include "analysis/flour_analysis.h"
-#include "analysis/kontur1bit.h"
-#include "analysis/kontur24bit.h"
 #include "imaging/picture_io.h"
+#include "output/particle_table.h"
 #include "output/results_reader.h"
 #include "output/results_writer.h"
 
@@ -180,7 +181,7 @@ TEST_F(AnalysisCli, FlourPrintsTheTableAsCsv)
     const FlourResult expected = run(FlourParams {}, discs, DisplayOptions {}, progress);
     ASSERT_EQ(expected.outcome, AnalysisOutcome::Done);
     ASSERT_EQ(cli("flour " + discsFile.string()), 0) << m_stderr;
-    EXPECT_EQ(m_stdout, csvOf(expected.table));
+    EXPECT_EQ(m_stdout, csvOf(particleResultsTable(expected.particles)));
 }
 
 TEST_F(AnalysisCli, FlourWritesResultsFileAndPictures)
@@ -196,7 +197,8 @@ TEST_F(AnalysisCli, FlourWritesResultsFileAndPictures)
 
     NullProgress progress;
     const FlourResult expected = run(FlourParams { 0 }, in, DisplayOptions {}, progress);
-    EXPECT_EQ(read(path("res.txt")), resultsFileContent(expected.table, ResultsFileOptions {}));
+    EXPECT_EQ(
+        read(path("res.txt")), resultsFileContent(particleResultsTable(expected.particles), ResultsFileOptions {}));
     const Picture length = loadPicture((images / "length.bmp").string());
     const Picture numbers = loadPicture((images / "numbers.bmp").string());
     EXPECT_EQ(length.format(), PixelFormat::Bit8);
@@ -272,13 +274,13 @@ TEST_F(AnalysisCli, ContoursByTheInputsDepth)
     const fs::path binaryFile = picture("binary.bmp", binary);
 
     ASSERT_EQ(cli("contours --filter 5 --out " + path("k1.bmp").string() + " " + binaryFile.string()), 0) << m_stderr;
-    const ContourResult k1 = run(Kontur1BitParams { 5 }, binary, DisplayOptions {}, progress);
+    const ContourResult k1 = run(BinaryContoursParams { 5 }, binary, DisplayOptions {}, progress);
     const Picture k1File = loadPicture(path("k1.bmp").string());
     EXPECT_EQ(k1File.format(), PixelFormat::Bit8);
     EXPECT_EQ(k1File.toBit24(), k1.numbersPicture.toBit24());
 
     ASSERT_EQ(cli("contours --level 60 --out " + path("k24.bmp").string() + " " + colourFile.string()), 0) << m_stderr;
-    const ContourResult k24 = run(Kontur24BitParams { 60, 20 }, colour, DisplayOptions {}, progress);
+    const ContourResult k24 = run(ColourContoursParams { 60, 20 }, colour, DisplayOptions {}, progress);
     const Picture k24File = loadPicture(path("k24.bmp").string());
     EXPECT_EQ(k24File.format(), PixelFormat::Bit24);
     EXPECT_EQ(k24File, k24.numbersPicture);

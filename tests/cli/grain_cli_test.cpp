@@ -106,9 +106,10 @@ TEST_F(GrainCli, GrainPrintsTheTableAndWritesItsFiles)
         cli("grain --min 10 --images " + path("img").string() + " --results " + path("res.txt").string() + " " + src),
         0)
         << m_stderr;
-    EXPECT_EQ(m_stdout, csvOf(particleTable(expected.rows, false), 5));
+    EXPECT_EQ(m_stdout, csvOf(particleResultsTable(expected.rows, { .titlesWhenEmpty = true }), 5));
     EXPECT_TRUE(m_stderr.empty()) << m_stderr;
-    EXPECT_EQ(read(path("res.txt")), resultsFileContent(particleTable(expected.rows, false), ResultsFileOptions {}));
+    EXPECT_EQ(read(path("res.txt")),
+        resultsFileContent(particleResultsTable(expected.rows, { .titlesWhenEmpty = true }), ResultsFileOptions {}));
     const Picture length = loadPicture(path("img/length.bmp").string());
     EXPECT_EQ(length.format(), PixelFormat::Bit24);
     EXPECT_TRUE(length == expected.lengthPicture);
@@ -126,7 +127,7 @@ TEST_F(GrainCli, GrainPrintsTheTableAndWritesItsFiles)
         = run(GrainParams { 45, 10, 100000 }, decodeJpeg(jpeg.data(), jpeg.size()), DisplayOptions {}, progress);
     ASSERT_GT(fromJpeg.count, 0u);
     ASSERT_EQ(cli("grain --min 10 --background black " + path("in.jpg").string()), 0) << m_stderr;
-    EXPECT_EQ(m_stdout, csvOf(particleTable(fromJpeg.rows, false), 5));
+    EXPECT_EQ(m_stdout, csvOf(particleResultsTable(fromJpeg.rows, { .titlesWhenEmpty = true }), 5));
 }
 
 TEST_F(GrainCli, GroatsPrintsSixColumns)
@@ -137,7 +138,8 @@ TEST_F(GrainCli, GroatsPrintsSixColumns)
     const GroatsResult expected = run(GroatsParams { 45, 100, 10 }, in, DisplayOptions {}, progress);
     ASSERT_EQ(expected.outcome, AnalysisOutcome::Done);
     ASSERT_EQ(cli("groats --inner 100 --filter 10 --images " + path("img").string() + " " + src), 0) << m_stderr;
-    EXPECT_EQ(m_stdout, csvOf(particleTable(expected.rows, true), 6));
+    EXPECT_EQ(
+        m_stdout, csvOf(particleResultsTable(expected.rows, { .lightColumn = true, .titlesWhenEmpty = true }), 6));
     EXPECT_TRUE(loadPicture(path("img/length.bmp").string()) == expected.lengthPicture);
     const Picture numbers = loadPicture(path("img/numbers.bmp").string());
     EXPECT_EQ(numbers.format(), PixelFormat::Bit8);

@@ -4,6 +4,7 @@
 #include "analysis/flour_analysis.h"
 
 #include <algorithm>
+#include <string>
 
 namespace sift {
 
@@ -33,11 +34,9 @@ Rows flourRows(const std::string& path, const BatchParams& params, Progress& pro
     Rows rows;
     if (r.outcome != AnalysisOutcome::Done)
         return rows;
-    for (int row = 1; row < r.table.rowCount(); ++row) {
-        if (r.table.cell(0, row).empty())
-            continue;
-        rows.push_back({ r.table.cell(1, row), r.table.cell(2, row), r.table.cell(3, row), r.table.cell(4, row) });
-    }
+    for (const ParticleMeasure& m : r.particles)
+        rows.push_back(
+            { std::to_string(m.length), std::to_string(m.width), std::to_string(m.area), std::to_string(m.perimeter) });
     return rows;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/param_field.h"
 #include "base/progress.h"
 #include "imaging/picture.h"
 
@@ -13,6 +14,19 @@ struct BinarizationParams {
     static constexpr int kDefaultUpper = 255;
     int lower = kDefaultLower;
     int upper = kDefaultUpper;
+
+    bool operator==(const BinarizationParams&) const = default;
+
+    /// The two limits as the binarization window shows them; each limit bounds the other.
+    static constexpr std::array<ParamField<BinarizationParams>, 2> fields()
+    {
+        return { {
+            { "lower", "1", kMinLimit, kMaxLimit, kDefaultLower, 3, 10, &BinarizationParams::lower, kMinLimit, -1, 0,
+                1 },
+            { "upper", "2", kMinLimit, kMaxLimit, kDefaultUpper, 3, 10, &BinarizationParams::upper, kMinLimit, 0, 0,
+                -1 },
+        } };
+    }
 };
 
 /// What a binarization leaves.

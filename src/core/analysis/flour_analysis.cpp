@@ -10,6 +10,7 @@
 #include "imaging/draw_indexed.h"
 
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -23,19 +24,34 @@ namespace {
 constexpr Colour kWhite = makeColour(255, 255, 255);
 
 // Keeps what the measurement pass needs of every surviving particle: its measures when it has at least
-// two points, and its contour when the pictures are drawn.
+// two points, and its contour and chord when the pictures are drawn, into which it paints the fill runs.
 class FlourCollector final : public ParticleSink {
 public:
     struct Entry {
         std::size_t index = 0; // k
         std::size_t contour = 0; // id in the contour store
         int32_t measure = -1; // index into measures, -1 for a lone pixel
+        Point chordFrom;
+        Point chordTo;
     };
 
-    FlourCollector(bool keepContours, Measures measures)
-        : m_keepContours(keepContours)
+    FlourCollector(IndexedCanvas* canvas, uint8_t fillSlot, Measures measures)
+        : m_keepContours(canvas != nullptr)
         , m_extended(measures == Measures::Extended)
+        , m_fill(fillSlot)
     {
+        // The canvas's rows from one base pointer (rows are evenly spaced), rather than a call per run.
+        if (canvas && canvas->height() > 0) {
+            m_canvasBase = canvas->row(0);
+            m_canvasStride = canvas->height() > 1 ? std::size_t(canvas->row(1) - m_canvasBase) : 0;
+        }
+    }
+
+    void fillRun(int y, int x0, int x1, const uint8_t*) override
+    {
+        if (m_canvasBase)
+            std::memset(
+                m_canvasBase + std::size_t(y) * m_canvasStride + std::size_t(x0), m_fill, std::size_t(x1 - x0 + 1));
     }
 
     void kept(std::size_t index, const std::vector<Point>& contour, int64_t fillCount) override
@@ -43,8 +59,12 @@ public:
         Entry entry;
         entry.index = index;
         if (contour.size() >= 2) {
+            MeasuredParticle measured = measureParticle(contour, fillCount, m_finder);
             entry.measure = int32_t(measures.size());
-            measures.push_back(measureParticle(contour, fillCount, m_finder));
+            measured.measure.number = int64_t(measures.size()) + 1;
+            entry.chordFrom = measured.chordFrom;
+            entry.chordTo = measured.chordTo;
+            measures.push_back(measured.measure);
             if (m_extended)
                 shapes.push_back(m_shapeMeasurer.measure(contour));
         }
@@ -62,6 +82,9 @@ public:
 private:
     bool m_keepContours;
     bool m_extended;
+    uint8_t m_fill;
+    uint8_t* m_canvasBase = nullptr;
+    std::size_t m_canvasStride = 0;
     LengthChordFinder m_finder;
     ShapeMeasurer m_shapeMeasurer;
 };
@@ -114,10 +137,11 @@ bool measurementPass(
             const FlourCollector::Entry& entry = collector.entries[next++];
             if (entry.measure >= 0) {
                 const ParticleMeasure& m = collector.measures[std::size_t(entry.measure)];
-                length->line(m.chordFrom.x, m.chordFrom.y, m.chordTo.x, m.chordTo.y, pictures->lengthLine);
+                length->line(
+                    entry.chordFrom.x, entry.chordFrom.y, entry.chordTo.x, entry.chordTo.y, pictures->lengthLine);
                 char digits[24];
-                const auto written = std::to_chars(std::begin(digits), std::end(digits), entry.measure + 1);
-                numbers->number(m.start.x, m.start.y, std::string_view(digits, std::size_t(written.ptr - digits)),
+                const auto written = std::to_chars(std::begin(digits), std::end(digits), m.number);
+                numbers->number(m.label.x, m.label.y, std::string_view(digits, std::size_t(written.ptr - digits)),
                     pictures->text, pictures->transparent, 0);
             }
             collector.contours.get(entry.contour, contour);
@@ -154,12 +178,11 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
         BlockList<ParticleMeasure> measures;
         BlockList<ShapeMeasures> shapes;
         {
-            FlourCollector collector(pictures.has_value(), extended);
+            FlourCollector collector(pictures ? &pictures->numbers : nullptr, pictures ? pictures->fill : 0, extended);
             ScanPhase phase;
             {
                 ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
-                phase = scanBinaryMap(map, params.filter, pictures ? &pictures->numbers : nullptr,
-                    pictures ? pictures->fill : 0, collector, progress);
+                phase = scanMap(map, kBinaryMapRules, params.filter, collector, progress);
             }
             if (phase.cancelled || !measurementPass(phase, collector, pictures, progress))
                 return finished(AnalysisOutcome::Cancelled);
@@ -173,21 +196,9 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
 
         FlourResult result;
         result.outcome = AnalysisOutcome::Done;
-        result.table.setParticleTitles(false);
-        result.table.setRowCount(int(count) + 1);
-        result.labelX.reserve(count);
-        result.labelY.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const ParticleMeasure& m = measures[i];
-            const int row = int(i) + 1;
-            result.table.setCell(0, row, std::to_string(row));
-            result.table.setCell(1, row, std::to_string(m.length));
-            result.table.setCell(2, row, std::to_string(m.width));
-            result.table.setCell(3, row, std::to_string(m.area));
-            result.table.setCell(4, row, std::to_string(m.perimeter));
-            result.labelX.push_back(m.start.x);
-            result.labelY.push_back(m.start.y);
-        }
+        result.particles.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            result.particles.push_back(measures[i]);
         result.shapes.reserve(shapes.size());
         for (std::size_t i = 0; i < shapes.size(); ++i)
             result.shapes.push_back(shapes[i]);

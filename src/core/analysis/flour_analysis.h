@@ -1,11 +1,12 @@
 #pragma once
 
 #include "analysis/analysis_outcome.h"
+#include "analysis/particle_measure.h"
 #include "analysis/shape_measures.h"
 #include "base/display_values.h"
+#include "base/param_field.h"
 #include "base/progress.h"
 #include "imaging/picture.h"
-#include "output/results_table.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,13 @@ struct FlourParams {
     static constexpr int kDefaultFilter = 10;
     /// Perimeter filter F: a particle is measured only when its contour list has at least F points.
     int filter = kDefaultFilter;
+
+    bool operator==(const FlourParams&) const = default;
+
+    static constexpr std::array<ParamField<FlourParams>, 1> fields()
+    {
+        return { { { "filter", "2", kMinFilter, kMaxFilter, kDefaultFilter, 3, 10, &FlourParams::filter } } };
+    }
 };
 
 /// Whether a run draws its pictures. Without them the table, label positions and flags are the same;
@@ -33,12 +41,10 @@ struct FlourResult {
     Picture lengthPicture;
     /// "Контур и номера частиц": filled particles, contours and numbers; 8 bits with a palette.
     Picture numbersPicture;
-    /// Titles and one row per measured particle (number, length, width, area, perimeter as decimal
-    /// text) when Done; a reset table (2 rows, 5 columns, all empty) otherwise.
-    ResultsTable table;
-    /// P0 of particle n in element n - 1; empty unless Done.
-    std::vector<int32_t> labelX;
-    std::vector<int32_t> labelY;
+    /// One row per measured particle (number, length, width, area, perimeter in whole pixels, label at
+    /// P0), numbered 1, 2, ... in table order, when Done; empty otherwise. output/particle_table.h
+    /// writes them as the results table (a reset table for no rows).
+    std::vector<ParticleMeasure> particles;
     /// With Measures::Extended the shape measures of particle n in element n - 1; empty otherwise.
     std::vector<ShapeMeasures> shapes;
 
@@ -49,7 +55,7 @@ struct FlourResult {
 };
 
 /// Runs the particle engine on a 1-bit picture as the flour analysis: finds, filters, fills and
-/// measures the particles, draws the length and numbers pictures and writes the results rows.
+/// measures the particles, draws the length and numbers pictures and returns the results rows.
 /// progress goes from 0 to 100: 0..50 during the scan (after each particle), 50..100 during the
 /// measurement pass (after each particle); a false answer from step() cancels the run. Throws
 /// ImageError("Изображение не бинарное!") for a picture that is not 1-bit.

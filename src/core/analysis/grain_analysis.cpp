@@ -250,7 +250,8 @@ GrainResult analyse(const GrainParams& params, const Picture& source, const Disp
         drawLine(result.lengthPicture, a.x, a.y, b.x, b.y, display.lineColour);
         drawBoxedNumber(result.lengthPicture, a, b, count, display);
 
-        ParticleRow row;
+        ParticleMeasure row;
+        row.number = int64_t(result.rows.size()) + 1;
         row.length = kernel.length();
         row.width = kernel.width();
         row.perimeter = kernel.perimeter();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/analysis_outcome.h"
-#include "analysis/particle_row.h"
+#include "analysis/particle_measure.h"
 #include "base/display_values.h"
 #include "base/progress.h"
 #include "imaging/picture.h"
@@ -42,8 +42,8 @@ struct GrainResult {
     /// line colour, with its chord and its number in a white box. Empty when cancelled.
     Picture lengthPicture;
     /// One row per kept kernel (length, width, area, perimeter), in the order kept; the table is
-    /// particleTable(rows, false), with no kernel kept the titles and one empty row.
-    std::vector<ParticleRow> rows;
+    /// particleResultsTable(rows, { .titlesWhenEmpty = true }), with no kernel kept the titles and one empty row.
+    std::vector<ParticleMeasure> rows;
     /// How many kernels were kept.
     std::size_t count = 0;
 

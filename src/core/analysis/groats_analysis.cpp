@@ -21,6 +21,15 @@ namespace sift {
 
 namespace {
 
+// True when a contour point lies on one of the frame lines x = 1, x = right, y = 1, y = bottom.
+bool touchesFrame(const std::vector<Point>& contour, int right, int bottom)
+{
+    for (const Point& p : contour)
+        if (p.x == 1 || p.x == right || p.y == 1 || p.y == bottom)
+            return true;
+    return false;
+}
+
 constexpr Colour kWhite = makeColour(255, 255, 255);
 
 GroatsResult finished(AnalysisOutcome outcome)
@@ -167,7 +176,7 @@ GroatsResult analyse(
     contour.reserve(4096);
     ContourStore kept;
     BoxChordFinder finder;
-    std::vector<ParticleRow> rows;
+    std::vector<ParticleMeasure> rows;
     std::vector<Point> starts;
     std::size_t endless = 0;
 
@@ -216,12 +225,14 @@ GroatsResult analyse(
             kept.add(contour);
             if (n >= 2) {
                 const BoxChord chord = finder.firstPair(contour.data(), n);
-                ParticleRow r;
+                ParticleMeasure r;
+                r.number = int64_t(rows.size()) + 1;
                 r.length = int64_t(std::nearbyint(std::sqrt(double(chord.d))));
                 r.width = boxWidth(contour, chord);
                 r.area = total + int64_t(n) - 1;
                 r.perimeter = stepsAndTurns(contour);
                 r.lightArea = r.area - dark;
+                r.label = contour[0];
                 rows.push_back(r);
                 starts.push_back(contour[0]);
                 const Point a = contour[chord.a];

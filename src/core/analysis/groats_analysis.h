@@ -2,7 +2,7 @@
 
 #include "analysis/analysis_outcome.h"
 #include "analysis/grain_analysis.h"
-#include "analysis/particle_row.h"
+#include "analysis/particle_measure.h"
 #include "base/display_values.h"
 #include "base/progress.h"
 #include "imaging/picture.h"
@@ -43,8 +43,8 @@ struct GroatsResult {
     /// "Контур и номера частиц" at 8 bits: dark and light fill colours, contours and numbers.
     Picture numbersPicture;
     /// One row per measured particle (length, width, area, perimeter, light area) when Done; the table
-    /// is particleTable(rows, true), six columns.
-    std::vector<ParticleRow> rows;
+    /// is particleResultsTable(rows, { .lightColumn = true, .titlesWhenEmpty = true }), six columns.
+    std::vector<ParticleMeasure> rows;
     /// P0 of particle n in element n - 1; empty unless Done.
     std::vector<int32_t> labelX;
     std::vector<int32_t> labelY;

@@ -170,4 +170,20 @@ bool ParticleMap::findNext(int& x, int& y) const
     return true;
 }
 
+bool ParticleMap::findNextOne(int& x, int& y) const
+{
+    if (m_width == 0 || m_height == 0 || y >= m_height)
+        return false;
+    const uint8_t* const begin = m_cells.get();
+    const std::size_t from = index(x, y);
+    const std::size_t size = std::size_t(m_width) * std::size_t(m_height);
+    const void* const p = std::memchr(begin + from, 1, size - from);
+    if (p == nullptr)
+        return false;
+    const std::size_t at = std::size_t(static_cast<const uint8_t*>(p) - begin);
+    y = int(at / std::size_t(m_width));
+    x = int(at % std::size_t(m_width));
+    return true;
+}
+
 } // namespace sift

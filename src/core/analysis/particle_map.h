@@ -9,9 +9,9 @@
 namespace sift {
 
 /// One byte per pixel of the picture under analysis, stored row by row: 0 background or already
-/// erased, 1 object pixel not yet taken by a particle, 2 contour pixel of the particle being worked on
-/// (the groats variant also uses 2 for light pixels). Column 0, column W - 1, row 0 and row H - 1 are
-/// always 0, so a walk from an inner cell to any neighbour stays inside the map.
+/// erased, 1 object pixel not yet taken by a particle; 2 is either the contour pixel of the particle
+/// being worked on (ContourCells::MarkedTwo) or, in a two-level map, a light object pixel. Column 0, column W - 1, row
+/// 0 and row H - 1 are always 0, so a walk from an inner cell to any neighbour stays inside the map.
 class ParticleMap {
 public:
     /// A map of width x height cells, all 0. Throws std::bad_alloc when there is no memory for it.
@@ -46,6 +46,8 @@ public:
     /// following rows. On success (x, y) is that cell and true is returned. Only cells inside the frame
     /// can be found, as the frame cells are 0.
     bool findNext(int& x, int& y) const;
+    /// As findNext, for the next cell equal to 1 (a two-level map's light cells, 2, are passed over).
+    bool findNextOne(int& x, int& y) const;
 
 private:
     struct Uninitialised { };

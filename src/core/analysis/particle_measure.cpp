@@ -36,19 +36,32 @@ int64_t chordWidth(const std::vector<Point>& contour, const Chord& chord)
     return int64_t(std::nearbyint(std::sqrt(side1) + std::sqrt(side2)));
 }
 
-ParticleMeasure measureParticle(const std::vector<Point>& contour, int64_t fillCount, LengthChordFinder& finder)
+MeasuredParticle measureParticle(const std::vector<Point>& contour, int64_t fillCount, LengthChordFinder& finder)
 {
-    ParticleMeasure m;
-    m.start = contour.front();
+    MeasuredParticle measured;
+    ParticleMeasure& m = measured.measure;
+    m.label = contour.front();
     const int64_t n = int64_t(contour.size());
     const Chord chord = finder.find(contour.data(), contour.size() - 1);
-    m.chordFrom = contour[chord.a];
-    m.chordTo = contour[chord.b];
+    measured.chordFrom = contour[chord.a];
+    measured.chordTo = contour[chord.b];
     m.length = int64_t(std::nearbyint(std::sqrt(double(chord.d))));
     m.width = chordWidth(contour, chord);
     m.area = fillCount + n;
     m.perimeter = n;
-    return m;
+    return measured;
+}
+
+LabelPositions labelPositions(const std::vector<ParticleMeasure>& rows)
+{
+    LabelPositions labels;
+    labels.x.reserve(rows.size());
+    labels.y.reserve(rows.size());
+    for (const ParticleMeasure& m : rows) {
+        labels.x.push_back(m.label.x);
+        labels.y.push_back(m.label.y);
+    }
+    return labels;
 }
 
 } // namespace sift

@@ -3,21 +3,33 @@
 #include "analysis/length_chord.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace sift {
 
-/// What the measurement pass finds for one particle, in whole pixels.
+/// One row of an analysis's results, in whole pixels: what the results table shows of a particle and
+/// where its number stands. The engines return these numbers; output/particle_table.h writes them as
+/// the table's text, and anything else (units, statistics, a batch) reads them as they are.
 struct ParticleMeasure {
-    Point start; ///< P0, where the number is written
-    Point chordFrom; ///< P_a
-    Point chordTo; ///< P_b
+    int64_t number = 0; ///< 1, 2, ... in the order the particles are measured
     int64_t length = 0;
     int64_t width = 0;
     int64_t area = 0;
     int64_t perimeter = 0;
+    /// The light area, for analyses that tell light pixels from dark ones (a sixth column).
+    std::optional<int64_t> lightArea;
+    /// P0, where the number is written: the label position the windows scroll to.
+    Point label;
 
     bool operator==(const ParticleMeasure&) const = default;
+};
+
+/// A particle's measures with its length chord P_a .. P_b, which the length picture shows.
+struct MeasuredParticle {
+    ParticleMeasure measure;
+    Point chordFrom; ///< P_a
+    Point chordTo; ///< P_b
 };
 
 /// Width of a particle across its chord (a, b, d) of the contour P_0 .. P_(N - 1) (the last point
@@ -28,7 +40,15 @@ struct ParticleMeasure {
 int64_t chordWidth(const std::vector<Point>& contour, const Chord& chord);
 
 /// Measures a contour of N >= 2 points whose fill covered fillCount pixels: the length chord over
-/// P_0 .. P_(N - 2), length round(sqrt(d)), the width across it, area fillCount + N and perimeter N.
-ParticleMeasure measureParticle(const std::vector<Point>& contour, int64_t fillCount, LengthChordFinder& finder);
+/// P_0 .. P_(N - 2), length round(sqrt(d)), the width across it, area fillCount + N and perimeter N;
+/// the label is P_0. The number is left 0 for the caller to give.
+MeasuredParticle measureParticle(const std::vector<Point>& contour, int64_t fillCount, LengthChordFinder& finder);
+
+/// The label positions of the rows, as the windows keep them: x and y of row i's label in element i.
+struct LabelPositions {
+    std::vector<int32_t> x;
+    std::vector<int32_t> y;
+};
+LabelPositions labelPositions(const std::vector<ParticleMeasure>& rows);
 
 } // namespace sift

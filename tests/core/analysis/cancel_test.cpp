@@ -1,7 +1,7 @@
 #include "analysis/binarization.h"
+#include "analysis/binary_contours.h"
+#include "analysis/colour_contours.h"
 #include "analysis/flour_analysis.h"
-#include "analysis/kontur1bit.h"
-#include "analysis/kontur24bit.h"
 #include "analysis_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -66,8 +66,7 @@ TEST(Cancel, FlourStopsAtEveryPollPointAndKeepsNothing)
         EXPECT_FALSE(result.applied());
         EXPECT_FALSE(result.resultsPresent());
         EXPECT_TRUE(result.lengthPicture.empty() && result.numbersPicture.empty());
-        EXPECT_EQ(result.table, ResultsTable());
-        EXPECT_TRUE(result.labelX.empty() && result.labelY.empty());
+        EXPECT_TRUE(result.particles.empty()) << "no rows, no label positions";
     }
 }
 
@@ -81,10 +80,10 @@ TEST(Cancel, ContourVariantsStopAtEveryPollPoint)
     const Picture binary = particles();
     const Picture colour = colourParticles();
     const Variant variants[] = {
-        { "binary", [&](Progress& p) { return run(Kontur1BitParams { 2 }, binary, DisplayOptions {}, p); }, 100 },
+        { "binary", [&](Progress& p) { return run(BinaryContoursParams { 2 }, binary, DisplayOptions {}, p); }, 100 },
         { "colour",
             [&](Progress& p) {
-                return run(Kontur24BitParams { 45, 2 }, colour, DisplayOptions {}, p);
+                return run(ColourContoursParams { 45, 2 }, colour, DisplayOptions {}, p);
             },
             36 },
     };

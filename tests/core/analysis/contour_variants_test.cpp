@@ -1,5 +1,5 @@
-#include "analysis/kontur1bit.h"
-#include "analysis/kontur24bit.h"
+#include "analysis/binary_contours.h"
+#include "analysis/colour_contours.h"
 #include "analysis_fixtures.h"
 #include "base/image_error.h"
 
@@ -43,7 +43,7 @@ TEST(ContourVariants, BinaryFillsRedOutlinesBlackAndNumbersBelowLeft)
     NullProgress progress;
     DisplayOptions options;
     options.transparentText = true;
-    const ContourResult result = run(Kontur1BitParams {}, binaryPicture(60, 40, block, 20, 10), options, progress);
+    const ContourResult result = run(BinaryContoursParams {}, binaryPicture(60, 40, block, 20, 10), options, progress);
     ASSERT_EQ(result.outcome, AnalysisOutcome::Done);
     EXPECT_EQ(result.count, 1u);
     const Picture& p = result.numbersPicture;
@@ -61,9 +61,9 @@ TEST(ContourVariants, BinaryFilterAndNothingFound)
     NullProgress progress;
     const Picture picture = binaryPicture(40, 30, { "###", "###", "###" }, 10, 10);
     EXPECT_EQ(
-        run(Kontur1BitParams { 10 }, picture, DisplayOptions {}, progress).outcome, AnalysisOutcome::NothingFound);
-    EXPECT_EQ(run(Kontur1BitParams { 9 }, picture, DisplayOptions {}, progress).outcome, AnalysisOutcome::Done);
-    EXPECT_THROW(run(Kontur1BitParams {}, picture.toBit24(), DisplayOptions {}, progress), ImageError);
+        run(BinaryContoursParams { 10 }, picture, DisplayOptions {}, progress).outcome, AnalysisOutcome::NothingFound);
+    EXPECT_EQ(run(BinaryContoursParams { 9 }, picture, DisplayOptions {}, progress).outcome, AnalysisOutcome::Done);
+    EXPECT_THROW(run(BinaryContoursParams {}, picture.toBit24(), DisplayOptions {}, progress), ImageError);
 }
 
 TEST(ContourVariants, ColourLevelSeparatesParticleFromBackground)
@@ -73,7 +73,7 @@ TEST(ContourVariants, ColourLevelSeparatesParticleFromBackground)
     for (const auto& [shade, found] : { std::pair { 45, false }, std::pair { 46, true } }) {
         const Colour particle = makeColour(uint8_t(shade), uint8_t(shade), uint8_t(shade));
         NullProgress progress;
-        const ContourResult result = run(Kontur24BitParams { 45, 20 },
+        const ContourResult result = run(ColourContoursParams { 45, 20 },
             colourPicture(40, 30, kBlack, block, 10, 10, particle), DisplayOptions {}, progress);
         EXPECT_EQ(result.outcome == AnalysisOutcome::Done, found) << shade;
     }
@@ -81,12 +81,12 @@ TEST(ContourVariants, ColourLevelSeparatesParticleFromBackground)
     DisplayOptions white;
     white.backgroundIsBlack = false;
     NullProgress progress;
-    EXPECT_EQ(run(Kontur24BitParams { 45, 20 }, colourPicture(40, 30, kWhite, block, 10, 10, makeColour(209, 209, 209)),
-                  white, progress)
+    EXPECT_EQ(run(ColourContoursParams { 45, 20 },
+                  colourPicture(40, 30, kWhite, block, 10, 10, makeColour(209, 209, 209)), white, progress)
                   .outcome,
         AnalysisOutcome::Done);
-    EXPECT_EQ(run(Kontur24BitParams { 45, 20 }, colourPicture(40, 30, kWhite, block, 10, 10, makeColour(210, 210, 210)),
-                  white, progress)
+    EXPECT_EQ(run(ColourContoursParams { 45, 20 },
+                  colourPicture(40, 30, kWhite, block, 10, 10, makeColour(210, 210, 210)), white, progress)
                   .outcome,
         AnalysisOutcome::NothingFound);
 }
@@ -100,7 +100,7 @@ TEST(ContourVariants, ColourKeepsParticleColoursAndLeavesHolesWhite)
     options.transparentText = true;
     NullProgress progress;
     const ContourResult result
-        = run(Kontur24BitParams {}, colourPicture(40, 30, kBlack, ring, 10, 10, green), options, progress);
+        = run(ColourContoursParams {}, colourPicture(40, 30, kBlack, ring, 10, 10, green), options, progress);
     ASSERT_EQ(result.outcome, AnalysisOutcome::Done);
     const Picture& p = result.numbersPicture;
     EXPECT_EQ(p.format(), PixelFormat::Bit24);
@@ -116,11 +116,11 @@ TEST(ContourVariants, ColourFrameIsTheSecondColumnFromTheRight)
     const std::vector<std::string> block(4, std::string(4, '#'));
     const Colour grey = makeColour(200, 200, 200);
     // Columns 34..37 of W = 40: clear of x = W - 2 = 38.
-    EXPECT_EQ(run(Kontur24BitParams { 45, 0 }, colourPicture(40, 30, kBlack, block, 34, 10, grey), DisplayOptions {},
+    EXPECT_EQ(run(ColourContoursParams { 45, 0 }, colourPicture(40, 30, kBlack, block, 34, 10, grey), DisplayOptions {},
                   progress)
                   .outcome,
         AnalysisOutcome::Done);
-    EXPECT_EQ(run(Kontur24BitParams { 45, 0 }, colourPicture(40, 30, kBlack, block, 35, 10, grey), DisplayOptions {},
+    EXPECT_EQ(run(ColourContoursParams { 45, 0 }, colourPicture(40, 30, kBlack, block, 35, 10, grey), DisplayOptions {},
                   progress)
                   .outcome,
         AnalysisOutcome::NothingFound);

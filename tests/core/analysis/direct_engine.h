@@ -38,7 +38,7 @@ struct DirectRun {
     Picture numbersPicture;
 };
 
-enum class DirectVariant { Flour, Kontur1Bit, Kontur24Bit };
+enum class DirectVariant { Flour, BinaryContours, ColourContours };
 
 /// The all-pairs search: pairs a < b over points 0 .. last, a pair kept only when strictly farther.
 inline void directChord(const std::vector<DirectPoint>& p, int last, int& a, int& b, long long& d)
@@ -66,7 +66,7 @@ inline DirectRun directRun(
     static const int startCode[9] = { 0, 8, 8, 2, 2, 4, 4, 6, 6 };
     const int W = source.width();
     const int H = source.height();
-    const bool colour = variant == DirectVariant::Kontur24Bit;
+    const bool colour = variant == DirectVariant::ColourContours;
 
     DirectRun run;
     run.lengthPicture = Picture(W, H, PixelFormat::Bit24);
@@ -193,7 +193,7 @@ inline DirectRun directRun(
             continue;
         if (N >= 2) {
             ++run.numbered;
-            if (variant == DirectVariant::Kontur1Bit) {
+            if (variant == DirectVariant::BinaryContours) {
                 drawNumber(run.numbersPicture, p[0].x - 2, p[0].y + 2, std::to_string(run.numbered), options.textColour,
                     options.transparentText);
             } else {

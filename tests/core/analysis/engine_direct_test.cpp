@@ -1,6 +1,6 @@
+#include "analysis/binary_contours.h"
+#include "analysis/colour_contours.h"
 #include "analysis/flour_analysis.h"
-#include "analysis/kontur1bit.h"
-#include "analysis/kontur24bit.h"
 #include "analysis_fixtures.h"
 #include "direct_engine.h"
 
@@ -55,17 +55,19 @@ TEST(EngineDirect, FlourMatchesTheLiteralEngine)
         }
         ++measuredRuns;
         ASSERT_EQ(result.outcome, AnalysisOutcome::Done);
-        ASSERT_EQ(result.table.rowCount(), int(direct.rows.size()) + 1);
+        ASSERT_EQ(result.particles.size(), direct.rows.size());
         for (std::size_t r = 0; r < direct.rows.size(); ++r) {
-            const int row = int(r) + 1;
-            EXPECT_EQ(result.table.cell(0, row), std::to_string(row));
-            EXPECT_EQ(result.table.cell(1, row), std::to_string(direct.rows[r].length)) << "row " << row;
-            EXPECT_EQ(result.table.cell(2, row), std::to_string(direct.rows[r].width)) << "row " << row;
-            EXPECT_EQ(result.table.cell(3, row), std::to_string(direct.rows[r].area)) << "row " << row;
-            EXPECT_EQ(result.table.cell(4, row), std::to_string(direct.rows[r].perimeter)) << "row " << row;
+            const ParticleMeasure& m = result.particles[r];
+            EXPECT_EQ(m.number, int64_t(r) + 1);
+            EXPECT_EQ(m.length, direct.rows[r].length) << "row " << r + 1;
+            EXPECT_EQ(m.width, direct.rows[r].width) << "row " << r + 1;
+            EXPECT_EQ(m.area, direct.rows[r].area) << "row " << r + 1;
+            EXPECT_EQ(m.perimeter, direct.rows[r].perimeter) << "row " << r + 1;
+            EXPECT_FALSE(m.lightArea);
         }
-        EXPECT_EQ(std::vector<int>(result.labelX.begin(), result.labelX.end()), direct.labelX);
-        EXPECT_EQ(std::vector<int>(result.labelY.begin(), result.labelY.end()), direct.labelY);
+        const LabelPositions labels = labelPositions(result.particles);
+        EXPECT_EQ(std::vector<int>(labels.x.begin(), labels.x.end()), direct.labelX);
+        EXPECT_EQ(std::vector<int>(labels.y.begin(), labels.y.end()), direct.labelY);
         EXPECT_EQ(result.lengthPicture, direct.lengthPicture.toBit8());
         EXPECT_EQ(result.numbersPicture, direct.numbersPicture.toBit8());
     }
@@ -100,13 +102,13 @@ TEST(EngineDirect, FlourMatchesTheLiteralEngineOnLargeParticles)
         const FlourResult result = run(FlourParams { 10 }, picture, options, progress);
         SCOPED_TRACE("picture " + std::to_string(i));
         EXPECT_GE(direct.rows.size(), 3u);
-        ASSERT_EQ(result.table.rowCount(), int(direct.rows.size()) + 1);
+        ASSERT_EQ(result.particles.size(), direct.rows.size());
         for (std::size_t r = 0; r < direct.rows.size(); ++r) {
-            const int row = int(r) + 1;
-            EXPECT_EQ(result.table.cell(1, row), std::to_string(direct.rows[r].length)) << "row " << row;
-            EXPECT_EQ(result.table.cell(2, row), std::to_string(direct.rows[r].width)) << "row " << row;
-            EXPECT_EQ(result.table.cell(3, row), std::to_string(direct.rows[r].area)) << "row " << row;
-            EXPECT_EQ(result.table.cell(4, row), std::to_string(direct.rows[r].perimeter)) << "row " << row;
+            const ParticleMeasure& m = result.particles[r];
+            EXPECT_EQ(m.length, direct.rows[r].length) << "row " << r + 1;
+            EXPECT_EQ(m.width, direct.rows[r].width) << "row " << r + 1;
+            EXPECT_EQ(m.area, direct.rows[r].area) << "row " << r + 1;
+            EXPECT_EQ(m.perimeter, direct.rows[r].perimeter) << "row " << r + 1;
         }
         EXPECT_EQ(result.lengthPicture, direct.lengthPicture.toBit8());
         EXPECT_EQ(result.numbersPicture, direct.numbersPicture.toBit8());
@@ -124,9 +126,9 @@ TEST(EngineDirect, BinaryContoursMatchTheLiteralEngine)
         const DisplayOptions options = randomOptions(rng);
         SCOPED_TRACE("case " + std::to_string(i));
 
-        const DirectRun direct = directRun(DirectVariant::Kontur1Bit, picture, filter, 0, options);
+        const DirectRun direct = directRun(DirectVariant::BinaryContours, picture, filter, 0, options);
         NullProgress progress;
-        const ContourResult result = run(Kontur1BitParams { filter }, picture, options, progress);
+        const ContourResult result = run(BinaryContoursParams { filter }, picture, options, progress);
         if (direct.numbered == 0) {
             EXPECT_EQ(result.outcome, AnalysisOutcome::NothingFound);
             continue;
@@ -159,9 +161,9 @@ TEST(EngineDirect, ColourContoursMatchTheLiteralEngine)
         const DisplayOptions options = randomOptions(rng);
         SCOPED_TRACE("case " + std::to_string(i));
 
-        const DirectRun direct = directRun(DirectVariant::Kontur24Bit, picture, filter, level, options);
+        const DirectRun direct = directRun(DirectVariant::ColourContours, picture, filter, level, options);
         NullProgress progress;
-        const ContourResult result = run(Kontur24BitParams { level, filter }, picture, options, progress);
+        const ContourResult result = run(ColourContoursParams { level, filter }, picture, options, progress);
         if (direct.numbered == 0) {
             EXPECT_EQ(result.outcome, AnalysisOutcome::NothingFound);
             continue;

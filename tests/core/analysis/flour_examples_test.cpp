@@ -23,13 +23,23 @@ std::ostream& operator<<(std::ostream& out, const Row& r)
     return out << "{" << r.n << ", " << r.length << ", " << r.width << ", " << r.area << ", " << r.perimeter << "}";
 }
 
-std::vector<Row> rowsOf(const ResultsTable& table)
+std::vector<Row> rowsOf(const std::vector<ParticleMeasure>& particles)
 {
     std::vector<Row> rows;
-    for (int r = 1; r < table.rowCount(); ++r)
-        rows.push_back({ std::stoll(table.cell(0, r)), std::stoll(table.cell(1, r)), std::stoll(table.cell(2, r)),
-            std::stoll(table.cell(3, r)), std::stoll(table.cell(4, r)) });
+    for (const ParticleMeasure& m : particles) {
+        EXPECT_FALSE(m.lightArea);
+        rows.push_back({ m.number, m.length, m.width, m.area, m.perimeter });
+    }
     return rows;
+}
+
+std::vector<int32_t> labelXOf(const FlourResult& result)
+{
+    return labelPositions(result.particles).x;
+}
+std::vector<int32_t> labelYOf(const FlourResult& result)
+{
+    return labelPositions(result.particles).y;
 }
 
 FlourResult flour(const Picture& picture, int filter, DisplayOptions options = {})
@@ -72,26 +82,22 @@ TEST(FlourExamples, SmallParticlesMeasureAsWorkedOut)
     for (const Case& c : cases) {
         const FlourResult result = flour(binaryPicture(40, 30, c.art, 10, 10), c.filter);
         ASSERT_EQ(result.outcome, AnalysisOutcome::Done) << c.name;
-        EXPECT_EQ(rowsOf(result.table), std::vector<Row> { c.row }) << c.name;
-        EXPECT_EQ(result.labelX, std::vector<int32_t> { 10 }) << c.name;
-        EXPECT_EQ(result.labelY, std::vector<int32_t> { 10 }) << c.name;
+        EXPECT_EQ(rowsOf(result.particles), std::vector<Row> { c.row }) << c.name;
+        EXPECT_EQ(labelXOf(result), std::vector<int32_t> { 10 }) << c.name;
+        EXPECT_EQ(labelYOf(result), std::vector<int32_t> { 10 }) << c.name;
         EXPECT_TRUE(result.applied() && result.resultsPresent()) << c.name;
     }
 }
 
-TEST(FlourExamples, TableHasTitlesAndOneRowPerParticleWithoutTheEmptyLastRow)
+TEST(FlourExamples, OneRowPerNumberedParticle)
 {
     const FlourResult result
         = flour(binaryPicture(60, 30, { "##......###", "##.........", "...........", "....#......" }, 10, 10), 0);
     ASSERT_EQ(result.outcome, AnalysisOutcome::Done);
-    EXPECT_EQ(result.table.rowCount(), 3);
-    EXPECT_EQ(result.table.columnCount(), 5);
-    EXPECT_EQ(result.table.cell(0, 0), "№");
-    EXPECT_EQ(result.table.cell(4, 0), "Периметр");
     // Found in raster order: the square (P0 (10,10)) before the line (P0 (18,10)); the lone pixel is
     // kept but not numbered.
-    EXPECT_EQ(rowsOf(result.table), (std::vector<Row> { { 1, 1, 1, 5, 5 }, { 2, 2, 0, 5, 5 } }));
-    EXPECT_EQ(result.labelX, (std::vector<int32_t> { 10, 18 }));
+    EXPECT_EQ(rowsOf(result.particles), (std::vector<Row> { { 1, 1, 1, 5, 5 }, { 2, 2, 0, 5, 5 } }));
+    EXPECT_EQ(labelXOf(result), (std::vector<int32_t> { 10, 18 }));
     EXPECT_EQ(result.lengthPicture.format(), PixelFormat::Bit8);
     EXPECT_EQ(result.numbersPicture.format(), PixelFormat::Bit8);
 }
@@ -104,7 +110,7 @@ TEST(FlourExamples, LonePixelIsKeptWhileFilterIsAtMostOne)
         setBit(picture, 30, 20);
         const FlourResult result = flour(picture, filter);
         ASSERT_EQ(result.outcome, AnalysisOutcome::Done) << filter;
-        EXPECT_EQ(result.table.rowCount(), 2) << "a lone pixel is never measured, F = " << filter;
+        EXPECT_EQ(result.particles.size(), 1u) << "a lone pixel is never measured, F = " << filter;
         const Colour expected = filter <= 1 ? kBlack : kWhite;
         EXPECT_EQ(at(result.lengthPicture, 30, 20), expected) << filter;
         EXPECT_EQ(at(result.numbersPicture, 30, 20), expected) << filter;
@@ -121,7 +127,7 @@ TEST(FlourExamples, OnlyLonePixelsMeansNothingFound)
     EXPECT_TRUE(result.applied());
     EXPECT_FALSE(result.resultsPresent());
     EXPECT_TRUE(result.lengthPicture.empty() && result.numbersPicture.empty());
-    EXPECT_EQ(result.table, ResultsTable());
+    EXPECT_TRUE(result.particles.empty());
 }
 
 TEST(FlourExamples, FilterDropsShortContoursAndPeelsTheirInsides)
@@ -131,7 +137,7 @@ TEST(FlourExamples, FilterDropsShortContoursAndPeelsTheirInsides)
     // 5x5 with F = 17: the outer contour (17 points) is kept and its inside filled.
     const FlourResult kept = flour(binaryPicture(40, 30, { "#####", "#####", "#####", "#####", "#####" }, 10, 10), 17);
     ASSERT_EQ(kept.outcome, AnalysisOutcome::Done);
-    EXPECT_EQ(rowsOf(kept.table), (std::vector<Row> { { 1, 6, 6, 26, 17 } }));
+    EXPECT_EQ(rowsOf(kept.particles), (std::vector<Row> { { 1, 6, 6, 26, 17 } }));
     // F = 18: the outer contour is dropped and the layers peeled off its inside (a 3x3 of nine points,
     // then the centre) are shorter still.
     EXPECT_EQ(flour(binaryPicture(40, 30, { "#####", "#####", "#####", "#####", "#####" }, 10, 10), 18).outcome,
@@ -173,7 +179,7 @@ TEST(FlourExamples, ColumnNeverReadHalvesAParticle)
     // W = 801 reads columns 0..799: a 3x2 block on columns 798..800 is measured as 2x2.
     const FlourResult result = flour(binaryPicture(801, 30, { "###", "###" }, 798, 10), 0);
     ASSERT_EQ(result.outcome, AnalysisOutcome::Done);
-    EXPECT_EQ(rowsOf(result.table), (std::vector<Row> { { 1, 1, 1, 5, 5 } }));
+    EXPECT_EQ(rowsOf(result.particles), (std::vector<Row> { { 1, 1, 1, 5, 5 } }));
 }
 
 TEST(FlourExamples, MapReadsAllButTheLastByteAndClearsTheFrame)
@@ -207,7 +213,7 @@ TEST(FlourExamples, WhiteBackgroundTakesTheBlackPixels)
     options.backgroundIsBlack = false;
     const FlourResult result = flour(picture, 0, options);
     ASSERT_EQ(result.outcome, AnalysisOutcome::Done);
-    EXPECT_EQ(rowsOf(result.table), (std::vector<Row> { { 1, 1, 1, 5, 5 } }));
+    EXPECT_EQ(rowsOf(result.particles), (std::vector<Row> { { 1, 1, 1, 5, 5 } }));
 }
 
 TEST(FlourExamples, PicturesShowFillContourChordAndNumber)
@@ -259,8 +265,6 @@ TEST(FlourExamples, RunWithoutDrawingGivesTheSameTable)
     const FlourResult bare = run(FlourParams { 3 }, picture, DisplayOptions {}, progress, Drawing::None);
     ASSERT_EQ(drawn.outcome, AnalysisOutcome::Done);
     EXPECT_EQ(bare.outcome, AnalysisOutcome::Done);
-    EXPECT_EQ(bare.table, drawn.table);
-    EXPECT_EQ(bare.labelX, drawn.labelX);
-    EXPECT_EQ(bare.labelY, drawn.labelY);
+    EXPECT_EQ(bare.particles, drawn.particles);
     EXPECT_TRUE(bare.lengthPicture.empty() && bare.numbersPicture.empty());
 }

@@ -82,11 +82,11 @@ inline Picture randomColourPicture(std::mt19937& rng, int w, int h)
 }
 
 /// The rows of a run in the form the literal versions give them.
-inline std::vector<GrainDirectRow> directRows(const std::vector<ParticleRow>& rows)
+inline std::vector<GrainDirectRow> directRows(const std::vector<ParticleMeasure>& rows)
 {
     std::vector<GrainDirectRow> out;
-    for (const ParticleRow& r : rows)
-        out.push_back({ r.length, r.width, r.area, r.perimeter, r.lightArea });
+    for (const ParticleMeasure& r : rows)
+        out.push_back({ r.length, r.width, r.area, r.perimeter, r.lightArea.value_or(0) });
     return out;
 }
 

@@ -153,7 +153,7 @@ inline std::vector<RenderedShape> renderAndTrace(std::mt19937& rng, int cols, in
     ParticleMap map = ParticleMap::fromBit1(picture, true);
     TraceCollector collector;
     NullProgress progress;
-    scanBinaryMap(map, 0, nullptr, 0, collector, progress);
+    scanMap(map, kBinaryMapRules, 0, collector, progress);
 
     std::vector<std::vector<TracedParticle>> perCell(shapes.size());
     for (TracedParticle& p : collector.particles) {

@@ -1,5 +1,5 @@
 #include "analysis/flour_analysis.h"
-#include "analysis/kontur1bit.h"
+#include "analysis/binary_contours.h"
 #include "analysis/shape_measures.h"
 #include "rendered_shapes.h"
 
@@ -184,7 +184,7 @@ TEST(ShapeMeasures, ChainCountsAreaAndMeasuresMatchTheLiteralOnes)
     ParticleMap map = ParticleMap::fromBit1(picture, true);
     TraceCollector collector;
     NullProgress progress;
-    scanBinaryMap(map, 0, nullptr, 0, collector, progress);
+    scanMap(map, kBinaryMapRules, 0, collector, progress);
     ASSERT_GT(collector.particles.size(), 100u);
     ShapeMeasurer measurer;
     std::vector<Point> hull;
@@ -329,13 +329,13 @@ TEST(ShapeMeasures, EnginesComputeThemBesideTheirRows)
         EXPECT_TRUE(standard.shapes.empty());
         if (standard.outcome != AnalysisOutcome::Done)
             continue;
-        EXPECT_TRUE(extended.table == standard.table);
+        EXPECT_EQ(extended.particles, standard.particles);
         EXPECT_TRUE(extended.numbersPicture == standard.numbersPicture);
-        ASSERT_EQ(extended.shapes.size(), std::size_t(standard.table.rowCount() - 1));
+        ASSERT_EQ(extended.shapes.size(), standard.particles.size());
 
         ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
         TraceCollector collector;
-        scanBinaryMap(map, filter, nullptr, 0, collector, progress);
+        scanMap(map, kBinaryMapRules, filter, collector, progress);
         std::vector<ShapeMeasures> expected;
         ShapeMeasurer measurer;
         for (const TracedParticle& p : collector.particles)
@@ -343,7 +343,7 @@ TEST(ShapeMeasures, EnginesComputeThemBesideTheirRows)
                 expected.push_back(measurer.measure(p.contour));
         EXPECT_EQ(extended.shapes, expected);
 
-        const ContourResult contours = run(Kontur1BitParams { filter }, picture, display, progress, Measures::Extended);
+        const ContourResult contours = run(BinaryContoursParams { filter }, picture, display, progress, Measures::Extended);
         EXPECT_EQ(contours.shapes, expected);
     }
 }

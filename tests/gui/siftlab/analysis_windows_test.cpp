@@ -14,6 +14,7 @@
 #include "up_down.h"
 
 #include "analysis/flour_analysis.h"
+#include "output/particle_table.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -236,6 +237,8 @@ void AnalysisWindowsTest::flourRunFillsTheTableAndBothPictures()
     params.filter = 5;
     const sift::FlourResult expected = sift::run(params, picture, displayOf(ws), none);
     QCOMPARE(expected.outcome, sift::AnalysisOutcome::Done);
+    const sift::ResultsTable expectedTable = sift::particleResultsTable(expected.particles);
+    const sift::LabelPositions expectedLabels = sift::labelPositions(expected.particles);
 
     FlourAnalysisWindow form(*m_main, m_main.get());
     form.filterTriple()->E()->setText(QStringLiteral("5"));
@@ -244,9 +247,9 @@ void AnalysisWindowsTest::flourRunFillsTheTableAndBothPictures()
     QCOMPARE(form.lastFilter(), 5);
 
     const sift::ResultsTable& table = ws.resultsWindow->model().table();
-    QCOMPARE(table.rowCount(), expected.table.rowCount());
+    QCOMPARE(table.rowCount(), expectedTable.rowCount());
     QVERIFY(table.rowCount() > 10);
-    QVERIFY(table == expected.table);
+    QVERIFY(table == expectedTable);
     // The 3 x 3 square comes first: chord and width round 2.83 to 3; area 1 + 9; perimeter 9.
     const QStringList first { "1", "3", "3", "10", "9" };
     for (int c = 0; c < 5; ++c)
@@ -257,8 +260,8 @@ void AnalysisWindowsTest::flourRunFillsTheTableAndBothPictures()
     QCOMPARE(ws.lengthWindow->picture(), expected.lengthPicture);
     QCOMPARE(ws.numberWindow->picture(), expected.numbersPicture);
     QCOMPARE(ws.numberWindow->picture().format(), sift::PixelFormat::Bit8);
-    QCOMPARE(ws.LabelX, expected.labelX);
-    QCOMPARE(ws.LabelY, expected.labelY);
+    QCOMPARE(ws.LabelX, expectedLabels.x);
+    QCOMPARE(ws.LabelY, expectedLabels.y);
     QCOMPARE(ws.LabelX.front(), 10);
     QVERIFY(ws.Applied);
     QVERIFY(ws.ResultsPresent);

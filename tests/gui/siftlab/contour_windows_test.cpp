@@ -11,8 +11,8 @@
 #include "results_table_model.h"
 #include "results_window.h"
 
-#include "analysis/kontur1bit.h"
-#include "analysis/kontur24bit.h"
+#include "analysis/binary_contours.h"
+#include "analysis/colour_contours.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -55,7 +55,7 @@ void ContourWindowsTest::binaryContoursLeaveTheTableWithoutResults()
     ws.UnitsArePixels = false; // contours leave the unit flag alone
 
     sift::NullProgress none;
-    sift::Kontur1BitParams params;
+    sift::BinaryContoursParams params;
     params.filter = 8;
     const sift::ContourResult expected = sift::run(params, picture, displayOf(ws), none);
     QCOMPARE(expected.outcome, sift::AnalysisOutcome::Done);
@@ -118,7 +118,7 @@ void ContourWindowsTest::colourContoursCommandConvertsAndReloads()
     QCOMPARE(ws.sourceWindow->picture().format(), sift::PixelFormat::Bit8);
 
     sift::NullProgress none;
-    sift::Kontur24BitParams params;
+    sift::ColourContoursParams params;
     params.level = 60;
     const sift::ContourResult expected = sift::run(params, colour.toBit8().toBit24(), displayOf(ws), none);
 

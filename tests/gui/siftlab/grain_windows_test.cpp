@@ -103,7 +103,8 @@ void GrainWindowsTest::grainCommandConvertsRunsAndReloads()
     QCOMPARE(seen, sift::PixelFormat::Bit24);
     QCOMPARE(ws.sourceWindow->picture().format(), sift::PixelFormat::Bit8); // reloaded
     QCOMPARE(ws.lengthWindow->picture(), expected.lengthPicture);
-    QVERIFY(ws.resultsWindow->model().table() == sift::particleTable(expected.rows, false));
+    QVERIFY(
+        ws.resultsWindow->model().table() == sift::particleResultsTable(expected.rows, { .titlesWhenEmpty = true }));
     QCOMPARE(ws.numberWindow->picture(), earlier.toBit8());
     QVERIFY(ws.ResultsPresent);
     QVERIFY(ws.LabelX.empty()); // grain leaves no label positions
@@ -178,7 +179,7 @@ void GrainWindowsTest::groatsMeasuresLightArea()
     });
     m_main->action(QStringLiteral("NNedodir"))->trigger();
     const sift::ResultsTable& table = ws.resultsWindow->model().table();
-    QVERIFY(table == sift::particleTable(expected.rows, true));
+    QVERIFY(table == sift::particleResultsTable(expected.rows, { .lightColumn = true, .titlesWhenEmpty = true }));
     QCOMPARE(QString::fromStdString(table.cell(5, 0)), QStringLiteral("Площадь (светл.)"));
     QCOMPARE(ws.lengthWindow->picture(), expected.lengthPicture);
     QCOMPARE(ws.numberWindow->picture(), expected.numbersPicture);

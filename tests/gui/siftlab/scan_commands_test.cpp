@@ -17,6 +17,7 @@
 #include "acquisition/scanner_manager.h"
 #include "acquisition/scanner_source.h"
 #include "analysis/flour_analysis.h"
+#include "output/particle_table.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -157,8 +158,8 @@ void ScanCommandsTest::lineartScanIsAnalysedAsFlour()
     QVERIFY2(m_log->entries().isEmpty(), qPrintable(m_log->last()));
     sift::NullProgress progress;
     const sift::FlourResult core = sift::run(sift::FlourParams {}, scanned, displayOf(ws), progress);
-    QVERIFY(core.table.rowCount() > 2);
-    QCOMPARE(ws.resultsWindow->model().table().rowCount(), core.table.rowCount());
+    QVERIFY(core.particles.size() > 1);
+    QVERIFY(ws.resultsWindow->model().table() == sift::particleResultsTable(core.particles));
 }
 
 void ScanCommandsTest::otherResolutionIsReported()

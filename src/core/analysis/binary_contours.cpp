@@ -1,4 +1,4 @@
-#include "analysis/kontur1bit.h"
+#include "analysis/binary_contours.h"
 
 #include "analysis/contour_store.h"
 #include "analysis/particle_engine.h"
@@ -6,6 +6,7 @@
 #include "base/progress.h"
 #include "imaging/draw_indexed.h"
 
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -14,13 +15,20 @@ namespace sift {
 
 namespace {
 
-// Keeps the contour of every surviving particle with its place k, and with Measures::Extended the shape
-// measures of those that get a number.
+// Paints the fill runs of the kept particles and keeps the contour of each with its place k, and with
+// Measures::Extended the shape measures of those that get a number.
 class ContourCollector final : public ParticleSink {
 public:
-    explicit ContourCollector(Measures measures)
-        : m_extended(measures == Measures::Extended)
+    ContourCollector(IndexedCanvas& canvas, uint8_t fillSlot, Measures measures)
+        : m_canvas(canvas)
+        , m_fill(fillSlot)
+        , m_extended(measures == Measures::Extended)
     {
+    }
+
+    void fillRun(int y, int x0, int x1, const uint8_t*) override
+    {
+        std::memset(m_canvas.row(y) + x0, m_fill, std::size_t(x1 - x0 + 1));
     }
 
     void kept(std::size_t index, const std::vector<Point>& contour, int64_t) override
@@ -36,6 +44,8 @@ public:
     std::vector<ShapeMeasures> shapes;
 
 private:
+    IndexedCanvas& m_canvas;
+    uint8_t m_fill;
     bool m_extended;
     ShapeMeasurer m_shapeMeasurer;
 };
@@ -49,7 +59,7 @@ ContourResult finished(AnalysisOutcome outcome)
 
 } // namespace
 
-ContourResult run(const Kontur1BitParams& params, const Picture& picture, const DisplayOptions& display,
+ContourResult run(const BinaryContoursParams& params, const Picture& picture, const DisplayOptions& display,
     Progress& progress, Measures measures)
 {
     if (picture.format() != PixelFormat::Bit1)
@@ -66,11 +76,11 @@ ContourResult run(const Kontur1BitParams& params, const Picture& picture, const 
         const uint8_t text = numbers->slot(display.textColour);
         const uint8_t fill = numbers->slot(display.darkFillColour);
 
-        ContourCollector collector(measures);
+        ContourCollector collector(*numbers, fill, measures);
         ScanPhase phase;
         {
             ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
-            phase = scanBinaryMap(map, params.filter, &*numbers, fill, collector, progress);
+            phase = scanMap(map, kBinaryMapRules, params.filter, collector, progress);
         }
         if (phase.cancelled)
             return finished(AnalysisOutcome::Cancelled);

@@ -2,13 +2,14 @@
 
 #include "analysis/contour_result.h"
 #include "base/display_values.h"
+#include "base/param_field.h"
 #include "base/progress.h"
 #include "imaging/picture.h"
 
 namespace sift {
 
 /// Parameters of contour extraction on a colour picture.
-struct Kontur24BitParams {
+struct ColourContoursParams {
     static constexpr int kMinLevel = 0;
     static constexpr int kMaxLevel = 255;
     static constexpr int kDefaultLevel = 45;
@@ -20,9 +21,22 @@ struct Kontur24BitParams {
     int level = kDefaultLevel;
     /// Perimeter filter F.
     int filter = kDefaultFilter;
+
+    bool operator==(const ColourContoursParams&) const = default;
+
+    /// The level's up-down stops at 1 where its trackbar goes down to 0; both edits take three
+    /// characters, so a filter of 1000 cannot be typed (the trackbar and the up-down reach it).
+    static constexpr std::array<ParamField<ColourContoursParams>, 2> fields()
+    {
+        return { {
+            { "level", "1", kMinLevel, kMaxLevel, kDefaultLevel, 3, 10, &ColourContoursParams::level, 1 },
+            { "filter", "2", kMinFilter, kMaxFilter, kDefaultFilter, 3, 10, &ColourContoursParams::filter },
+        } };
+    }
 };
 
-/// Contours on a colour picture (other depths than 24 bits are converted first). The map takes the
+/// Contours on a colour picture (other depths than 24 bits are converted first): the particle engine
+/// with kBrightnessMapRules. The map takes the
 /// particles by brightness (column W - 1 is not read); the tracer steps only on cells equal to 1; the
 /// frame lines are x = 1, x = W - 2, y = 1, y = H - 2. Contour cells are cleared at once; when N >= F,
 /// from every contour point but the last a run goes right and then one goes left over cells equal to 1,
@@ -32,6 +46,6 @@ struct Kontur24BitParams {
 /// stays at 24 bits. progress goes from 0 to H: step(sy) after each particle is the poll point, and
 /// step(H) marks the end.
 ContourResult run(
-    const Kontur24BitParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress);
+    const ColourContoursParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress);
 
 } // namespace sift
