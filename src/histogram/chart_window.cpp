@@ -5,9 +5,9 @@
 #include "chart_view.h"
 #include "distribution_function_window.h"
 #include "main_window.h"
-#include "messages.h"
 #include "statistics_list_window.h"
-#include "up_down.h"
+#include "widgets/messages.h"
+#include "widgets/up_down.h"
 #include "wmf_paint_device.h"
 
 #include "stats/chart_kind.h"
@@ -34,6 +34,8 @@
 #include <QToolBar>
 
 #include <tuple>
+
+namespace histogram {
 
 ChartWindow::ChartWindow(MainWindow* main, int number)
     : QMdiSubWindow(nullptr)
@@ -80,7 +82,7 @@ void ChartWindow::createToolBars()
     };
     EK = addEdit("EK", "Количество десятичных знаков", "2", 28);
     EK->setReadOnly(true);
-    UDK = new UpDown(ToolBar1);
+    UDK = new widgets::UpDown(widgets::UpDown::compact(), ToolBar1);
     UDK->setObjectName("UDK");
     UDK->setToolTip("Количество десятичных знаков");
     UDK->setRange(0, 5);
@@ -92,14 +94,14 @@ void ChartWindow::createToolBars()
     EN->setReadOnly(true);
     ToolBar1->addSeparator();
     EH = addEdit("EH", "Шаг интервала группировки", "1", 80);
-    UDH = new UpDown(ToolBar1);
+    UDH = new widgets::UpDown(widgets::UpDown::compact(), ToolBar1);
     UDH->setObjectName("UDH");
     UDH->setToolTip("Шаг интервала группировки");
     UDH->setRange(1, 10000);
     UDH->setPosition(1);
     ToolBar1->addWidget(UDH);
 
-    connect(UDK, &UpDown::clicked, this, [this](bool) {
+    connect(UDK, &widgets::UpDown::clicked, this, [this](bool) {
         // In pixels the arrows change the number shown, not the setting.
         if (m_main->pixelUnits())
             return;
@@ -112,7 +114,7 @@ void ChartWindow::createToolBars()
     });
     connect(EH, &QLineEdit::returnPressed, this, &ChartWindow::classStepEntered);
     connect(EN, &QLineEdit::returnPressed, this, &ChartWindow::redraw);
-    connect(UDH, &UpDown::clicked, this, [this](bool) {
+    connect(UDH, &widgets::UpDown::clicked, this, [this](bool) {
         if (!m_data.empty())
             redraw();
     });
@@ -287,8 +289,8 @@ void ChartWindow::showDistributionFunction()
 
 void ChartWindow::editTitle()
 {
-    const auto text
-        = Messages::inputText(this, "Заголовок графика", "Введите новый заголовок для этого графика...", chartTitle());
+    const auto text = widgets::Messages::inputText(
+        this, "Заголовок графика", "Введите новый заголовок для этого графика...", chartTitle());
     if (text && !text->isEmpty())
         setChartTitle(*text);
 }
@@ -307,7 +309,8 @@ void ChartWindow::filterData()
     case sift::FilterOutcome::Unchanged:
         return;
     case sift::FilterOutcome::WouldEmpty:
-        Messages::info(this, "Фильтр", "При таких границах не останется ни одного значения. Данные не изменены.");
+        widgets::Messages::info(
+            this, "Фильтр", "При таких границах не останется ни одного значения. Данные не изменены.");
         return;
     case sift::FilterOutcome::Filtered:
         buildFromScratch(filtered, m_comparison);
@@ -337,7 +340,7 @@ void ChartWindow::printWithDialog()
             return;
     }
     if (!printChart(m_main->printer()))
-        Messages::info(this, "Печать", "Не удалось напечатать график.");
+        widgets::Messages::info(this, "Печать", "Не удалось напечатать график.");
 }
 
 bool ChartWindow::printChart(QPrinter& printer)
@@ -359,7 +362,7 @@ void ChartWindow::saveChartAs()
     const QString svg = "Рисунок SVG (*.svg)";
     const QString png = "Рисунок PNG (*.png)";
     QString selected = wmf;
-    QString path = Messages::saveFileName(this, wmf + ";;" + svg + ";;" + png, &selected);
+    QString path = widgets::Messages::saveFileName(this, wmf + ";;" + svg + ";;" + png, &selected);
     if (path.isEmpty())
         return;
     QString format = QFileInfo(path).suffix().toLower();
@@ -368,7 +371,7 @@ void ChartWindow::saveChartAs()
         path += "." + format;
     }
     if (!saveChart(path, format))
-        Messages::info(this, "Сохранение графика", "Не удалось записать файл " + path + ".");
+        widgets::Messages::info(this, "Сохранение графика", "Не удалось записать файл " + path + ".");
 }
 
 bool ChartWindow::saveChart(const QString& path, const QString& format)
@@ -414,3 +417,5 @@ void ChartWindow::destroyForm()
         mdiArea()->removeSubWindow(this);
     delete this;
 }
+
+} // namespace histogram

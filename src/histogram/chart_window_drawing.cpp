@@ -14,10 +14,12 @@
 #include <QValueAxis>
 
 #include "chart_view.h"
-#include "up_down.h"
+#include "widgets/up_down.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace histogram {
 
 namespace {
 
@@ -323,3 +325,5 @@ bool ChartWindow::seriesAt(const QPoint& viewPosition) const
     }
     return false;
 }
+
+} // namespace histogram

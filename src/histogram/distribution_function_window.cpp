@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace histogram {
+
 DistributionFunctionWindow::DistributionFunctionWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool)
 {
@@ -74,3 +76,5 @@ void DistributionFunctionWindow::showPoints(const std::vector<sift::DensityPoint
     show();
     raise();
 }
+
+} // namespace histogram

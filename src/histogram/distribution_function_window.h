@@ -7,6 +7,8 @@
 class QChart;
 class QLineSeries;
 
+namespace histogram {
+
 /// The distribution-function window: class densities with their confidence limits.
 class DistributionFunctionWindow : public QWidget {
     Q_OBJECT
@@ -21,3 +23,5 @@ public:
     QLineSeries* lowerLimitLine = nullptr; // lower limit
     QChart* Chart1 = nullptr;
 };
+
+} // namespace histogram

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace histogram {
+
 namespace {
 const char* const kNames[] = { "Длина", "Ширина", "Площадь", "Периметр", "Площадь (светл.)" };
 
@@ -109,3 +111,5 @@ void FileStatisticsWindow::fill(
         progress->finish();
     }
 }
+
+} // namespace histogram

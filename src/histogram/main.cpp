@@ -10,8 +10,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Гистограммы");
     // Chart windows inherit the program's icon instead of the toolkit's logo.
-    QApplication::setWindowIcon(chartIcon(ChartIcon::Histogram));
-    MainWindow form;
+    QApplication::setWindowIcon(histogram::chartIcon(histogram::ChartIcon::Histogram));
+    histogram::MainWindow form;
     // Without a window manager there is nobody to maximize the window: take the screen ourselves.
     if (QScreen* screen = QApplication::primaryScreen())
         form.setGeometry(screen->availableGeometry());

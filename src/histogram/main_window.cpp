@@ -5,8 +5,8 @@
 #include "chart_window.h"
 #include "distribution_function_window.h"
 #include "file_statistics_window.h"
-#include "messages.h"
 #include "progress_window.h"
+#include "widgets/messages.h"
 
 #include "stats/chart_kind.h"
 #include "stats/value_sort.h"
@@ -23,6 +23,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <algorithm>
+
+namespace histogram {
 
 namespace {
 const char* const kOpenFilter = "Текстовый файл (*.txt);;Все файлы (*)";
@@ -167,7 +169,7 @@ void MainWindow::startUp(const QString& folder, const QString& path)
 
 void MainWindow::openResults()
 {
-    const QString path = Messages::openFileName(this, kOpenFilter);
+    const QString path = widgets::Messages::openFileName(this, kOpenFilter);
     if (path.isEmpty())
         return;
     m_fileName = path;
@@ -176,7 +178,7 @@ void MainWindow::openResults()
 
 void MainWindow::addResults()
 {
-    const QString path = Messages::openFileName(this, kOpenFilter);
+    const QString path = widgets::Messages::openFileName(this, kOpenFilter);
     if (path.isEmpty())
         return;
     m_fileName = path;
@@ -185,7 +187,7 @@ void MainWindow::addResults()
 
 void MainWindow::compareResults()
 {
-    const QString path = Messages::openFileName(this, kOpenFilter);
+    const QString path = widgets::Messages::openFileName(this, kOpenFilter);
     if (path.isEmpty())
         return;
     m_fileName = path;
@@ -218,12 +220,12 @@ bool MainWindow::openFile(const QString& path, bool append)
     else
         read = sift::parseResults(text, content);
     if (!read.ok) {
-        Messages::info(this, kProgramTitle, QString::fromStdString(read.error));
+        widgets::Messages::info(this, kProgramTitle, QString::fromStdString(read.error));
         return false;
     }
     // Charts of no values cannot be drawn: an empty file is refused and the earlier data stays.
     if (content.recordCount() == 0) {
-        Messages::info(
+        widgets::Messages::info(
             this, kProgramTitle, "Файл " + QDir::toNativeSeparators(path) + " не содержит результатов измерений.");
         return false;
     }
@@ -296,13 +298,13 @@ bool MainWindow::compareFile(const QString& path)
 {
     const sift::CompareResult r = sift::readComparisonFile(path.toStdString(), m_data);
     if (r.status == sift::CompareResult::Status::ColCount) {
-        Messages::info(this, QString(), "ColCount");
+        widgets::Messages::info(this, QString(), "ColCount");
         return false;
     }
     if (r.resolutionDiffers)
-        Messages::info(this, QString(), "DPI");
+        widgets::Messages::info(this, QString(), "DPI");
     if (r.status == sift::CompareResult::Status::Error) {
-        Messages::info(this, kProgramTitle, QString::fromStdString(r.error));
+        widgets::Messages::info(this, kProgramTitle, QString::fromStdString(r.error));
         return false;
     }
     m_pixelUnits = true;
@@ -416,3 +418,5 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     if (!charts().isEmpty())
         MdiArea->tileSubWindows();
 }
+
+} // namespace histogram

@@ -4,6 +4,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+namespace histogram {
+
 StatisticsListWindow::StatisticsListWindow(QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_memo(new QPlainTextEdit(this))
@@ -33,3 +35,5 @@ QString StatisticsListWindow::text() const
 {
     return m_memo->toPlainText();
 }
+
+} // namespace histogram

@@ -7,6 +7,8 @@
 
 class QPlainTextEdit;
 
+namespace histogram {
+
 /// The statistics list window: the eighteen lines of one chart's statistics, shown modally.
 class StatisticsListWindow : public QDialog {
     Q_OBJECT
@@ -20,3 +22,5 @@ public:
 private:
     QPlainTextEdit* m_memo;
 };
+
+} // namespace histogram

@@ -4,12 +4,14 @@
 
 #include "main_window.h"
 
-#include "messages.h"
 #include "picture_window.h"
 #include "results_window.h"
 #include "splash_window.h"
+#include "widgets/messages.h"
 
 #include <QMdiArea>
+
+namespace siftlab {
 
 namespace {
 
@@ -31,11 +33,11 @@ void MainWindow::analyseGrain()
 {
     PictureWindow* source = m_ws.sourceWindow;
     if (source->pictureEmpty()) {
-        Messages::info(kAppCaption, QStringLiteral("Нет изображения для ситоскопии зерна."));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет изображения для ситоскопии зерна."));
         return;
     }
     if (!isColourDepth(source->picture().format())) {
-        Messages::info(QStringLiteral("Ситоскопия зерна"), QStringLiteral("Изображение должно быть цветное."));
+        widgets::Messages::info(QStringLiteral("Ситоскопия зерна"), QStringLiteral("Изображение должно быть цветное."));
         return;
     }
     // The grain analysis window is not part of the program yet.
@@ -45,11 +47,11 @@ void MainWindow::analyseGroats()
 {
     PictureWindow* source = m_ws.sourceWindow;
     if (source->pictureEmpty()) {
-        Messages::info(kAppCaption, QStringLiteral("Нет изображения для ситоскопии крупы."));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет изображения для ситоскопии крупы."));
         return;
     }
     if (!isColourDepth(source->picture().format())) {
-        Messages::info(QStringLiteral("Ситоскопия крупы"), QStringLiteral("Изображение должно быть цветное."));
+        widgets::Messages::info(QStringLiteral("Ситоскопия крупы"), QStringLiteral("Изображение должно быть цветное."));
         return;
     }
     // The groats analysis window is not part of the program yet.
@@ -115,3 +117,5 @@ void MainWindow::showAbout()
     SplashWindow::showAbout(this);
     showMemoryStatus();
 }
+
+} // namespace siftlab

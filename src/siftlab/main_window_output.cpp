@@ -3,14 +3,14 @@
 
 #include "main_window.h"
 
-#include "busy_cursor.h"
 #include "export_window.h"
-#include "messages.h"
 #include "picture_dialog.h"
 #include "program_launcher.h"
 #include "results_table_model.h"
 #include "results_window.h"
 #include "units_window.h"
+#include "widgets/busy_cursor.h"
+#include "widgets/messages.h"
 
 #include "output/handoff.h"
 #include "output/results_writer.h"
@@ -22,6 +22,8 @@
 #include <QLocale>
 
 #include <stdexcept>
+
+namespace siftlab {
 
 namespace {
 
@@ -71,7 +73,7 @@ void MainWindow::changeUnits()
 {
     const sift::ResultsTable& table = m_ws.resultsWindow->model().table();
     if (!sift::hasMeasurements(table)) {
-        Messages::info(kAppCaption, QStringLiteral("Нет данных для перевода единиц измерения."));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет данных для перевода единиц измерения."));
         return;
     }
     bool toPixels = false;
@@ -88,7 +90,7 @@ void MainWindow::changeUnits()
 
     QString error;
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         const char separator = systemDecimalSeparator();
         try {
             // The core converts all or nothing: a table with a cell that is not a number stays as
@@ -111,7 +113,7 @@ void MainWindow::changeUnits()
         m_ws.resultsWindow->autoSizeColumns();
     }
     if (!error.isEmpty())
-        Messages::error(kAppCaption, error);
+        widgets::Messages::error(widgets::kAppCaption, error);
 }
 
 void MainWindow::saveResults()
@@ -129,13 +131,13 @@ void MainWindow::saveResults()
     options.scale = { m_ws.ConversionDpi, m_ws.ConversionPlaces };
     options.separator = systemDecimalSeparator();
     if (!m_ws.UnitsArePixels && !table.isBranTable())
-        options.convertToPixels = Messages::question(QStringLiteral("Сохранение файла"),
+        options.convertToPixels = widgets::Messages::question(QStringLiteral("Сохранение файла"),
             QStringLiteral("Результаты измерений переведены в миллиметры. Перевести данные перед сохранением в "
                            "пикселы?"));
 
     QString error;
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         try {
             // The content first: a cell that is not a number leaves an existing file untouched.
             error = writeWholeFile(dialog.fileName(), sift::resultsFileContent(table, options));
@@ -144,20 +146,20 @@ void MainWindow::saveResults()
         }
     }
     if (!error.isEmpty())
-        Messages::error(kAppCaption, error);
+        widgets::Messages::error(widgets::kAppCaption, error);
 }
 
 void MainWindow::buildHistograms()
 {
     const sift::ResultsTable& table = m_ws.resultsWindow->model().table();
     if (!sift::hasMeasurements(table)) {
-        Messages::info(kAppCaption, QStringLiteral("Нет данных для построения гистограмм."));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет данных для построения гистограмм."));
         return;
     }
-    const QDir folder(QCoreApplication::applicationDirPath());
+    const QDir folder(ProgramLauncher::programFolder());
     QString error;
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         HandOffProgress progress(*this);
         try {
             const sift::MillimetreScale scale { m_ws.ConversionDpi, m_ws.ConversionPlaces };
@@ -169,7 +171,7 @@ void MainWindow::buildHistograms()
         }
     }
     if (!error.isEmpty()) {
-        Messages::error(kAppCaption, error);
+        widgets::Messages::error(widgets::kAppCaption, error);
         return;
     }
     // By its absolute path beside this program, never by a search; a failure to start is not
@@ -182,3 +184,5 @@ void MainWindow::exportResults()
     ExportWindow dialog(*this, this);
     dialog.exec();
 }
+
+} // namespace siftlab

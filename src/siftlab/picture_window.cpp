@@ -1,9 +1,9 @@
 #include "picture_window.h"
 
-#include "busy_cursor.h"
 #include "main_window.h"
-#include "messages.h"
 #include "picture_view.h"
+#include "widgets/busy_cursor.h"
+#include "widgets/messages.h"
 #include "workspace.h"
 
 #include "imaging/image_error.h"
@@ -20,6 +20,8 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+
+namespace siftlab {
 
 PictureWindow::PictureWindow(MainWindow& main, Workspace& workspace, int tag, QWidget* parent)
     : QMdiSubWindow(parent)
@@ -222,7 +224,7 @@ bool PictureWindow::saveToRestoreBuffer()
             buffer.resize(bytes.size());
         std::copy(bytes.begin(), bytes.end(), buffer.begin());
     } catch (const std::exception&) {
-        Messages::info(kAppCaption, QStringLiteral("Ошибка при сохраниении изображения в буфер."));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Ошибка при сохраниении изображения в буфер."));
         return false;
     }
     m_main.showMemoryStatus();
@@ -236,7 +238,8 @@ bool PictureWindow::restoreFromRestoreBuffer()
     try {
         m_ws.sourceWindow->setPicture(sift::decodeBmp(m_ws.RestoreBuffer->data(), m_ws.RestoreBuffer->size()));
     } catch (const std::exception&) {
-        Messages::info(kAppCaption, QStringLiteral("Ошибка при восстановлении изображения из буфера."));
+        widgets::Messages::info(
+            widgets::kAppCaption, QStringLiteral("Ошибка при восстановлении изображения из буфера."));
         return false;
     }
     m_main.showMemoryStatus();
@@ -260,7 +263,8 @@ bool PictureWindow::ensureTrueColour()
     try {
         source->setPicture(source->picture().toBit24());
     } catch (const std::exception&) {
-        Messages::info(kAppCaption, QStringLiteral("Ошибка при конвертировании изображения в цветное, 24 бита."));
+        widgets::Messages::info(
+            widgets::kAppCaption, QStringLiteral("Ошибка при конвертировании изображения в цветное, 24 бита."));
         return false;
     }
     return true;
@@ -281,7 +285,8 @@ void PictureWindow::adjustPicture()
         return;
     const sift::PixelFormat f = source->picture().format();
     if (f != sift::PixelFormat::Bit4 && f != sift::PixelFormat::Bit8 && f != sift::PixelFormat::Bit24) {
-        Messages::info(QStringLiteral("Настройка изображения"), QStringLiteral("Изображение должно быть цветное."));
+        widgets::Messages::info(
+            QStringLiteral("Настройка изображения"), QStringLiteral("Изображение должно быть цветное."));
         return;
     }
     // The adjustment effects window is not part of the program yet: the command ends after
@@ -403,3 +408,5 @@ bool PictureWindow::eventFilter(QObject* watched, QEvent* event)
     }
     return QMdiSubWindow::eventFilter(watched, event);
 }
+
+} // namespace siftlab

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QScreen>
 
+namespace siftlab {
+
 std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ситоскопия"));
@@ -37,3 +39,5 @@ std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
         main->openPictureFile(files.first());
     return main;
 }
+
+} // namespace siftlab

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace siftlab {
+
 class MainWindow;
 
 /// The start-up of siftlab, in this order: the application title; the main window; the splash
@@ -12,3 +14,5 @@ class MainWindow;
 /// leaves SourceWindow active); the display options applied; the main window shown maximised.
 /// Then the first of files, when given, is opened as by "Открыть...".
 std::unique_ptr<MainWindow> startSiftlab(const QStringList& files = {});
+
+} // namespace siftlab

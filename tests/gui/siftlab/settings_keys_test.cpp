@@ -11,8 +11,8 @@
 #include "display_options_window.h"
 #include "export_window.h"
 #include "flour_analysis_window.h"
-#include "form_storage.h"
 #include "jpeg_quality_window.h"
+#include "widgets/form_storage.h"
 
 #include "settings/ini_file.h"
 
