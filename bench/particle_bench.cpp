@@ -15,8 +15,8 @@
 // (VmHWM) of the process.
 
 #include "analysis/flour_analysis.h"
+#include "base/pixel_allocator.h"
 #include "imaging/picture.h"
-#include "imaging/pixel_allocator.h"
 
 #include <algorithm>
 #include <array>

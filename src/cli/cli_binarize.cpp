@@ -29,14 +29,14 @@ int runBinarize(const std::vector<std::string>& args)
             params.upper = cli::wholeNumberOption(name, value, 0, 255);
     }
     if (params.lower > params.upper)
-        throw cli::UsageError { "--low " + std::to_string(params.lower) + " is above --high "
+        throw cli::UsageError { "--low " + std::to_string(params.lower) + " больше, чем --high "
             + std::to_string(params.upper) };
     if (parsed.files.size() != 2)
-        throw cli::UsageError { "expected IN and OUT.bmp (see siftlab-cli binarize --help)" };
+        throw cli::UsageError { "нужны файлы IN и OUT.bmp (см. siftlab-cli binarize --help)" };
 
     const sift::Picture picture = sift::loadPicture(parsed.files[0]);
     if (picture.empty())
-        throw cli::UsageError { parsed.files[0] + ": the picture is empty" };
+        throw cli::UsageError { parsed.files[0] + ": Нет изображения." };
     if (picture.format() == sift::PixelFormat::Bit1)
         throw cli::UsageError { parsed.files[0] + ": Изображение бинарное!" };
     cli::TerminalProgress progress("Бинаризация");

@@ -14,7 +14,8 @@
 namespace {
 
 const char kUsage[]
-    = "usage: siftlab-cli contours [--filter F] [--level T] [--background black|white] --out OUT.bmp IN\n"
+    = "usage: siftlab-cli contours [--filter F] [--level T] [--background black|white]\n"
+      "                            [--measures standard|extended] --out OUT.bmp IN\n"
       "\n"
       "Outlines and numbers the particles of IN without measuring them and writes the numbers picture to\n"
       "OUT as BMP. A 1-bit IN is taken as a binary picture (interiors in red, 8-bit result); any other is\n"
@@ -25,13 +26,19 @@ const char kUsage[]
       "  --background B   black: bright pixels are particles; white: dark pixels are (default: detected\n"
       "                   from the picture, as when the program opens it)\n"
       "  --out OUT.bmp    the numbers picture to write (required)\n"
+      "  --measures extended\n"
+      "                   also print the shape measures of the numbered particles of a 1-bit IN as CSV\n"
+      "                   (header n,ecd,feret_max,feret_min,perimeter_est,circularity,aspect; see\n"
+      "                   siftlab-cli flour --help)\n"
       "\n"
       "Exit status: 0 with particles, 1 when there is none (\"Нет объектов для отображения!\"), 2 on bad\n"
       "input.\n";
 
 int runContours(const std::vector<std::string>& args)
 {
-    const cli::ParsedArguments parsed = cli::parseArguments(args, { "--filter", "--level", "--background", "--out" });
+    const cli::ParsedArguments parsed
+        = cli::parseArguments(args, { "--filter", "--level", "--background", "--out", "--measures" });
+    sift::Measures measures = sift::Measures::Standard;
     std::optional<int> filter;
     std::optional<int> level;
     std::optional<bool> blackBackground;
@@ -43,21 +50,26 @@ int runContours(const std::vector<std::string>& args)
             level = cli::wholeNumberOption(name, value, 0, 255);
         else if (name == "--background")
             blackBackground = cli::blackBackgroundOption(value);
+        else if (name == "--measures")
+            measures = cli::measuresOption(value);
         else
             out = value;
     }
     if (!out)
-        throw cli::UsageError { "--out is required" };
+        throw cli::UsageError { "не указан параметр --out" };
     if (parsed.files.size() != 1)
-        throw cli::UsageError { "expected one picture IN (see siftlab-cli contours --help)" };
+        throw cli::UsageError { "нужен один файл изображения IN (см. siftlab-cli contours --help)" };
     const std::string& in = parsed.files[0];
 
     const sift::Picture picture = sift::loadPicture(in);
     if (picture.empty())
-        throw cli::UsageError { in + ": the picture is empty" };
+        throw cli::UsageError { in + ": Нет изображения." };
     const bool binary = picture.format() == sift::PixelFormat::Bit1;
     if (binary && level)
-        throw cli::UsageError { "--level applies to colour pictures only; " + in + " is 1-bit" };
+        throw cli::UsageError { "--level применим только к цветным изображениям, а " + in + " — бинарное" };
+    if (!binary && measures == sift::Measures::Extended)
+        throw cli::UsageError { "--measures extended применим только к бинарным изображениям (сначала выполните "
+                                "бинаризацию " + in + ")" };
     sift::DisplayOptions display;
     display.backgroundIsBlack = blackBackground.value_or(cli::detectedBlackBackground(picture));
 
@@ -66,7 +78,7 @@ int runContours(const std::vector<std::string>& args)
         cli::TerminalProgress progress(sift::kContourCaption);
         if (binary)
             result = sift::run(sift::Kontur1BitParams { filter.value_or(sift::Kontur1BitParams::kDefaultFilter) },
-                picture, display, progress);
+                picture, display, progress, measures);
         else
             result = sift::run(sift::Kontur24BitParams { level.value_or(sift::Kontur24BitParams::kDefaultLevel),
                                    filter.value_or(sift::Kontur24BitParams::kDefaultFilter) },
@@ -83,6 +95,15 @@ int runContours(const std::vector<std::string>& args)
         throw std::runtime_error(in + ": " + sift::kNoResourcesMessage);
     }
     sift::saveBmp(result.numbersPicture, *out);
+    if (measures == sift::Measures::Extended) {
+        std::string csv = std::string("n") + cli::kExtendedMeasuresHeader + "\n";
+        for (std::size_t i = 0; i < result.shapes.size(); ++i) {
+            csv += std::to_string(i + 1);
+            cli::appendExtendedMeasures(csv, result.shapes[i]);
+            csv += '\n';
+        }
+        std::cout << csv << std::flush;
+    }
     return cli::kExitOk;
 }
 

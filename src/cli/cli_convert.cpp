@@ -29,7 +29,7 @@ int run(const std::vector<std::string>& args)
         const std::string& arg = args[i];
         const auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size())
-                throw cli::UsageError { arg + " needs a value" };
+                throw cli::UsageError { arg + ": не указано значение" };
             return args[++i];
         };
         if (arg == "--quality") {
@@ -43,15 +43,15 @@ int run(const std::vector<std::string>& args)
             else if (d == "24")
                 depth = sift::PixelFormat::Bit24;
             else
-                throw cli::UsageError { "--depth needs 1, 8 or 24, not '" + d + "'" };
+                throw cli::UsageError { "--depth: нужно 1, 8 или 24, а не «" + d + "»" };
         } else if (arg.size() > 1 && arg[0] == '-') {
-            throw cli::UsageError { "unknown option '" + arg + "'" };
+            throw cli::UsageError { "неизвестный параметр «" + arg + "»" };
         } else {
             files.push_back(arg);
         }
     }
     if (files.size() != 2)
-        throw cli::UsageError { "needs IN and OUT (see siftlab-cli convert --help)" };
+        throw cli::UsageError { "нужны файлы IN и OUT (см. siftlab-cli convert --help)" };
 
     sift::Picture picture = sift::loadPicture(files[0]);
     if (depth)

@@ -6,6 +6,7 @@
 
 #include "analysis/binarization.h"
 #include "analysis/flour_analysis.h"
+#include "base/atomic_file.h"
 #include "imaging/background.h"
 #include "imaging/picture_io.h"
 #include "output/export_writer.h"
@@ -20,11 +21,11 @@
 
 namespace {
 
-const char kUsage[] = "usage: siftlab-cli export --format dif|rtf|txt|prn [--comma|--point] [--ppi N]\n"
+const char kUsage[] = "usage: siftlab-cli export --format dif|rtf|txt|prn|csv [--comma|--point] [--ppi N]\n"
                       "                          [--mm DPI [--places K]] IN OUT\n"
                       "\n"
-                      "Exports a results table to OUT in the chosen format (Windows-1251, CR LF), exactly as the\n"
-                      "export window writes it.\n"
+                      "Exports a results table to OUT in the chosen format (Windows-1251, CSV in UTF-8; CR LF),\n"
+                      "exactly as the export window writes it.\n"
                       "\n"
                       "IN is a results file (one line per particle: length, width, area, perimeter and, for\n"
                       "groats, the light area; the point as decimal separator) or a picture (BMP, JPEG, PNG,\n"
@@ -33,7 +34,8 @@ const char kUsage[] = "usage: siftlab-cli export --format dif|rtf|txt|prn [--com
                       "taken as millimetres, otherwise as whole pixels. Millimetre values are written with the\n"
                       "separator chosen below, in every format.\n"
                       "\n"
-                      "  --format F   dif, rtf, txt (tab-separated) or prn (fixed width)\n"
+                      "  --format F   dif, rtf, txt (tab-separated), prn (fixed width) or csv (a header row with\n"
+                      "               the units; fields separated by ';' with --comma, by ',' with --point)\n"
                       "  --comma      decimal comma for millimetre values (default)\n"
                       "  --point      decimal point for millimetre values\n"
                       "  --ppi N      screen pixels per inch for the RTF cell edges (default 96)\n"
@@ -61,7 +63,7 @@ Arguments parseArguments(const std::vector<std::string>& args)
         const std::string& arg = args[i];
         const auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size())
-                throw cli::UsageError { arg + " needs a value" };
+                throw cli::UsageError { arg + ": не указано значение" };
             return args[++i];
         };
         if (arg == "--format") {
@@ -74,8 +76,10 @@ Arguments parseArguments(const std::vector<std::string>& args)
                 a.format = sift::ExportFormat::Txt;
             else if (f == "prn")
                 a.format = sift::ExportFormat::Prn;
+            else if (f == "csv")
+                a.format = sift::ExportFormat::Csv;
             else
-                throw cli::UsageError { "unknown format '" + f + "' (dif, rtf, txt or prn)" };
+                throw cli::UsageError { "неизвестный формат «" + f + "» (dif, rtf, txt, prn или csv)" };
         } else if (arg == "--comma") {
             a.decimalComma = true;
         } else if (arg == "--point") {
@@ -87,17 +91,17 @@ Arguments parseArguments(const std::vector<std::string>& args)
         } else if (arg == "--places") {
             a.places = cli::wholeNumberOption(arg, value(), 1, 10);
         } else if (arg.size() > 1 && arg[0] == '-') {
-            throw cli::UsageError { "unknown option '" + arg + "'" };
+            throw cli::UsageError { "неизвестный параметр «" + arg + "»" };
         } else {
             a.files.push_back(arg);
         }
     }
     if (!a.format)
-        throw cli::UsageError { "--format is required" };
+        throw cli::UsageError { "не указан параметр --format" };
     if (a.places && !a.mmDpi)
-        throw cli::UsageError { "--places needs --mm" };
+        throw cli::UsageError { "--places требует --mm" };
     if (a.files.size() != 2)
-        throw cli::UsageError { "expected IN and OUT (see siftlab-cli export --help)" };
+        throw cli::UsageError { "нужны файлы IN и OUT (см. siftlab-cli export --help)" };
     return a;
 }
 
@@ -146,10 +150,20 @@ sift::ResultsTable tableFromPicture(
     case sift::AnalysisOutcome::NoResources:
         throw std::runtime_error(name + ": " + sift::kNoResourcesMessage);
     case sift::AnalysisOutcome::Cancelled:
-        throw std::runtime_error(name + ": the analysis was cancelled");
+        throw std::runtime_error(name + ": анализ прерван");
     }
     unitsArePixels = true;
     return std::move(result.table);
+}
+
+// The picture format the first bytes of the file show; Unknown for anything else, an unreadable
+// file included (its reader then says why).
+sift::PictureFileFormat signatureOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    char head[8] = {};
+    file.read(head, sizeof head);
+    return sift::formatFromSignature(reinterpret_cast<const uint8_t*>(head), std::size_t(file.gcount()));
 }
 
 int exportTable(const std::vector<std::string>& args)
@@ -161,38 +175,43 @@ int exportTable(const std::vector<std::string>& args)
     // The table's millimetre values carry the chosen separator, as on a system whose own
     // separator it is: the RTF writes cells as they stand, the other formats convert anyway.
     const char separator = a.decimalComma ? ',' : '.';
-    const std::vector<uint8_t> bytes = sift::readFileBytes(in);
     bool unitsArePixels = true;
     sift::ResultsTable table;
-    const sift::PictureFileFormat pictureFormat = sift::formatFromSignature(bytes.data(), bytes.size());
+    // The first bytes tell a picture from a results file; each is read by its own reader, so
+    // that a results file gets the results file's messages and limits.
+    const sift::PictureFileFormat pictureFormat = signatureOf(in);
     if (pictureFormat != sift::PictureFileFormat::Unknown) {
-        table = tableFromPicture(bytes, pictureFormat, in, unitsArePixels);
+        table = tableFromPicture(sift::readFileBytes(in), pictureFormat, in, unitsArePixels);
     } else {
+        std::string text;
+        std::string error;
+        if (!sift::readWholeFile(in, text, error))
+            throw cli::UsageError { error };
         sift::ResultsContent content;
-        const sift::ReadResult read
-            = sift::parseResults(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), content);
+        const sift::ReadResult read = sift::parseResults(text, content);
+        text = std::string();
         if (!read.ok)
             throw cli::UsageError { in + ": " + read.error };
+        // As the statistics refuse it: an empty export would only replace a good file by nothing.
+        if (content.recordCount() == 0)
+            throw cli::UsageError { "Файл " + in + " не содержит результатов измерений." };
         table = tableFromResults(content, separator, unitsArePixels);
     }
 
     if (a.mmDpi) {
         if (!unitsArePixels)
-            throw cli::UsageError { in + ": the values are millimetres already; --mm needs whole pixels" };
+            throw cli::UsageError { in + ": значения уже в миллиметрах, а для --mm нужны целые пикселы" };
         if (!sift::hasMeasurements(table))
-            throw cli::UsageError { in + ": no measurements to convert to millimetres" };
+            throw cli::UsageError { in + ": нет данных для перевода в миллиметры" };
         sift::convertToMillimetres(table, { *a.mmDpi, a.places.value_or(4) }, separator);
         unitsArePixels = false;
     }
 
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw std::runtime_error("cannot create " + out);
+    // The export replaces OUT whole or leaves it as it was.
     sift::NullProgress progress;
-    sift::writeExport(file, table, *a.format, { unitsArePixels, a.decimalComma, a.ppi }, progress);
-    file.close();
-    if (!file)
-        throw std::runtime_error("cannot write " + out);
+    sift::writeFileAtomically(out, [&](std::ostream& file) {
+        sift::writeExport(file, table, *a.format, { unitsArePixels, a.decimalComma, a.ppi }, progress);
+    });
     return cli::kExitOk;
 }
 
@@ -208,7 +227,7 @@ int runExport(const std::vector<std::string>& args)
 
 const cli::CommandRegistration registration({
     "export",
-    "export a results table as DIF, RTF, tab-separated or fixed-width text",
+    "export a results table as DIF, RTF, tab-separated or fixed-width text, or CSV",
     kUsage,
     runExport,
 });

@@ -5,9 +5,12 @@
 #include "command.h"
 
 #include "analysis/flour_analysis.h"
+#include "base/atomic_file.h"
 #include "imaging/picture_io.h"
+#include "output/comparison_writer.h"
 #include "output/results_writer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,7 +19,8 @@
 namespace {
 
 const char kUsage[]
-    = "usage: siftlab-cli flour [--filter F] [--background black|white] [--images DIR] [--results FILE] IN.bmp\n"
+    = "usage: siftlab-cli flour [--filter F] [--background black|white] [--images DIR]\n"
+      "                         [--results FILE [--comparison] [--dpi N]] [--measures standard|extended] IN.bmp\n"
       "\n"
       "Finds, measures and numbers the particles of the 1-bit picture IN as the flour analysis does and\n"
       "prints the results table as CSV (header n,length,width,area,perimeter; whole pixels), one line per\n"
@@ -29,28 +33,41 @@ const char kUsage[]
       "  --images DIR         also write the length and numbers pictures as DIR/length.bmp and\n"
       "                       DIR/numbers.bmp (8 bits; DIR is created when missing)\n"
       "  --results FILE       also write the results file, as \"Сохранить как...\" writes it\n"
+      "  --comparison         write FILE as a comparison file for the histogram program's\n"
+      "                       \"Сравнить...\": a first line \"DPI COLUMNS\", then the same records\n"
+      "  --dpi N              the scan resolution of that first line, 1..32767 (default: the\n"
+      "                       picture's own, 600 when it has none)\n"
+      "  --measures extended  add the columns ecd,feret_max,feret_min,perimeter_est,circularity,aspect:\n"
+      "                       equivalent circle diameter, largest and smallest Feret diameter and\n"
+      "                       perimeter estimated true to size (pixels, 3 decimals), 4 pi A / P^2 and\n"
+      "                       feret_min / feret_max (the results file and pictures stay as they are)\n"
       "\n"
       "Exit status: 0 with particles, 1 when there is none (\"Нет объектов для отображения!\"), 2 on bad\n"
       "input.\n";
 
-void writeResultsFile(const sift::ResultsTable& table, const std::string& path)
+void writeResultsFile(const sift::ResultsTable& table, const std::string& path, std::optional<int> comparisonDpi)
 {
-    const std::string content = sift::resultsFileContent(table, sift::ResultsFileOptions {});
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(content.data(), std::streamsize(content.size()));
-    file.close();
-    if (!file)
-        throw std::runtime_error("cannot write " + path);
+    // The whole results file or the old one: a full disk never leaves a fragment to be read later.
+    const std::string content = comparisonDpi ? sift::comparisonFileContent(table, {}, *comparisonDpi)
+                                              : sift::resultsFileContent(table, sift::ResultsFileOptions {});
+    sift::writeFileAtomically(path, content);
 }
 
 int runFlour(const std::vector<std::string>& args)
 {
+    // --comparison is the one option without a value.
+    std::vector<std::string> valued;
+    std::copy_if(
+        args.begin(), args.end(), std::back_inserter(valued), [](const std::string& a) { return a != "--comparison"; });
+    const bool comparison = valued.size() != args.size();
     const cli::ParsedArguments parsed
-        = cli::parseArguments(args, { "--filter", "--background", "--images", "--results" });
+        = cli::parseArguments(valued, { "--filter", "--background", "--images", "--results", "--dpi", "--measures" });
+    sift::Measures measures = sift::Measures::Standard;
     sift::FlourParams params;
     std::optional<bool> blackBackground;
     std::optional<std::string> imagesDir;
     std::optional<std::string> resultsPath;
+    std::optional<int> dpi;
     for (const auto& [name, value] : parsed.options) {
         if (name == "--filter")
             params.filter
@@ -59,26 +76,34 @@ int runFlour(const std::vector<std::string>& args)
             blackBackground = cli::blackBackgroundOption(value);
         else if (name == "--images")
             imagesDir = value;
+        else if (name == "--dpi")
+            dpi = cli::wholeNumberOption(name, value, 1, 32767);
+        else if (name == "--measures")
+            measures = cli::measuresOption(value);
         else
             resultsPath = value;
     }
+    if (comparison && !resultsPath)
+        throw cli::UsageError { "--comparison требует --results" };
+    if (dpi && !comparison)
+        throw cli::UsageError { "--dpi требует --comparison" };
     if (parsed.files.size() != 1)
-        throw cli::UsageError { "expected one picture IN.bmp (see siftlab-cli flour --help)" };
+        throw cli::UsageError { "нужен один файл изображения IN.bmp (см. siftlab-cli flour --help)" };
     const std::string& in = parsed.files[0];
 
     const sift::Picture picture = sift::loadPicture(in);
     if (picture.empty())
-        throw cli::UsageError { in + ": the picture is empty" };
+        throw cli::UsageError { in + ": Нет изображения." };
     if (picture.format() != sift::PixelFormat::Bit1)
-        throw cli::UsageError { in + ": " + sift::kNotBinaryMessage + " (binarize it first)" };
+        throw cli::UsageError { in + ": " + sift::kNotBinaryMessage + " (сначала выполните бинаризацию)" };
     sift::DisplayOptions display;
     display.backgroundIsBlack = blackBackground.value_or(cli::detectedBlackBackground(picture));
 
     sift::FlourResult result;
     {
         cli::TerminalProgress progress(sift::kFlourCaption);
-        result
-            = sift::run(params, picture, display, progress, imagesDir ? sift::Drawing::Pictures : sift::Drawing::None);
+        result = sift::run(
+            params, picture, display, progress, imagesDir ? sift::Drawing::Pictures : sift::Drawing::None, measures);
     }
     switch (result.outcome) {
     case sift::AnalysisOutcome::Done:
@@ -96,16 +121,26 @@ int runFlour(const std::vector<std::string>& args)
         sift::saveBmp(result.lengthPicture, (std::filesystem::path(*imagesDir) / "length.bmp").string());
         sift::saveBmp(result.numbersPicture, (std::filesystem::path(*imagesDir) / "numbers.bmp").string());
     }
-    if (resultsPath)
-        writeResultsFile(result.table, *resultsPath);
+    if (resultsPath) {
+        std::optional<int> comparisonDpi;
+        if (comparison)
+            comparisonDpi = dpi.value_or(picture.dpiY() >= 1 && picture.dpiY() <= 32767 ? picture.dpiY() : 600);
+        writeResultsFile(result.table, *resultsPath, comparisonDpi);
+    }
 
-    std::string csv = "n,length,width,area,perimeter\n";
+    const bool extended = measures == sift::Measures::Extended;
+    std::string csv
+        = std::string("n,length,width,area,perimeter") + (extended ? cli::kExtendedMeasuresHeader : "") + "\n";
     const sift::ResultsTable& table = result.table;
     for (int row = 1; row < table.rowCount(); ++row) {
         for (int col = 0; col < 5; ++col) {
             csv += table.cell(col, row);
-            csv += col < 4 ? ',' : '\n';
+            if (col < 4)
+                csv += ',';
         }
+        if (extended)
+            cli::appendExtendedMeasures(csv, result.shapes[std::size_t(row - 1)]);
+        csv += '\n';
     }
     std::cout << csv << std::flush;
     return cli::kExitOk;

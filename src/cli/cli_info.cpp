@@ -27,16 +27,17 @@ int depthOf(sift::PixelFormat format)
 int run(const std::vector<std::string>& args)
 {
     if (args.size() != 1 || (!args[0].empty() && args[0][0] == '-' && args[0].size() > 1))
-        throw cli::UsageError { "needs exactly one FILE (see siftlab-cli info --help)" };
-    const sift::Picture picture = sift::loadPicture(args[0]);
-    std::cout << "width: " << picture.width() << "\n"
-              << "height: " << picture.height() << "\n"
-              << "depth: " << depthOf(picture.format()) << "\n"
-              << "palette: " << picture.palette().size() << "\n";
-    if (picture.dpiX() > 0 && picture.dpiY() > 0) {
-        std::cout << "dpi: " << picture.dpiX();
-        if (picture.dpiY() != picture.dpiX())
-            std::cout << "x" << picture.dpiY();
+        throw cli::UsageError { "нужен ровно один файл FILE (см. siftlab-cli info --help)" };
+    // A JPEG's headers are enough: its scans are never decoded here.
+    const sift::PictureSummary picture = sift::summarizePicture(args[0]);
+    std::cout << "width: " << picture.width << "\n"
+              << "height: " << picture.height << "\n"
+              << "depth: " << depthOf(picture.format) << "\n"
+              << "palette: " << picture.paletteSize << "\n";
+    if (picture.dpiX > 0 && picture.dpiY > 0) {
+        std::cout << "dpi: " << picture.dpiX;
+        if (picture.dpiY != picture.dpiX)
+            std::cout << "x" << picture.dpiY;
         std::cout << "\n";
     }
     return cli::kExitOk;

@@ -4,6 +4,8 @@
 #include "imaging/background.h"
 
 #include <algorithm>
+#include <charconv>
+#include <utility>
 
 namespace cli {
 
@@ -17,9 +19,32 @@ int wholeNumberOption(const std::string& option, const std::string& text, int lo
         used = 0;
     }
     if (used == 0 || used != text.size() || value < low || value > high)
-        throw UsageError { option + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high)
-            + ", not '" + text + "'" };
+        throw UsageError { option + ": нужно целое число от " + std::to_string(low) + " до " + std::to_string(high)
+            + ", а не «" + text + "»" };
     return value;
+}
+
+sift::Measures measuresOption(const std::string& text)
+{
+    if (text == "standard")
+        return sift::Measures::Standard;
+    if (text == "extended")
+        return sift::Measures::Extended;
+    throw UsageError { "--measures: нужно standard или extended, а не «" + text + "»" };
+}
+
+const char kExtendedMeasuresHeader[] = ",ecd,feret_max,feret_min,perimeter_est,circularity,aspect";
+
+void appendExtendedMeasures(std::string& csv, const sift::ShapeMeasures& m)
+{
+    char buffer[32];
+    const std::pair<double, int> fields[] = { { m.ecd, 3 }, { m.feretMax, 3 }, { m.feretMin, 3 }, { m.perimeter, 3 },
+        { m.circularity, 4 }, { m.aspect, 4 } };
+    for (const auto& [value, places] : fields) {
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
+        csv += ',';
+        csv.append(buffer, written.ptr);
+    }
 }
 
 bool blackBackgroundOption(const std::string& text)
@@ -28,7 +53,7 @@ bool blackBackgroundOption(const std::string& text)
         return true;
     if (text == "white")
         return false;
-    throw UsageError { "--background is black or white, not '" + text + "'" };
+    throw UsageError { "--background: нужно black или white, а не «" + text + "»" };
 }
 
 bool detectedBlackBackground(const sift::Picture& picture)
@@ -57,10 +82,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& args, const std::
             value = arg.substr(equals + 1);
         }
         if (std::find(known.begin(), known.end(), name) == known.end())
-            throw UsageError { "unknown option '" + name + "'" };
+            throw UsageError { "неизвестный параметр «" + name + "»" };
         if (equals == std::string::npos) {
             if (i + 1 >= args.size())
-                throw UsageError { name + " needs a value" };
+                throw UsageError { name + ": не указано значение" };
             value = args[++i];
         }
         parsed.options.emplace_back(name, value);

@@ -2,6 +2,7 @@
 
 // Argument handling shared by the commands.
 
+#include "analysis/shape_measures.h"
 #include "imaging/picture.h"
 
 #include <optional>
@@ -18,6 +19,16 @@ bool blackBackgroundOption(const std::string& text);
 
 /// The background of a freshly loaded picture as the program detects it when it opens a file.
 bool detectedBlackBackground(const sift::Picture& picture);
+
+/// The value of --measures: "standard" or "extended" (the shape measures beside the table); UsageError
+/// otherwise.
+sift::Measures measuresOption(const std::string& text);
+
+/// The CSV columns the extended measures add, with a leading comma: ",ecd,feret_max,...".
+extern const char kExtendedMeasuresHeader[];
+/// Appends the extended measures of one particle as ",ecd,feret_max,feret_min,perimeter_est,circularity,
+/// aspect" (lengths in pixels with 3 decimals, the ratios with 4).
+void appendExtendedMeasures(std::string& csv, const sift::ShapeMeasures& m);
 
 /// Splits args into options with a value ("--name value" or "--name=value") and plain arguments.
 struct ParsedArguments {

@@ -34,13 +34,13 @@ const char* const kUsage
 long wholeArgument(const std::vector<std::string>& args, std::size_t& i, long lo, long hi)
 {
     if (i + 1 >= args.size())
-        throw UsageError { args[i] + " needs a value" };
+        throw UsageError { args[i] + ": не указано значение" };
     const std::string& text = args[++i];
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || v < lo || v > hi)
-        throw UsageError { "bad value for " + args[i - 1] + ": '" + text + "' (" + std::to_string(lo) + " to "
-            + std::to_string(hi) + ")" };
+        throw UsageError { args[i - 1] + ": нужно целое число от " + std::to_string(lo) + " до " + std::to_string(hi)
+            + ", а не «" + text + "»" };
     return v;
 }
 
@@ -62,21 +62,21 @@ int runStats(const std::vector<std::string>& args)
         else if (a == "--comma")
             separator = ',';
         else if (!a.empty() && a[0] == '-' && a.size() > 1)
-            throw UsageError { "unknown option '" + a + "'" };
+            throw UsageError { "неизвестный параметр «" + a + "»" };
         else if (path.empty())
             path = a;
         else
-            throw UsageError { "only one results file may be given" };
+            throw UsageError { "можно указать только один файл результатов" };
     }
     if (path.empty())
-        throw UsageError { "no results file given" };
+        throw UsageError { "не указан файл результатов" };
 
     sift::HistogramData data;
     const sift::ReadResult read = sift::readResultsFile(path, data, false);
     if (!read.ok)
         throw UsageError { read.error };
     if (data.recordCount() == 0)
-        throw UsageError { "the file holds no measurements: " + path };
+        throw UsageError { "Файл " + path + " не содержит результатов измерений." };
     sift::sortValueLists(data.values);
 
     const bool pixels = !resolution;
@@ -90,6 +90,8 @@ int runStats(const std::vector<std::string>& args)
         settings.decimals = int(places);
         settings.step = step ? double(*step) : sift::chooseClassStep(values);
         const sift::ChartModel model = sift::buildChart(values, {}, settings);
+        if (!model.error.empty())
+            throw UsageError { path + ": " + kind.title + ": " + model.error };
 
         std::cout << "# " << kind.title << "\n";
         std::cout << "lower,count,bar_height\n";

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <new>
 
 namespace cli {
 
@@ -55,7 +58,7 @@ int main(int argc, char** argv)
     const auto& list = cli::commands();
     const auto it = std::find_if(list.begin(), list.end(), [&](const cli::Command& c) { return c.name == args[0]; });
     if (it == list.end()) {
-        std::cerr << "siftlab-cli: unknown command '" << args[0] << "' (see siftlab-cli --help)\n";
+        std::cerr << "siftlab-cli: неизвестная команда «" << args[0] << "» (см. siftlab-cli --help)\n";
         return cli::kExitBadInput;
     }
     std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -67,6 +70,14 @@ int main(int argc, char** argv)
         return it->run(rest);
     } catch (const cli::UsageError& e) {
         std::cerr << "siftlab-cli " << it->name << ": " << e.message << "\n";
+        return cli::kExitBadInput;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "siftlab-cli " << it->name << ": Недостаточно памяти.\n";
+        return cli::kExitBadInput;
+    } catch (const std::filesystem::filesystem_error& e) {
+        // The library's own text is English: the path and the system's reason in our words.
+        std::cerr << "siftlab-cli " << it->name << ": Ошибка при работе с " << e.path1().string() << ": "
+                  << std::strerror(e.code().value()) << ".\n";
         return cli::kExitBadInput;
     } catch (const std::exception& e) {
         std::cerr << "siftlab-cli " << it->name << ": " << e.what() << "\n";

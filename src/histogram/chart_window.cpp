@@ -1,4 +1,5 @@
 #include "chart_window.h"
+#include "size_distribution_window.h"
 
 #include "chart_filter_window.h"
 #include "chart_icons.h"
@@ -10,6 +11,7 @@
 #include "widgets/up_down.h"
 #include "wmf_paint_device.h"
 
+#include "base/atomic_file.h"
 #include "stats/chart_kind.h"
 #include "stats/distribution_function.h"
 #include "stats/distribution_stats.h"
@@ -17,8 +19,10 @@
 
 #include <QAction>
 #include <QAreaSeries>
+#include <QBuffer>
 #include <QChart>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QIntValidator>
 #include <QLabel>
@@ -171,6 +175,9 @@ void ChartWindow::createMenus()
     chart->addActions({ NGist, NGraph, NNorm });
     chart->addSeparator();
     chart->addActions({ N17, N18, NRestore });
+    auto* psd = action("NPsd", "Гранулометрический состав");
+    chart->addAction(psd);
+    connect(psd, &QAction::triggered, this, [this] { showSizeDistribution(this); });
     auto* view = new QMenu("Вид");
     view->addActions({ Nlab, Nleg, NMark, X1 });
     m_menus = { file, chart, view };
@@ -232,6 +239,9 @@ void ChartWindow::createMenus()
         w->setObjectName(name);
         w->setToolTip(a->text());
     }
+    psd->setIcon(sizeDistributionIcon());
+    ToolBar2->addAction(psd);
+    ToolBar2->widgetForAction(psd)->setToolTip(psd->text());
 }
 
 void ChartWindow::buildFromScratch(const std::vector<double>& values, const std::vector<double>& comparison)
@@ -370,33 +380,55 @@ void ChartWindow::saveChartAs()
         format = selected == svg ? "svg" : selected == png ? "png" : "wmf";
         path += "." + format;
     }
-    if (!saveChart(path, format))
-        widgets::Messages::info(this, "Сохранение графика", "Не удалось записать файл " + path + ".");
+    QString error;
+    if (!saveChart(path, format, &error))
+        widgets::Messages::info(
+            this, "Сохранение графика", error.isEmpty() ? "Не удалось записать файл " + path + "." : error);
 }
 
-bool ChartWindow::saveChart(const QString& path, const QString& format)
+bool ChartWindow::saveChart(const QString& path, const QString& format, QString* error)
 {
     const QSize size = ChartView->size();
-    if (format == "png")
-        return ChartView->grab().save(path, "PNG");
-    if (format == "svg") {
-        QSvgGenerator generator;
-        generator.setFileName(path);
-        generator.setSize(size);
-        generator.setViewBox(QRect(QPoint(0, 0), size));
-        generator.setTitle(chartTitle());
-        QPainter painter;
-        if (!painter.begin(&generator))
+    if (format == "png" || format == "svg") {
+        // Drawn into memory first, then the file is replaced whole.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (format == "png") {
+            if (!ChartView->grab().save(&buffer, "PNG"))
+                return false;
+        } else {
+            QSvgGenerator generator;
+            generator.setOutputDevice(&buffer);
+            generator.setSize(size);
+            generator.setViewBox(QRect(QPoint(0, 0), size));
+            generator.setTitle(chartTitle());
+            QPainter painter;
+            if (!painter.begin(&generator))
+                return false;
+            ChartView->render(&painter);
+            if (!painter.end() || buffer.data().isEmpty())
+                return false;
+        }
+        try {
+            sift::writeFileAtomically(QFile::encodeName(path).toStdString(),
+                std::string_view(buffer.data().constData(), std::size_t(buffer.data().size())));
+        } catch (const sift::FileError& e) {
+            if (error)
+                *error = QString::fromUtf8(e.what());
             return false;
-        ChartView->render(&painter);
-        return painter.end() && QFileInfo(path).size() > 0;
+        }
+        return true;
     }
     WmfPaintDevice device(size.width(), size.height());
     {
         QPainter painter(&device);
         ChartView->render(&painter);
     }
-    return device.writer().save(path.toStdString());
+    std::string message;
+    const bool saved = device.writer().save(QFile::encodeName(path).toStdString(), &message);
+    if (!saved && error)
+        *error = QString::fromStdString(message);
+    return saved;
 }
 
 void ChartWindow::closeEvent(QCloseEvent* event)

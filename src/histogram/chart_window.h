@@ -73,7 +73,7 @@ public:
     void printerSetup();
     void saveChartAs();
     /// Writes the chart at its on-screen size: format "wmf", "svg" or "png". False when it cannot.
-    bool saveChart(const QString& path, const QString& format);
+    bool saveChart(const QString& path, const QString& format, QString* error = nullptr);
     /// Prints the chart on one page of printer.
     bool printChart(QPrinter& printer);
     /// True when the point (view coordinates) lies on a bar, a point or a line of a series.
@@ -136,6 +136,8 @@ private:
     void fillSet(const sift::ChartSeriesSet& set, QAreaSeries* bars, QLineSeries* polygon, QLineSeries* normal,
         QLineSeries* median, QLineSeries* mean, QLineSeries* mode, double barWidth);
     void rebuildAxes();
+    /// Legend entries for the series that have something drawn.
+    void updateLegend();
     void fillCategories();
     int labelSpacing() const;
     void classStepEntered();

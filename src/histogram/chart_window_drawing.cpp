@@ -2,6 +2,7 @@
 #include "chart_window.h"
 
 #include "main_window.h"
+#include "widgets/messages.h"
 
 #include "stats/chart_kind.h"
 
@@ -66,7 +67,13 @@ void ChartWindow::createSeries()
     QFont titleFont("Arial", 11, QFont::Bold);
     Chart1->setTitleFont(titleFont);
     Chart1->setTitleBrush(Qt::black);
-    Chart1->legend()->setAlignment(Qt::AlignBottom);
+    // The legend lists its entries one under another at the right: in one row below the chart
+    // the long series names would be cut short.
+    Chart1->legend()->setAlignment(Qt::AlignRight);
+    QFont legendFont = Chart1->legend()->font();
+    legendFont.setPointSizeF(7);
+    Chart1->legend()->setFont(legendFont);
+    Chart1->legend()->setShowToolTips(true); // the whole name where a narrow window still cuts it
     Chart1->legend()->setVisible(false);
 
     dataBars = barSeries("Series1", "Гистограмма распределения", kSilver);
@@ -82,9 +89,12 @@ void ChartWindow::createSeries()
     markerLook(comparisonPolygon, true);
     comparisonNormal = lineSeries("Series9", "Нормальное распределение (сравнение)", QPen(Qt::red, 1));
     markerLook(comparisonNormal, false);
-    comparisonMedian = lineSeries("Series10", "Медиана (срединное значение)", QPen(kTeal, 1, Qt::DashDotDotLine));
-    comparisonMean = lineSeries("Series11", "Среднее значение", QPen(Qt::red, 1, Qt::DotLine));
-    comparisonMode = lineSeries("Series12", "Мода (наиболее частое значение)", QPen(kModeColour, 1, Qt::DashDotLine));
+    // The comparison's lines are named as such, or the legend would list two of each.
+    comparisonMedian
+        = lineSeries("Series10", "Медиана (срединное значение) (сравнение)", QPen(kTeal, 1, Qt::DashDotDotLine));
+    comparisonMean = lineSeries("Series11", "Среднее значение (сравнение)", QPen(Qt::red, 1, Qt::DotLine));
+    comparisonMode
+        = lineSeries("Series12", "Мода (наиболее частое значение) (сравнение)", QPen(kModeColour, 1, Qt::DashDotLine));
     Marks = lineSeries("Marks", QString(), QPen(Qt::NoPen));
     Marks->setPointLabelsFormat("@yPoint");
     Marks->setPointLabelsClipping(false);
@@ -138,6 +148,8 @@ void ChartWindow::draw(double step)
     s.autoAxis = m_autoAxis;
     s.decimalSeparator = m_main->decimalSeparator();
     m_model = sift::buildChart(m_data, m_comparison, s);
+    if (!m_model.error.empty())
+        widgets::Messages::info(this, windowTitle(), QString::fromStdString(m_model.error));
     EN->setText(QString::number(m_model.intervals));
     EH->setText(QString::fromStdString(m_model.stepText));
 
@@ -150,6 +162,7 @@ void ChartWindow::draw(double step)
         marks.append({ m_model.data.bars[i].x + width / 2, m_model.data.bars[i].height });
     Marks->replace(marks);
     rebuildAxes();
+    updateLegend();
     Chart1->update();
 }
 
@@ -233,7 +246,6 @@ void ChartWindow::rebuildAxes()
     const bool automatic = m_autoAxis || m_model.data.bars.empty();
     m_valueAxis->setRange(lo, hi);
     m_categoryAxis->setRange(lo, hi);
-    m_categoryAxis->setStartValue(lo);
     m_labelEvery = labelSpacing();
     fillCategories();
     m_valueAxis->setVisible(automatic);
@@ -251,6 +263,21 @@ void ChartWindow::rebuildAxes()
     while (ymax / interval > 10)
         interval *= (QString::number(interval).startsWith('2') ? 2.5 : 2);
     m_leftAxis->setTickInterval(interval);
+}
+
+void ChartWindow::updateLegend()
+{
+    // Only what is drawn: series without points (the polygon while it is off, the comparison
+    // without comparison data) have no entry.
+    auto drawn = [this](QAbstractSeries* s) {
+        if (auto* area = qobject_cast<QAreaSeries*>(s))
+            return area->isVisible() && area->upperSeries()->count() > 0;
+        auto* line = qobject_cast<QLineSeries*>(s);
+        return line && line != Marks && line->isVisible() && line->count() > 0;
+    };
+    for (QAbstractSeries* s : Chart1->series())
+        for (QLegendMarker* m : Chart1->legend()->markers(s))
+            m->setVisible(drawn(s));
 }
 
 int ChartWindow::labelSpacing() const
@@ -273,6 +300,10 @@ void ChartWindow::fillCategories()
 {
     for (const QString& label : m_categoryAxis->categoriesLabels())
         m_categoryAxis->remove(label);
+    // The start moves only once the old categories are gone: the axis keeps a start beyond its
+    // first category, and every label below the old start (all of them after a change to
+    // millimetres) would be refused.
+    m_categoryAxis->setStartValue(m_categoryAxis->min());
     if (m_autoAxis)
         return;
     const auto& bars = m_model.data.bars;

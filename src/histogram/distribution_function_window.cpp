@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QFontMetrics>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -49,18 +50,21 @@ DistributionFunctionWindow::DistributionFunctionWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
-    resize(421, 357);
+    // Wide enough for the legend's three names in one row under the chart.
+    int legend = 40;
+    for (QLineSeries* s : { lowerLimitLine, upperLimitLine, functionLine })
+        legend += QFontMetrics(Chart1->legend()->font()).horizontalAdvance(s->name()) + 40;
+    resize(std::max(560, legend), 440);
 }
 
 void DistributionFunctionWindow::showPoints(const std::vector<sift::DensityPoint>& points)
 {
     QList<QPointF> f, up, lo;
-    double ymin = 0, ymax = 0;
+    double ymax = 0;
     for (const sift::DensityPoint& p : points) {
         f.append({ double(p.interval), p.density });
         up.append({ double(p.interval), p.upper });
         lo.append({ double(p.interval), p.lower });
-        ymin = std::min(ymin, p.lower);
         ymax = std::max(ymax, p.upper);
     }
     functionLine->replace(f);
@@ -71,7 +75,15 @@ void DistributionFunctionWindow::showPoints(const std::vector<sift::DensityPoint
         if (a->orientation() == Qt::Horizontal)
             a->setRange(1, std::max<double>(2, double(points.size())));
         else
-            a->setRange(ymin, ymax > ymin ? ymax * 1.05 : ymin + 1);
+            // A density is never negative: the axis starts at 0 even where the lower limit
+            // (c − 2√c) falls below it.
+            a->setRange(0, ymax > 0 ? ymax * 1.05 : 1);
+    }
+    // The first time, beside the window that asked rather than in the corner of the screen.
+    if (!isVisible() && !m_placed && parentWidget()) {
+        const QRect main = parentWidget()->window()->geometry();
+        move(main.center() - QPoint(width() / 2, height() / 2));
+        m_placed = true;
     }
     show();
     raise();

@@ -22,6 +22,9 @@ public:
     QLineSeries* upperLimitLine = nullptr; // upper limit
     QLineSeries* lowerLimitLine = nullptr; // lower limit
     QChart* Chart1 = nullptr;
+
+private:
+    bool m_placed = false;
 };
 
 } // namespace histogram

@@ -6,7 +6,10 @@
 #include "stats/file_stats.h"
 #include "stats/number_format.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -96,7 +99,15 @@ void FileStatisticsWindow::fill(
     }
     Grid3->setItem(0, 0, new QTableWidgetItem(QString::number(stats.records)));
 
-    // Equal column widths: the client width over the column count, less 5.
+    // Equal column widths: the client width over the column count, less 5; the window grows
+    // when that would cut a column title ("Площадь (светл.)").
+    const QFontMetrics metrics(Grid1->horizontalHeader()->font());
+    int title = 0;
+    for (int c = 0; c < 6; ++c)
+        title = std::max(
+            title, metrics.horizontalAdvance(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 16);
+    if (width() / 6 - 5 < title)
+        setFixedSize(6 * (title + 5) + Grid1->verticalScrollBar()->sizeHint().width(), height());
     const int w1 = width() / 6 - 5;
     for (int c = 0; c < 6; ++c)
         Grid1->setColumnWidth(c, w1);

@@ -1,4 +1,5 @@
-#include "chart_icons.h"
+#include "desktop/app_icon.h"
+#include "desktop/qt_russian.h"
 #include "main_window.h"
 
 #include <QApplication>
@@ -9,8 +10,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Гистограммы");
+    installQtRussianTranslation();
     // Chart windows inherit the program's icon instead of the toolkit's logo.
-    QApplication::setWindowIcon(histogram::chartIcon(histogram::ChartIcon::Histogram));
+    Q_INIT_RESOURCE(histogram_icon); // the resource lives in a static library
+    QApplication::setWindowIcon(svgApplicationIcon(QStringLiteral(":/icons/histogram.svg")));
     histogram::MainWindow form;
     // Without a window manager there is nobody to maximize the window: take the screen ourselves.
     if (QScreen* screen = QApplication::primaryScreen())

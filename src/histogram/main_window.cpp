@@ -296,19 +296,34 @@ void MainWindow::selectFileResolution()
 
 bool MainWindow::compareFile(const QString& path)
 {
+    const int loadedResolution = m_data.fileResolution;
     const sift::CompareResult r = sift::readComparisonFile(path.toStdString(), m_data);
     if (r.status == sift::CompareResult::Status::ColCount) {
-        widgets::Messages::info(this, QString(), "ColCount");
+        widgets::Messages::info(this, QString(),
+            QStringLiteral("ColCount\nЗначений в записи в файле сравнения %1, в открытых данных %2: «Сравнить...» "
+                           "ожидает файл сравнения, первая строка которого — разрешение сканирования и число "
+                           "значений в записи, а записи те же, что в файле результатов (в siftlab — "
+                           "«Сохранить как...», тип «Файл сравнения (*.txt)»).")
+                .arg(r.headerColumns)
+                .arg(m_data.columnCount));
         return false;
     }
     if (r.resolutionDiffers)
-        widgets::Messages::info(this, QString(), "DPI");
+        widgets::Messages::info(this, QString(),
+            QStringLiteral("DPI\nРазрешение в файле сравнения %1 ppi, у открытых данных %2 ppi: «Сравнить...» "
+                           "ожидает файл сравнения снимков того же разрешения, и теперь в миллиметры пересчитывает "
+                           "с разрешением %1 ppi.")
+                .arg(r.headerResolution)
+                .arg(loadedResolution));
     if (r.status == sift::CompareResult::Status::Error) {
         widgets::Messages::info(this, kProgramTitle, QString::fromStdString(r.error));
         return false;
     }
     m_pixelUnits = true;
     CBU->setCurrentIndex(0);
+    // The charts are drawn in pixels again: their axis titles must say so.
+    for (ChartWindow* c : charts())
+        c->setBottomAxisTitle(sift::chartKind(c->number()).axisPixels);
     m_resolution = short(m_data.fileResolution);
     selectFileResolution();
     sortWithProgress(m_data.comparison);

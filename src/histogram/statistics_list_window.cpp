@@ -1,8 +1,14 @@
 #include "statistics_list_window.h"
 
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace histogram {
 
@@ -19,9 +25,27 @@ StatisticsListWindow::StatisticsListWindow(QWidget* parent)
     m_memo->setObjectName("Memo");
     m_memo->setReadOnly(true);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    resize(388, 251);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    auto* buttons = new QDialogButtonBox(this);
+    BtnCopy = buttons->addButton("Копировать", QDialogButtonBox::ActionRole);
+    BtnCopy->setObjectName("BtnCopy");
+    BtnClose = buttons->addButton("Закрыть", QDialogButtonBox::RejectRole);
+    BtnClose->setObjectName("BtnClose");
+    BtnClose->setDefault(true);
+    connect(BtnCopy, &QPushButton::clicked, this, &StatisticsListWindow::copyLines);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* row = new QVBoxLayout;
+    row->setContentsMargins(8, 6, 8, 8);
+    row->addWidget(buttons);
+    layout->addLayout(row);
+
+    // Room for the eighteen lines and the longest of them without scrolling.
+    const QFontMetrics metrics(m_memo->font());
+    const int lines = 18;
+    resize(std::max(388, metrics.horizontalAdvance(QString(48, QLatin1Char('0'))) + 40),
+        std::max(251, metrics.lineSpacing() * lines + 24 + buttons->sizeHint().height() + 14));
 }
 
 void StatisticsListWindow::appendLines(const std::vector<std::string>& lines)
@@ -29,6 +53,11 @@ void StatisticsListWindow::appendLines(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         m_memo->appendPlainText(QString::fromStdString(line));
     m_memo->moveCursor(QTextCursor::Start);
+}
+
+void StatisticsListWindow::copyLines()
+{
+    QGuiApplication::clipboard()->setText(text());
 }
 
 QString StatisticsListWindow::text() const

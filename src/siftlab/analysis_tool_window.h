@@ -2,7 +2,7 @@
 
 #include "settings/display_options.h"
 
-#include "imaging/progress.h"
+#include "base/progress.h"
 
 #include <QDialog>
 #include <QPointer>

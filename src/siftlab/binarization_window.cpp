@@ -11,7 +11,7 @@
 #include "workspace.h"
 
 #include "analysis/binarization.h"
-#include "settings/status_text.h"
+#include "shell/status_text.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

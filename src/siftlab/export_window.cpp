@@ -5,10 +5,12 @@
 #include "program_launcher.h"
 #include "results_table_model.h"
 #include "results_window.h"
+#include "source_folder.h"
 #include "widgets/form_storage.h"
 #include "widgets/messages.h"
 #include "workspace.h"
 
+#include "base/atomic_file.h"
 #include "output/export_temp_file.h"
 #include "output/export_writer.h"
 
@@ -77,11 +79,6 @@ QRadioButton* radio(const QString& name, const QString& caption, QWidget* parent
     return button;
 }
 
-QString systemMessage(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 } // namespace
 
 ExportWindow::ExportWindow(MainWindow& main, QWidget* parent)
@@ -100,7 +97,8 @@ ExportWindow::ExportWindow(MainWindow& main, QWidget* parent)
     m_format->addItems({ QStringLiteral("Формат обмена данными (Data Interchange Format) - *.dif"),
         QStringLiteral("Текст в формате RTF (Rich Text Format) - *.rtf"),
         QStringLiteral("Текстовый файл (с разделителями табуляции) - *.txt"),
-        QStringLiteral("Форматированный текст (разделитель - пробел) - *.prn") });
+        QStringLiteral("Форматированный текст (разделитель - пробел) - *.prn"),
+        QStringLiteral("Таблица CSV (UTF-8, с заголовками столбцов) - *.csv") });
     m_format->setCurrentIndex(0);
     (new QVBoxLayout(m_formatGroup))->addWidget(m_format);
 
@@ -167,7 +165,7 @@ void ExportWindow::cancel()
 void ExportWindow::confirm()
 {
     m_exportedFile.clear();
-    const int format = std::clamp(m_format->currentIndex(), 0, 3);
+    const int format = std::clamp(m_format->currentIndex(), 0, 4);
     const bool decimalComma = m_rus->isChecked();
     const bool save = m_file->isChecked();
     const QString extension = QString::fromStdString(sift::exportExtension(sift::ExportFormat(format)));
@@ -176,7 +174,9 @@ void ExportWindow::confirm()
     if (save) {
         PictureDialog dialog(PictureDialog::Mode::Save, QStringLiteral("SaveDialog1"),
             QString::fromStdString(sift::exportFilter(sift::ExportFormat(format))), extension, 1, this);
-        dialog.setDirectory(QCoreApplication::applicationDirPath());
+        // Beside the source picture; the program's folder when there is none.
+        const QString folder = sourcePictureFolder(m_main.workspace());
+        dialog.setDirectory(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder);
         if (!dialog.execute()) {
             accept();
             return;
@@ -211,20 +211,14 @@ bool ExportWindow::writeFile(const QString& fileName, int format, bool decimalCo
     options.screenPpi = screenPixelsPerInch();
 
     ExportProgress progress(m_main.progressBar());
-    errno = 0;
-    std::ofstream out(QFile::encodeName(fileName).toStdString(), std::ios::binary | std::ios::trunc);
-    if (!out) {
-        widgets::Messages::error(kCaption, fileName + QStringLiteral(": ") + systemMessage(errno));
-        return false;
-    }
-    sift::writeExport(
-        out, m_main.workspace().resultsWindow->model().table(), sift::ExportFormat(format), options, progress);
-    out.flush();
-    const int writeError = errno;
-    out.close();
-    if (!out) {
-        widgets::Messages::error(
-            kCaption, fileName + QStringLiteral(": ") + systemMessage(writeError ? writeError : EIO));
+    // The export replaces the file whole or not at all.
+    try {
+        sift::writeFileAtomically(QFile::encodeName(fileName).toStdString(), [&](std::ostream& out) {
+            sift::writeExport(
+                out, m_main.workspace().resultsWindow->model().table(), sift::ExportFormat(format), options, progress);
+        });
+    } catch (const std::exception& e) {
+        widgets::Messages::error(kCaption, QString::fromUtf8(e.what()));
         return false;
     }
     return true;

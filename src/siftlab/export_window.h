@@ -17,8 +17,8 @@ namespace siftlab {
 
 class MainWindow;
 
-/// The export window of "Экспорт": writes the results table in one of four formats (DIF, RTF,
-/// tab-separated text, fixed-width text) to a file the user names, or to a new temporary file
+/// The export window of "Экспорт": writes the results table in one of five formats (DIF, RTF,
+/// tab-separated text, fixed-width text, CSV) to a file the user names, or to a new temporary file
 /// TMP<n>.<ext> in the system's temporary folder that is then opened with its associated
 /// program. RBRus / RBEng choose the decimal separator of millimetre values.
 ///

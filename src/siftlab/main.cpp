@@ -13,5 +13,6 @@ int main(int argc, char** argv)
     std::unique_ptr<siftlab::MainWindow> window = siftlab::startSiftlab(files);
     const int code = app.exec();
     window.reset(); // writes section "main" while the application still exists
+    siftlab::reportSettingsProblem();
     return code;
 }

@@ -7,11 +7,13 @@
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
+#include "scanner_commands.h"
 #include "toolbar_icons.h"
+#include "unsaved_results.h"
 
-#include "imaging/image_view.h"
-#include "settings/status_text.h"
-#include "settings/window_tags.h"
+#include "shell/image_view.h"
+#include "shell/status_text.h"
+#include "shell/window_tags.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,8 +41,11 @@ const QString MainWindow::kCaption = QStringLiteral(" Ситоскопия 1.2.6
 
 namespace {
 
+// The pictures the program reads beyond BMP and JPEG, and any file, come after the usual entries
+// so that the stored filter index keeps its meaning.
 const QString kOpenFilter = QStringLiteral("Точечный рисунок (*.bmp)|*.bmp|Jpeg (*.jpg)|*.jpg|Файлы изображений "
-                                           "(*.bmp, *.jpg)|*.bmp;*.jpg");
+                                           "(*.bmp, *.jpg)|*.bmp;*.jpg|Рисунок PNG (*.png)|*.png|Рисунок TIFF "
+                                           "(*.tif, *.tiff)|*.tif;*.tiff|Все файлы (*)|*");
 const QString kSaveFilter = QStringLiteral("Точечный рисунок (*.bmp)|*.bmp|Jpeg (*.jpg)|*.jpg");
 
 } // namespace
@@ -56,7 +61,6 @@ MainWindow::MainWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kCaption);
-    setWindowIcon(toolIcon(ToolIcon::Grain));
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -74,9 +78,10 @@ MainWindow::MainWindow(QWidget* parent)
         { QStringLiteral("OpenPictureDialog1.FilterIndex"), QStringLiteral("SavePictureDialog1.FilterIndex") });
     m_storage->addValue(QStringLiteral("ShowLogoScreen"), QStringLiteral("True"));
 
-    // FormCreate: the hint handler is this window's event() (status tips); the scanner layer is
-    // probed here once it is part of the program (TwainAvailable stays false until then, so the
-    // scanning commands stay disabled); the memory indicator.
+    // FormCreate: the hint handler is this window's event() (status tips); the device manager is
+    // asked for scanners (the scanning commands are enabled when it lists one); the memory indicator.
+    m_scanner = std::make_unique<ScannerCommands>(*this);
+    m_scanner->probe();
     showMemoryStatus();
 }
 
@@ -222,7 +227,7 @@ void MainWindow::buildMenus()
         QStringLiteral("О Программе|Вывод сведений о программе. "), &MainWindow::showAbout)
         ->setIcon(toolIcon(ToolIcon::About));
 
-    // The scanning commands wait for a TWAIN source manager (none is probed yet).
+    // The scanning commands wait for the device manager to list a scanner (ScannerCommands::probe).
     for (const char* name : { "NScan", "NSelect", "N7" })
         m_actions.value(QString::fromLatin1(name))->setEnabled(false);
 }
@@ -365,6 +370,7 @@ void MainWindow::createStandingWindows()
     m_mdi->addSubWindow(results);
     results->setWindowIcon(toolIcon(ToolIcon::Table));
     m_ws.resultsWindow = results;
+    m_unsavedResults = new UnsavedResults(results->model(), this);
 
     auto makeImageWindow = [this](int tag, const QString& name, const QString& caption) {
         auto* w = new PictureWindow(*this, m_ws, tag);
@@ -580,6 +586,15 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Measured results nobody kept: ask first; Cancel, or a save that did not happen, keeps the
+    // program open.
+    if (!m_closing && m_unsavedResults && m_unsavedResults->unsaved()) {
+        const UnsavedResults::Answer answer = UnsavedResults::ask(this);
+        if (answer == UnsavedResults::Answer::Cancel || (answer == UnsavedResults::Answer::Save && !saveResults())) {
+            event->ignore();
+            return;
+        }
+    }
     // whenClosed: drop the scanned picture and the hand-off file of the histogram program.
     m_closing = true;
     m_ws.ScannedBitmap.reset();

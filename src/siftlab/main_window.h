@@ -21,7 +21,9 @@ namespace siftlab {
 
 class PictureDialog;
 class ResultsWindow;
+class UnsavedResults;
 class PictureWindow;
+class ScannerCommands;
 
 /// The main window of siftlab: the multiple-document frame with the menu, the toolbar band
 /// (with the zoom and resolution boxes), the status bar of four panels and the four standing
@@ -68,6 +70,10 @@ public:
     QLabel* panel(int index) const;
     PictureDialog* openPictureDialog() const { return m_openDialog; }
     PictureDialog* savePictureDialog() const { return m_saveDialog; }
+    /// The scanner commands and the device manager found at start-up.
+    ScannerCommands& scanner() const { return *m_scanner; }
+    /// Whether the results were kept (saved, exported, handed on) since they were measured.
+    UnsavedResults* unsavedResults() const { return m_unsavedResults; }
 
     /// The active document window (the current one when the application itself is inactive).
     QMdiSubWindow* activeDocument() const;
@@ -148,10 +154,12 @@ private:
     void rebuildWindowMenu();
     void documentActivated(QMdiSubWindow* window);
     void saveActivePicture(PictureWindow* window);
-    /// "Сохранить как..." with the results window active: the results file.
-    void saveResults();
+    /// "Сохранить как..." with the results window active: the results file. True when written.
+    bool saveResults();
     void rereadAfterSaving(const QString& fileName);
     void setZoomAfterAnalysis();
+    /// Shows a tool window of a colour analysis (grain, groats) after the command's guards.
+    template <typename Window> void runColourAnalysisWindow();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut,
         const QString& hint, void (MainWindow::*handler)());
 
@@ -167,10 +175,12 @@ private:
     QLabel* m_panels[4] = {};
     PictureDialog* m_openDialog;
     PictureDialog* m_saveDialog;
+    UnsavedResults* m_unsavedResults = nullptr;
     long m_progressMax = 0;
     long m_progressPosition = 0;
     bool m_closing = false;
     bool m_tiling = false;
+    std::unique_ptr<ScannerCommands> m_scanner;
     // Last member: its destructor writes section "main" while the controls still exist.
     std::unique_ptr<widgets::FormStorage> m_storage;
 };

@@ -1,11 +1,14 @@
 // The commands of the main window whose work is done by tool windows and dialogs. Each handler
-// checks what the command needs (the guards with their message boxes); the tool windows
-// themselves are not part of the program yet, so after the guards these handlers end.
+// checks what the command needs (the guards with their message boxes); where the tool window is
+// not part of the program yet, the handler ends after the guards.
 
 #include "main_window.h"
 
+#include "grain_analysis_window.h"
+#include "groats_analysis_window.h"
 #include "picture_window.h"
 #include "results_window.h"
+#include "scanner_commands.h"
 #include "splash_window.h"
 #include "widgets/messages.h"
 
@@ -29,6 +32,23 @@ void MainWindow::setZoomAfterAnalysis()
     m_ws.numberWindow->setZoom(100);
 }
 
+// A 4- or 8-bit source picture is converted to 24 bits for the window and read again from its file
+// afterwards, whatever the result; after OK the results table comes to the front.
+template <typename Window> void MainWindow::runColourAnalysisWindow()
+{
+    const bool converted = m_ws.sourceWindow->ensureTrueColour();
+    int result = QDialog::Rejected;
+    {
+        Window window(*this, this);
+        result = window.exec();
+    }
+    if (result == QDialog::Accepted)
+        bringToFront(m_ws.resultsWindow);
+    if (converted)
+        m_ws.reloadSourceImage();
+    setZoomAfterAnalysis();
+}
+
 void MainWindow::analyseGrain()
 {
     PictureWindow* source = m_ws.sourceWindow;
@@ -40,7 +60,7 @@ void MainWindow::analyseGrain()
         widgets::Messages::info(QStringLiteral("Ситоскопия зерна"), QStringLiteral("Изображение должно быть цветное."));
         return;
     }
-    // The grain analysis window is not part of the program yet.
+    runColourAnalysisWindow<GrainAnalysisWindow>();
 }
 
 void MainWindow::analyseGroats()
@@ -54,7 +74,7 @@ void MainWindow::analyseGroats()
         widgets::Messages::info(QStringLiteral("Ситоскопия крупы"), QStringLiteral("Изображение должно быть цветное."));
         return;
     }
-    // The groats analysis window is not part of the program yet.
+    runColourAnalysisWindow<GroatsAnalysisWindow>();
 }
 
 void MainWindow::analyseFlourFiles()
@@ -84,17 +104,17 @@ void MainWindow::makeAlbum()
 
 void MainWindow::scan()
 {
-    // Scanning is not part of the program yet (the command stays disabled).
+    m_scanner->scan();
 }
 
 void MainWindow::selectScanner()
 {
-    // Choosing the scanner is not part of the program yet (the command stays disabled).
+    m_scanner->selectSource();
 }
 
 void MainWindow::editScanOptions()
 {
-    // The scan options window is not part of the program yet (the command stays disabled).
+    m_scanner->showOptions();
 }
 
 void MainWindow::exitProgram()

@@ -10,7 +10,7 @@
 #include "widgets/busy_cursor.h"
 #include "widgets/messages.h"
 
-#include "imaging/image_error.h"
+#include "base/image_error.h"
 #include "imaging/picture_io.h"
 
 #include <QApplication>

@@ -8,10 +8,14 @@
 #include "program_launcher.h"
 #include "results_table_model.h"
 #include "results_window.h"
+#include "source_folder.h"
 #include "units_window.h"
+#include "unsaved_results.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/messages.h"
 
+#include "base/atomic_file.h"
+#include "output/comparison_writer.h"
 #include "output/handoff.h"
 #include "output/results_writer.h"
 #include "output/units.h"
@@ -35,15 +39,15 @@ char systemDecimalSeparator()
     return point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
 }
 
-// Writes bytes into a file, created or emptied; the error text for the user, empty on success.
+// Replaces a file by bytes as a whole, or leaves it as it was; the error text for the user (file
+// and reason), empty on success.
 QString writeWholeFile(const QString& fileName, const std::string& bytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fileName + QStringLiteral(": ") + file.errorString();
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.flush())
-        return fileName + QStringLiteral(": ") + file.errorString();
-    file.close();
+    try {
+        sift::writeFileAtomically(QFile::encodeName(fileName).toStdString(), bytes);
+    } catch (const sift::FileError& e) {
+        return QString::fromUtf8(e.what());
+    }
     return QString();
 }
 
@@ -105,6 +109,7 @@ void MainWindow::changeUnits()
                 m_ws.ConversionDpi = m_ws.Dpi;
                 m_ws.ConversionPlaces = uint8_t(places);
             }
+            const UnsavedResults::UnitsChange sameMeasurements(*m_unsavedResults);
             m_ws.resultsWindow->model().update([&](sift::ResultsTable& cells) { cells = std::move(converted); });
             m_ws.UnitsArePixels = toPixels;
         } catch (const std::exception& e) {
@@ -116,15 +121,27 @@ void MainWindow::changeUnits()
         widgets::Messages::error(widgets::kAppCaption, error);
 }
 
-void MainWindow::saveResults()
+bool MainWindow::saveResults()
 {
     const sift::ResultsTable& table = m_ws.resultsWindow->model().table();
     if (table.cell(0, 1).empty())
-        return;
+        return false;
+    // The second entry writes a comparison file: the same records after a header line with the
+    // scan resolution and the number of values per record, which the histogram program's
+    // "Сравнить..." reads.
     PictureDialog dialog(PictureDialog::Mode::Save, QStringLiteral("SaveDialog1"),
-        QStringLiteral("Текстовый файл (*.txt)|*.txt|Все файлы (*.*)|*.*"), QStringLiteral("txt"), 1, this);
+        QStringLiteral("Текстовый файл (*.txt)|*.txt|Файл сравнения (*.txt)|*.txt|Все файлы (*.*)|*.*"),
+        QStringLiteral("txt"), 1, this);
+    dialog.setDirectory(sourcePictureFolder(m_ws));
     if (!dialog.execute())
-        return;
+        return false;
+    const bool comparison = dialog.filterIndex() == 2;
+    if (comparison && !sift::hasMeasurements(table)) {
+        widgets::Messages::error(widgets::kAppCaption,
+            QStringLiteral("Файл сравнения составляется только из результатов измерения частиц, а не из таблицы "
+                           "оценки отрубей."));
+        return false;
+    }
 
     sift::ResultsFileOptions options;
     options.unitsArePixels = m_ws.UnitsArePixels;
@@ -140,13 +157,21 @@ void MainWindow::saveResults()
         widgets::BusyCursor busy;
         try {
             // The content first: a cell that is not a number leaves an existing file untouched.
-            error = writeWholeFile(dialog.fileName(), sift::resultsFileContent(table, options));
+            // A millimetre table came from pixels at ConversionDpi; a pixel table is at the scan's Dpi.
+            const int dpi = m_ws.UnitsArePixels ? m_ws.Dpi : m_ws.ConversionDpi;
+            error = writeWholeFile(dialog.fileName(),
+                comparison ? sift::comparisonFileContent(table, options, dpi)
+                           : sift::resultsFileContent(table, options));
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         }
     }
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         widgets::Messages::error(widgets::kAppCaption, error);
+        return false;
+    }
+    m_unsavedResults->markKept();
+    return true;
 }
 
 void MainWindow::buildHistograms()
@@ -174,6 +199,7 @@ void MainWindow::buildHistograms()
         widgets::Messages::error(widgets::kAppCaption, error);
         return;
     }
+    m_unsavedResults->markKept();
     // By its absolute path beside this program, never by a search; a failure to start is not
     // reported (the file stays for a later start of the histogram program).
     ProgramLauncher::startDetached(folder.filePath(QStringLiteral("histogram")));
@@ -183,6 +209,8 @@ void MainWindow::exportResults()
 {
     ExportWindow dialog(*this, this);
     dialog.exec();
+    if (!dialog.exportedFile().isEmpty())
+        m_unsavedResults->markKept();
 }
 
 } // namespace siftlab

@@ -3,7 +3,7 @@
 
 #include "main_window.h"
 
-#include "settings/status_text.h"
+#include "shell/status_text.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,15 +1,18 @@
 #include "picture_window.h"
 
+#include "adjustment_window.h"
+#include "filter_window.h"
 #include "main_window.h"
+#include "picture_commands.h"
 #include "picture_view.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/messages.h"
 #include "workspace.h"
 
-#include "imaging/image_error.h"
-#include "imaging/image_view.h"
+#include "base/image_error.h"
 #include "imaging/picture_io.h"
-#include "settings/window_tags.h"
+#include "shell/image_view.h"
+#include "shell/window_tags.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -289,33 +292,33 @@ void PictureWindow::adjustPicture()
             QStringLiteral("Настройка изображения"), QStringLiteral("Изображение должно быть цветное."));
         return;
     }
-    // The adjustment effects window is not part of the program yet: the command ends after
-    // its check, before converting anything.
+    AdjustmentWindow::showFor(m_main);
 }
 
 void PictureWindow::smoothPicture()
 {
-    // The smoothing filter window is not part of the program yet.
+    FilterWindow window(m_main, &m_main);
+    window.exec();
 }
 
 void PictureWindow::invertPicture()
 {
-    // Inversion of the source picture is not part of the program yet.
+    PictureCommands::invert(m_ws);
 }
 
 void PictureWindow::autoContrast()
 {
-    // Autocontrast of the source picture is not part of the program yet.
+    PictureCommands::autocontrast(m_ws);
 }
 
 void PictureWindow::equalizePicture()
 {
-    // Equalization of the source picture is not part of the program yet.
+    PictureCommands::equalize(m_ws);
 }
 
 void PictureWindow::levelBackground()
 {
-    // Background levelling of the source picture is not part of the program yet.
+    PictureCommands::levelBackground(m_ws);
 }
 
 bool PictureWindow::handleKey(QKeyEvent* event)

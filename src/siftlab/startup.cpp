@@ -2,19 +2,43 @@
 
 #include "main_window.h"
 #include "splash_window.h"
+#include "widgets/form_storage.h"
+#include "widgets/messages.h"
+
+#include "desktop/app_icon.h"
+#include "desktop/qt_russian.h"
 
 #include "settings/settings_store.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 
+// Q_INIT_RESOURCE names the resource's init function in the enclosing namespace: called from the
+// global one.
+static void initIconResource()
+{
+    Q_INIT_RESOURCE(siftlab_icon); // the resource lives in a static library
+}
+
 namespace siftlab {
+
+void reportSettingsProblem()
+{
+    const std::string problem = widgets::FormStorage::settingsStore().problem();
+    if (!problem.empty())
+        widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(problem));
+}
 
 std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ситоскопия"));
+    installQtRussianTranslation();
+    // Every window without an icon of its own (dialogs, the main window) shows the program's.
+    initIconResource();
+    QApplication::setWindowIcon(svgApplicationIcon(QStringLiteral(":/icons/siftlab.svg")));
     auto main = std::make_unique<MainWindow>();
 
     const QString logo = main->storage().readStoredValue(QStringLiteral("ShowLogoScreen"));
@@ -35,6 +59,8 @@ std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
     if (splash)
         splash->raise();
 
+    // A settings file that cannot be read or is read-only is left as it is: say so once now.
+    reportSettingsProblem();
     if (!files.isEmpty())
         main->openPictureFile(files.first());
     return main;

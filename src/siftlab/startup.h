@@ -15,4 +15,6 @@ class MainWindow;
 /// Then the first of files, when given, is opened as by "Открыть...".
 std::unique_ptr<MainWindow> startSiftlab(const QStringList& files = {});
 
+void reportSettingsProblem();
+
 } // namespace siftlab

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/progress.h"
+#include "base/progress.h"
 
 #include <chrono>
 

@@ -8,7 +8,7 @@
 #include "widgets/messages.h"
 
 #include "imaging/background.h"
-#include "imaging/image_view.h"
+#include "shell/image_view.h"
 #include "settings/settings_store.h"
 
 namespace siftlab {

@@ -3,6 +3,7 @@
 #include "analysis/kontur1bit.h"
 #include "analysis/kontur24bit.h"
 #include "imaging/picture_io.h"
+#include "output/results_reader.h"
 #include "output/results_writer.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,30 @@ TEST_F(AnalysisCli, FlourWritesResultsFileAndPictures)
             ASSERT_EQ(length.colourAt(x, y), expected.lengthPicture.colourAt(x, y)) << x << "," << y;
             ASSERT_EQ(numbers.colourAt(x, y), expected.numbersPicture.colourAt(x, y)) << x << "," << y;
         }
+}
+
+TEST_F(AnalysisCli, FlourWritesComparisonFileThatTheComparisonReaderTakes)
+{
+    Picture in = smallParticles();
+    const fs::path src = picture("in.bmp", in);
+    const std::string cmp = path("cmp.txt").string();
+    ASSERT_EQ(cli("flour --filter=0 --results " + cmp + " --comparison " + src.string()), 0) << m_stderr;
+    const std::string content = read(cmp);
+    const int ownDpi = in.dpiY() >= 1 ? in.dpiY() : 600; // what the BMP header carries
+    EXPECT_EQ(content, std::to_string(ownDpi) + " 4\r\n1 1 5 5 \r\n2 0 5 5 \r\n");
+    ASSERT_EQ(cli("flour --filter=0 --comparison --dpi 1200 --results " + cmp + " " + src.string()), 0) << m_stderr;
+    EXPECT_EQ(read(cmp), "1200 4\r\n1 1 5 5 \r\n2 0 5 5 \r\n");
+
+    HistogramData data;
+    ASSERT_TRUE(readResultsText("3 3 3 3 \r\n", data, false).ok);
+    const CompareResult r = readComparisonText(read(cmp), data);
+    ASSERT_EQ(r.status, CompareResult::Status::Read) << r.error;
+    EXPECT_EQ(data.comparison[0], (std::vector<double> { 1, 2 }));
+    EXPECT_EQ(data.fileResolution, 1200);
+
+    EXPECT_EQ(cli("flour --comparison " + src.string()), 2);
+    EXPECT_NE(m_stderr.find("--comparison needs --results"), std::string::npos) << m_stderr;
+    EXPECT_EQ(cli("flour --dpi 300 --results " + cmp + " " + src.string()), 2);
 }
 
 TEST_F(AnalysisCli, NothingFoundEndsWithStatusOneAndWritesNothing)

@@ -114,7 +114,7 @@ TEST_F(ExportCli, SameBytesAsTheExportWriter)
 {
     const fs::path in = file("r.txt", kPixelFile);
     const std::pair<const char*, ExportFormat> formats[] = { { "dif", ExportFormat::Dif }, { "rtf", ExportFormat::Rtf },
-        { "txt", ExportFormat::Txt }, { "prn", ExportFormat::Prn } };
+        { "txt", ExportFormat::Txt }, { "prn", ExportFormat::Prn }, { "csv", ExportFormat::Csv } };
     for (const auto& [name, format] : formats) {
         const fs::path out = m_dir / (std::string("out.") + name);
         ASSERT_EQ(run(std::string("--format ") + name + " --ppi 120 " + in.string() + " " + out.string()), 0)
@@ -147,7 +147,7 @@ TEST_F(ExportCli, MillimetresWithTheChosenSeparator)
     ASSERT_EQ(run("--format prn " + mmIn.string() + " " + out.string()), 0) << m_stderr;
     EXPECT_EQ(read(out), "1     4,23  2,115 9     12,69 \r\n");
     EXPECT_EQ(run("--format prn --mm 600 " + mmIn.string() + " " + out.string()), 2);
-    EXPECT_NE(m_stderr.find("millimetres already"), std::string::npos) << m_stderr;
+    EXPECT_NE(m_stderr.find("значения уже в миллиметрах"), std::string::npos) << m_stderr;
 }
 
 TEST_F(ExportCli, GroatsFileGivesSixColumns)
@@ -158,7 +158,7 @@ TEST_F(ExportCli, GroatsFileGivesSixColumns)
     const std::string dif = read(out);
     EXPECT_NE(dif.find("VECTORS\r\n0,6\r\n"), std::string::npos);
     EXPECT_NE(dif.find("TUPLES\r\n0,1\r\n"), std::string::npos);
-    EXPECT_NE(dif.find("1,0\r\n300\r\n1,0\r\n1000\r\n-1,0\r\nEOD\r\n"), std::string::npos) << dif;
+    EXPECT_NE(dif.find("1,0\r\n\"300\"\r\n1,0\r\n\"1000\"\r\n-1,0\r\nEOD\r\n"), std::string::npos) << dif;
 }
 
 TEST_F(ExportCli, BadInputIsRefusedAndWritesNothing)
@@ -170,16 +170,16 @@ TEST_F(ExportCli, BadInputIsRefusedAndWritesNothing)
         std::string args;
         const char* message;
     } cases[] = {
-        { "--format xls" + files, "unknown format" },
-        { files, "--format is required" },
-        { std::string("--format txt ") + in.string(), "expected IN and OUT" },
-        { "--format txt --places 3" + files, "--places needs --mm" },
-        { "--format txt --mm 0" + files, "--mm needs a whole number" },
-        { "--format txt --mm 600 --places 11" + files, "--places needs a whole number" },
-        { "--format rtf --ppi x" + files, "--ppi needs a whole number" },
-        { "--format txt --bogus" + files, "unknown option" },
+        { "--format xls" + files, "неизвестный формат" },
+        { files, "не указан параметр --format" },
+        { std::string("--format txt ") + in.string(), "нужны файлы IN и OUT" },
+        { "--format txt --places 3" + files, "--places требует --mm" },
+        { "--format txt --mm 0" + files, "--mm: нужно целое число" },
+        { "--format txt --mm 600 --places 11" + files, "--places: нужно целое число" },
+        { "--format rtf --ppi x" + files, "--ppi: нужно целое число" },
+        { "--format txt --bogus" + files, "неизвестный параметр" },
         { "--format txt " + (m_dir / "missing.txt").string() + " " + out.string(), "missing.txt" },
-        { "--format txt " + file("comma.txt", "4,23 2 9 12 \r\n").string() + " " + out.string(), "comma.txt" },
+        { "--format txt " + file("comma.txt", "4,2,3 2 9 12 \r\n").string() + " " + out.string(), "comma.txt" },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), 2) << c.args;

@@ -112,7 +112,7 @@ TEST_F(InfoConvertCli, BadInputEndsWithStatusTwoAndOneLine)
         { "info " + path("missing.bmp"), "missing.bmp" },
         { "info", "FILE" },
         { "info " + path("good.bmp") + " " + path("good.bmp"), "FILE" },
-        { "convert " + path("good.bmp"), "IN and OUT" },
+        { "convert " + path("good.bmp"), "IN и OUT" },
         { "convert " + path("bad.bmp") + " " + path("out.bmp"), "bad.bmp" },
         { "convert " + path("good.bmp") + " " + path("out.jpg") + " --quality 101", "--quality" },
         { "convert " + path("good.bmp") + " " + path("out.jpg") + " --quality", "--quality" },

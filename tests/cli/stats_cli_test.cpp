@@ -15,7 +15,8 @@ struct CliRun {
 CliRun runCli(const std::string& arguments)
 {
     CliRun run;
-    const std::string command = std::string(SIFTLAB_CLI) + " stats " + arguments + " 2>&1";
+    // A run that does not end within a minute is stopped (status 124), so a hang fails the test.
+    const std::string command = "timeout 60 " + std::string(SIFTLAB_CLI) + " stats " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -116,7 +117,7 @@ TEST(StatsCli, WorkedExampleInPixelsAndMillimetres)
 TEST(StatsCli, BadInputExitsWithTwo)
 {
     const std::string empty = writeFile("stats_cli_empty.txt", "");
-    const std::string comma = writeFile("stats_cli_comma.txt", "1,5 2 3 4 \r\n");
+    const std::string comma = writeFile("stats_cli_comma.txt", "1,5,0 2 3 4 \r\n");
     const std::string cases[] = { "", "/nonexistent/results.txt", empty, comma, "--mm 0 " + comma,
         "--places 9 " + comma, "--step 0 " + comma, "--bogus " + comma };
     for (const std::string& args : cases) {
@@ -125,7 +126,47 @@ TEST(StatsCli, BadInputExitsWithTwo)
         ASSERT_FALSE(run.lines.empty()) << args;
         EXPECT_EQ(run.lines[0].rfind("siftlab-cli stats: ", 0), 0u) << run.lines[0];
     }
-    EXPECT_NE(runCli(comma).lines[0].find("«1,5»"), std::string::npos);
+    EXPECT_NE(runCli(comma).lines[0].find("«1,5,0»"), std::string::npos);
+}
+
+// Values near 1e18 whose class step (32) is below the spacing of doubles there (128): adding the
+// step never moved the class boundary. The refusal is one line naming the file, the step and the values.
+TEST(StatsCli, AStepThatCannotMoveAClassBoundaryIsRefusedPromptly)
+{
+    const std::string path
+        = writeFile("stats_cli_huge.txt", "1000000000000000000 1 1 1\r\n1000000000000000200 2 2 2\r\n");
+    CliRun run = runCli(path);
+    EXPECT_EQ(run.status, 2);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0],
+        "siftlab-cli stats: " + path
+            + ": Распределение по длине: Шаг классов 32 пкс слишком мал для значений порядка 1E18: границы классов "
+              "не различаются.");
+    // A step given by hand near 2e16, where doubles are 4 apart.
+    run = runCli(
+        "--step 1 " + writeFile("stats_cli_step.txt", "20000000000000000 1 1 1\r\n20000000000000100 2 2 2\r\n"));
+    EXPECT_EQ(run.status, 2);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_NE(run.lines[0].find("Шаг классов 1 пкс слишком мал"), std::string::npos) << run.lines[0];
+}
+
+TEST(StatsCli, NegativeAndOverlongValuesAreRefusedWithTheLine)
+{
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        { "10 2 3 4\r\n-1.7e308 2 3 4\r\n", "Ошибка чтения файла: отрицательный размер -1.7e+308 (строка 2)." },
+        { "10 2 3 4\r\n5 2 3 4\r\n6 2 " + std::string(70, '7') + " 4\r\n",
+            "Ошибка чтения файла: значение «77777777777777777777…» длиннее 64 знаков (строка 3)." },
+    };
+    for (const auto& c : cases) {
+        const std::string path = writeFile("stats_cli_bad_value.txt", c.text);
+        const CliRun run = runCli(path);
+        EXPECT_EQ(run.status, 2) << c.text;
+        ASSERT_EQ(run.lines.size(), 1u) << c.text;
+        EXPECT_EQ(run.lines[0], "siftlab-cli stats: " + c.message);
+    }
 }
 
 } // namespace

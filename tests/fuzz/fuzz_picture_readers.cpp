@@ -5,8 +5,8 @@
 //            -DSIFTLAB_TESTS=OFF -DSIFTLAB_BENCH=OFF && cmake --build build-fuzz --target fuzz_picture_readers
 // Run:   build-fuzz/fuzz_picture_readers -rss_limit_mb=4096 -max_len=65536 CORPUS_DIR
 
+#include "base/image_error.h"
 #include "imaging/bmp_header.h"
-#include "imaging/image_error.h"
 #include "imaging/picture_io.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "analysis/binarization.h"
 
-#include "imaging/progress.h"
+#include "base/progress.h"
 
 #include <array>
 

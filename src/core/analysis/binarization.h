@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/progress.h"
 #include "imaging/picture.h"
-#include "imaging/progress.h"
 
 namespace sift {
 

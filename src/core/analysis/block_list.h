@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/pixel_allocator.h"
+#include "base/pixel_allocator.h"
 
 #include <cstddef>
 #include <memory>

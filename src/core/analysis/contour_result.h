@@ -1,9 +1,11 @@
 #pragma once
 
 #include "analysis/analysis_outcome.h"
+#include "analysis/shape_measures.h"
 #include "imaging/picture.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace sift {
 
@@ -16,6 +18,8 @@ struct ContourResult {
     Picture numbersPicture;
     /// How many particles were numbered.
     std::size_t count = 0;
+    /// With Measures::Extended (binary pictures) the shape measures of particle n in element n - 1.
+    std::vector<ShapeMeasures> shapes;
 
     /// The applied flag after the run.
     bool applied() const { return appliedAfter(outcome); }

@@ -1,6 +1,6 @@
 #include "analysis/contour_store.h"
 
-#include "imaging/pixel_allocator.h"
+#include "base/pixel_allocator.h"
 
 #include <algorithm>
 #include <cassert>

@@ -5,9 +5,9 @@
 #include "analysis/particle_engine.h"
 #include "analysis/particle_measure.h"
 #include "analysis/slot_painter.h"
+#include "base/image_error.h"
+#include "base/progress.h"
 #include "imaging/draw_indexed.h"
-#include "imaging/image_error.h"
-#include "imaging/progress.h"
 
 #include <charconv>
 #include <iterator>
@@ -32,8 +32,9 @@ public:
         int32_t measure = -1; // index into measures, -1 for a lone pixel
     };
 
-    explicit FlourCollector(bool keepContours)
+    FlourCollector(bool keepContours, Measures measures)
         : m_keepContours(keepContours)
+        , m_extended(measures == Measures::Extended)
     {
     }
 
@@ -44,6 +45,8 @@ public:
         if (contour.size() >= 2) {
             entry.measure = int32_t(measures.size());
             measures.push_back(measureParticle(contour, fillCount, m_finder));
+            if (m_extended)
+                shapes.push_back(m_shapeMeasurer.measure(contour));
         }
         if (!m_keepContours)
             return; // the entries serve the drawing only
@@ -53,11 +56,14 @@ public:
 
     BlockList<Entry> entries;
     BlockList<ParticleMeasure> measures;
+    BlockList<ShapeMeasures> shapes; // beside measures, with Measures::Extended
     ContourStore contours;
 
 private:
     bool m_keepContours;
+    bool m_extended;
     LengthChordFinder m_finder;
+    ShapeMeasurer m_shapeMeasurer;
 };
 
 // The two pictures while they are drawn, with the slots of the display colours.
@@ -129,7 +135,7 @@ bool measurementPass(
 } // namespace
 
 FlourResult run(const FlourParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress,
-    Drawing drawing)
+    Drawing drawing, Measures extended)
 {
     if (picture.format() != PixelFormat::Bit1)
         throw ImageError(kNotBinaryMessage);
@@ -146,8 +152,9 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
         }
 
         BlockList<ParticleMeasure> measures;
+        BlockList<ShapeMeasures> shapes;
         {
-            FlourCollector collector(pictures.has_value());
+            FlourCollector collector(pictures.has_value(), extended);
             ScanPhase phase;
             {
                 ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
@@ -157,6 +164,7 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
             if (phase.cancelled || !measurementPass(phase, collector, pictures, progress))
                 return finished(AnalysisOutcome::Cancelled);
             measures = std::move(collector.measures);
+            shapes = std::move(collector.shapes);
         } // the contours go here
 
         const std::size_t count = measures.size();
@@ -180,6 +188,9 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
             result.labelX.push_back(m.start.x);
             result.labelY.push_back(m.start.y);
         }
+        result.shapes.reserve(shapes.size());
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            result.shapes.push_back(shapes[i]);
         if (pictures) {
             result.lengthPicture = pictures->length.finish();
             result.numbersPicture = pictures->numbers.finish();

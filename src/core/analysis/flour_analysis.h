@@ -1,10 +1,11 @@
 #pragma once
 
 #include "analysis/analysis_outcome.h"
+#include "analysis/shape_measures.h"
+#include "base/display_values.h"
+#include "base/progress.h"
 #include "imaging/picture.h"
-#include "imaging/progress.h"
 #include "output/results_table.h"
-#include "settings/display_options.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,6 +39,8 @@ struct FlourResult {
     /// P0 of particle n in element n - 1; empty unless Done.
     std::vector<int32_t> labelX;
     std::vector<int32_t> labelY;
+    /// With Measures::Extended the shape measures of particle n in element n - 1; empty otherwise.
+    std::vector<ShapeMeasures> shapes;
 
     /// The applied flag after the run.
     bool applied() const { return appliedAfter(outcome); }
@@ -51,6 +54,6 @@ struct FlourResult {
 /// measurement pass (after each particle); a false answer from step() cancels the run. Throws
 /// ImageError("Изображение не бинарное!") for a picture that is not 1-bit.
 FlourResult run(const FlourParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress,
-    Drawing drawing = Drawing::Pictures);
+    Drawing drawing = Drawing::Pictures, Measures measures = Measures::Standard);
 
 } // namespace sift

@@ -2,9 +2,9 @@
 
 #include "analysis/contour_store.h"
 #include "analysis/particle_engine.h"
+#include "base/image_error.h"
+#include "base/progress.h"
 #include "imaging/draw_indexed.h"
-#include "imaging/image_error.h"
-#include "imaging/progress.h"
 
 #include <new>
 #include <optional>
@@ -14,17 +14,30 @@ namespace sift {
 
 namespace {
 
-// Keeps the contour of every surviving particle with its place k.
+// Keeps the contour of every surviving particle with its place k, and with Measures::Extended the shape
+// measures of those that get a number.
 class ContourCollector final : public ParticleSink {
 public:
+    explicit ContourCollector(Measures measures)
+        : m_extended(measures == Measures::Extended)
+    {
+    }
+
     void kept(std::size_t index, const std::vector<Point>& contour, int64_t) override
     {
         indices.push_back(index);
         contours.add(contour);
+        if (m_extended && contour.size() >= 2)
+            shapes.push_back(m_shapeMeasurer.measure(contour));
     }
 
     std::vector<std::size_t> indices;
     ContourStore contours;
+    std::vector<ShapeMeasures> shapes;
+
+private:
+    bool m_extended;
+    ShapeMeasurer m_shapeMeasurer;
 };
 
 ContourResult finished(AnalysisOutcome outcome)
@@ -36,8 +49,8 @@ ContourResult finished(AnalysisOutcome outcome)
 
 } // namespace
 
-ContourResult run(
-    const Kontur1BitParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress)
+ContourResult run(const Kontur1BitParams& params, const Picture& picture, const DisplayOptions& display,
+    Progress& progress, Measures measures)
 {
     if (picture.format() != PixelFormat::Bit1)
         throw ImageError(kNotBinaryMessage);
@@ -53,7 +66,7 @@ ContourResult run(
         const uint8_t text = numbers->slot(display.textColour);
         const uint8_t fill = numbers->slot(display.darkFillColour);
 
-        ContourCollector collector;
+        ContourCollector collector(measures);
         ScanPhase phase;
         {
             ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
@@ -86,6 +99,7 @@ ContourResult run(
         result.outcome = AnalysisOutcome::Done;
         result.count = count;
         result.numbersPicture = numbers->finish();
+        result.shapes = std::move(collector.shapes);
         return result;
     } catch (const std::bad_alloc&) {
         return finished(AnalysisOutcome::NoResources);

@@ -3,10 +3,10 @@
 #include "analysis/contour_store.h"
 #include "analysis/particle_engine.h"
 #include "analysis/particle_map.h"
+#include "base/image_error.h"
+#include "base/progress.h"
 #include "imaging/digit_font.h"
 #include "imaging/draw.h"
-#include "imaging/image_error.h"
-#include "imaging/progress.h"
 
 #include <cstring>
 #include <new>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "analysis/contour_result.h"
+#include "base/display_values.h"
+#include "base/progress.h"
 #include "imaging/picture.h"
-#include "imaging/progress.h"
-#include "settings/display_options.h"
 
 namespace sift {
 

@@ -2,9 +2,9 @@
 
 #include "analysis/contour_tracer.h"
 #include "analysis/particle_map.h"
+#include "base/progress.h"
 #include "imaging/draw_indexed.h"
 #include "imaging/picture.h"
-#include "imaging/progress.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "analysis/particle_map.h"
 
-#include "imaging/image_error.h"
-#include "imaging/pixel_allocator.h"
+#include "base/image_error.h"
+#include "base/pixel_allocator.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // decodeBmp: uncompressed and bit-field pixel data; RLE lives in bmp_rle.cpp.
 
+#include "base/image_error.h"
 #include "imaging/bmp_header.h"
 #include "imaging/bmp_rle.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
 #include "imaging/picture_io.h"
 
 #include <algorithm>

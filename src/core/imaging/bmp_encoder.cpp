@@ -1,8 +1,8 @@
 // encodeBmp: uncompressed BMP with a 40-byte info header at the picture's own depth.
 
+#include "base/image_error.h"
 #include "imaging/bmp_header.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
 #include "imaging/picture_io.h"
 
 #include <cstring>

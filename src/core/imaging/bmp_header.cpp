@@ -1,7 +1,7 @@
 #include "imaging/bmp_header.h"
 
+#include "base/image_error.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
 
 #include <algorithm>
 #include <climits>

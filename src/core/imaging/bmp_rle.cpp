@@ -1,7 +1,7 @@
 #include "imaging/bmp_rle.h"
 
+#include "base/image_error.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "imaging/draw.h"
 
-#include "imaging/image_error.h"
+#include "base/image_error.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,17 +1,12 @@
 #pragma once
 
 #include "imaging/picture.h"
-#include "settings/display_options.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 
 namespace sift {
-
-/// The three bytes in which a 24-bit row stores one colour, blue, green, red, as colourToPixelBytes
-/// gives them.
-using PixelBytes = std::array<uint8_t, 3>;
 
 /// Writes bytes into pixel (x, y) of a 24-bit picture. No bounds check: the caller keeps (x, y) inside.
 inline void putPixel(Picture& picture, int x, int y, PixelBytes bytes)

@@ -1,8 +1,8 @@
 #include "imaging/draw_indexed.h"
 
+#include "base/image_error.h"
 #include "imaging/digit_font.h"
 #include "imaging/draw.h"
-#include "imaging/image_error.h"
 
 #include <algorithm>
 #include <array>

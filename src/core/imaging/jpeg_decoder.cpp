@@ -1,7 +1,7 @@
 // decodeJpeg through libjpeg (libjpeg-turbo): rows are decoded straight into the picture as B,G,R.
 
+#include "base/image_error.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
 #include "imaging/jpeg_error_manager.h"
 #include "imaging/picture_io.h"
 
@@ -16,9 +16,12 @@ namespace sift {
 
 namespace {
 
-// More scans than any real progressive file has; a damaged file can announce thousands, each
-// costing a pass over the whole picture.
-constexpr long kMaxScans = 1000;
+// More scans than any real progressive file has: libjpeg's standard progression writes 10 scans for
+// a colour picture and 6 for a grey one, and encoders that search for a smaller script stay below
+// 20. A damaged or hostile file can hold thousands of tiny refinement scans, each costing a pass
+// over every coefficient of the picture (998 scans took 36 s); 32 keeps that to a few passes more
+// than any real file needs. codec::kJpegTooManyScans names the number.
+constexpr long kMaxScans = 32;
 // Rows handed to libjpeg at a time.
 constexpr JDIMENSION kBand = 16;
 
@@ -43,9 +46,8 @@ void limitScans(j_common_ptr cinfo)
 {
     auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (d->input_scan_number > kMaxScans) {
-        d->err->msg_code = JERR_IMAGE_TOO_BIG; // reported as too large, which it is in effect
         auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-        manager->code = d->err->msg_code;
+        manager->code = kJpegTooManyScansCode;
         std::snprintf(manager->message, sizeof manager->message, "too many scans");
         std::longjmp(manager->jump, 1);
     }
@@ -158,6 +160,33 @@ std::string failure(const Decoder& d)
 }
 
 } // namespace
+
+PictureSummary readJpegSummary(const uint8_t* data, std::size_t size)
+{
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
+        throw ImageError(codec::kUnknownFormat);
+    Decoder d;
+    if (!readHeader(d, data, size))
+        throw ImageError(failure(d));
+    if (d.cinfo.out_color_space == JCS_UNKNOWN)
+        throw ImageError(codec::kJpegColourSpace);
+    const int width = int(d.cinfo.output_width);
+    const int height = int(d.cinfo.output_height);
+    if (width <= 0 || height <= 0)
+        throw ImageError(codec::kBadSize);
+    const std::size_t stride = rowStride(width, PixelFormat::Bit24);
+    if (stride == 0 || stride > kMaxPictureBytes / std::size_t(height))
+        throw ImageError(codec::kTooLarge);
+    PictureSummary out;
+    out.width = width;
+    out.height = height;
+    out.format = PixelFormat::Bit24;
+    Picture probe(1, 1, PixelFormat::Bit24);
+    setDensity(d.cinfo, probe);
+    out.dpiX = probe.dpiX();
+    out.dpiY = probe.dpiY();
+    return out;
+}
 
 Picture decodeJpeg(const uint8_t* data, std::size_t size)
 {

@@ -1,7 +1,7 @@
 // encodeJpeg through libjpeg into memory.
 
+#include "base/image_error.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
 #include "imaging/jpeg_error_manager.h"
 #include "imaging/picture_io.h"
 

@@ -49,6 +49,8 @@ jpeg_error_mgr* installJpegErrorManager(JpegErrorManager& manager)
 std::string jpegErrorText(const JpegErrorManager& manager)
 {
     switch (manager.code) {
+    case kJpegTooManyScansCode:
+        return codec::kJpegTooManyScans;
     case JERR_NO_SOI:
     case JERR_INPUT_EMPTY:
         return codec::kUnknownFormat;

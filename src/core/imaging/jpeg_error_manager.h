@@ -22,6 +22,9 @@ struct JpegErrorManager {
     bool truncated = false;
 };
 
+/// JpegErrorManager::code of a file with more progressive scans than the decoder allows.
+inline constexpr int kJpegTooManyScansCode = -1;
+
 /// Initialises the manager and returns the pointer to store in cinfo.err.
 jpeg_error_mgr* installJpegErrorManager(JpegErrorManager& manager);
 

@@ -1,6 +1,6 @@
 #include "imaging/picture.h"
 
-#include "imaging/image_error.h"
+#include "base/image_error.h"
 
 #include <array>
 #include <cassert>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "imaging/pixel_allocator.h"
+#include "base/colour.h"
+#include "base/pixel_allocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,26 +25,6 @@ enum class PixelFormat : uint8_t {
 
 /// Bits per pixel of a format; 0 for Device and Custom.
 int bitsPerPixel(PixelFormat format);
-
-/// A 32-bit colour value with red in the lowest byte, then green, then blue; the top byte is 0.
-using Colour = uint32_t;
-
-constexpr Colour makeColour(uint8_t r, uint8_t g, uint8_t b)
-{
-    return Colour(r) | (Colour(g) << 8) | (Colour(b) << 16);
-}
-constexpr uint8_t colourRed(Colour c)
-{
-    return uint8_t(c & 0xFF);
-}
-constexpr uint8_t colourGreen(Colour c)
-{
-    return uint8_t((c >> 8) & 0xFF);
-}
-constexpr uint8_t colourBlue(Colour c)
-{
-    return uint8_t((c >> 16) & 0xFF);
-}
 
 /// Largest pixel buffer a picture may allocate, in bytes (2^31).
 constexpr std::size_t kMaxPictureBytes = std::size_t(1) << 31;

@@ -2,9 +2,10 @@
 
 #include "imaging/picture_io.h"
 
+#include "base/atomic_file.h"
+#include "base/image_error.h"
+#include "base/pixel_allocator.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
-#include "imaging/pixel_allocator.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,6 +37,14 @@ std::string withFileName(const std::string& message, const std::string& path)
     return text + ": " + fileNameOf(path) + ".";
 }
 
+// "Message: name." + reason -> "Message: name (reason)."
+std::string withReason(std::string message, int error)
+{
+    if (!message.empty() && message.back() == '.')
+        message.pop_back();
+    return message + " (" + systemReason(error) + ").";
+}
+
 // An open file descriptor, closed on every way out.
 struct FileDescriptor {
     int fd = -1;
@@ -58,8 +67,10 @@ template <typename Allocate> std::size_t readWholeFile(const std::string& path, 
 {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info { };
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
-        throw ImageError(withFileName("Не удалось открыть файл.", path));
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = file.fd < 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        throw ImageError(withReason(withFileName("Не удалось открыть файл.", path), error));
+    }
     // No picture file is larger than twice the pixel cap.
     if (uint64_t(info.st_size) > 2 * uint64_t(kMaxPictureBytes))
         throw ImageError(withFileName(codec::kTooLarge, path));
@@ -71,7 +82,7 @@ template <typename Allocate> std::size_t readWholeFile(const std::string& path, 
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw ImageError(withFileName("Ошибка чтения файла.", path));
+            throw ImageError(withReason(withFileName("Ошибка чтения файла.", path), errno));
         if (n == 0)
             break;
         done += std::size_t(n);
@@ -146,13 +157,12 @@ std::vector<uint8_t> readFileBytes(const std::string& path)
 
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        throw ImageError(withFileName("Не удалось создать файл.", path));
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed)
-        throw ImageError(withFileName("Ошибка записи файла.", path));
+    // The whole picture or the old file: never a torn one.
+    try {
+        writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const FileError& e) {
+        throw ImageError(e.what());
+    }
 }
 
 Picture loadPicture(const std::string& path)
@@ -177,6 +187,25 @@ Picture loadPicture(const std::string& path)
     const PictureFileFormat byContent = formatFromSignature(buffer.data, size);
     try {
         return decodePicture(buffer.data, size, byContent == PictureFileFormat::Unknown ? format : byContent);
+    } catch (const ImageError& e) {
+        throw ImageError(withFileName(e.what(), path));
+    }
+}
+
+PictureSummary summarizePicture(const std::string& path)
+{
+    const PictureFileFormat format = formatFromExtension(path);
+    if (format == PictureFileFormat::Unknown)
+        throw ImageError(withFileName("Неизвестный формат файла.", path));
+    const std::vector<uint8_t> bytes = readFileBytes(path);
+    const PictureFileFormat byContent = formatFromSignature(bytes.data(), bytes.size());
+    if ((byContent == PictureFileFormat::Unknown ? format : byContent) != PictureFileFormat::Jpeg) {
+        const Picture picture = loadPicture(path);
+        return { picture.width(), picture.height(), picture.format(), picture.palette().size(), picture.dpiX(),
+            picture.dpiY() };
+    }
+    try {
+        return readJpegSummary(bytes.data(), bytes.size());
     } catch (const ImageError& e) {
         throw ImageError(withFileName(e.what(), path));
     }

@@ -42,13 +42,35 @@ Picture decodePicture(const uint8_t* data, std::size_t size, PictureFileFormat f
 
 /// Reads a whole file into memory; throws ImageError naming the file when it cannot be read.
 std::vector<uint8_t> readFileBytes(const std::string& path);
-/// Writes bytes to a file; throws ImageError naming the file on failure.
+/// Replaces a file by bytes as a whole (see AtomicFile); throws ImageError naming the file and the
+/// system's reason on failure, the old file unchanged then.
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 /// Loads a picture file; the format is chosen by the extension (an unknown extension is an
 /// error), unless the first bytes plainly are another known format, which then decides.
 /// Throws ImageError with a one-line message naming the file.
 Picture loadPicture(const std::string& path);
+
+/// What `info` shows of a picture file: the size, depth, palette entries and resolution the
+/// picture would have when loaded.
+struct PictureSummary {
+    int width = 0;
+    int height = 0;
+    PixelFormat format = PixelFormat::Bit24;
+    std::size_t paletteSize = 0;
+    int dpiX = 0;
+    int dpiY = 0;
+};
+
+/// The summary of a JPEG from its headers alone: no scan is decoded, so a file of a thousand
+/// progressive scans costs no more than any other. Throws ImageError as decodeJpeg would for
+/// the headers.
+PictureSummary readJpegSummary(const uint8_t* data, std::size_t size);
+
+/// The summary of the picture file at path: a JPEG's from its headers, other formats' from the
+/// decoded picture (their decoders refuse a claimed size the data cannot hold before allocating
+/// it). Throws ImageError naming the file.
+PictureSummary summarizePicture(const std::string& path);
 /// Writes a BMP at the picture's bit depth, whatever the extension. Throws ImageError.
 void saveBmp(const Picture& picture, const std::string& path);
 /// Writes a JPEG with quality 0..100. Throws ImageError.

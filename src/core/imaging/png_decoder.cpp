@@ -1,7 +1,7 @@
 // decodePng through libpng, into 1, 8 or 24 bits. Alpha is dropped, 16-bit channels reduced.
 
+#include "base/image_error.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
 #include "imaging/picture_io.h"
 
 #include <algorithm>
@@ -95,6 +95,15 @@ bool readHeader(Decoder& d)
         d.format = PixelFormat::Bit24;
         png_set_bgr(d.png);
     }
+    return true;
+}
+
+// Lets libpng set up its row buffers. Called only after the size checks: the buffers are as wide
+// as the header claims (2 GB for a 74-byte file claiming 2147483647 x 1).
+bool startRows(Decoder& d)
+{
+    if (setjmp(png_jmpbuf(d.png)))
+        return false;
     png_set_interlace_handling(d.png);
     png_read_update_info(d.png, d.info);
     return true;
@@ -131,12 +140,17 @@ Picture decodePng(const uint8_t* data, std::size_t size)
     const std::size_t stride = rowStride(int(width), d.format);
     if (stride == 0 || stride > kMaxPictureBytes / height)
         throw ImageError(codec::kTooLarge);
+    // libpng's own row (16-bit grey with alpha: 4 bytes a pixel) must fit the cap as well.
+    if ((d.rawBytes + height - 1) / height > kMaxPictureBytes)
+        throw ImageError(codec::kTooLarge);
+    // Deflate packs at most 1032 bytes into one: a file too small to hold its rows is refused
+    // before libpng or the picture allocate anything.
+    if (d.rawBytes > uint64_t(size) * 1032)
+        throw ImageError(codec::kDataTooSmall);
+    if (!startRows(d))
+        throw ImageError(d.truncated ? codec::kTruncated : codec::kPngDamaged);
     if (png_get_rowbytes(d.png, d.info) > stride)
         throw ImageError(codec::kUnknownFormat); // transformations gave an unexpected layout
-    // Deflate packs at most 1032 bytes into one: a file too small to hold its rows is refused
-    // before the picture is allocated.
-    if (d.rawBytes > uint64_t(size) * 1032)
-        throw ImageError(codec::kTruncated);
 
     Picture picture(int(width), int(height), d.format);
     if (!d.palette.empty())

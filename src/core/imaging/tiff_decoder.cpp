@@ -1,7 +1,7 @@
 // decodeTiff through libtiff's RGBA interface, into 1, 8 or 24 bits.
 
+#include "base/image_error.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
 #include "imaging/picture_io.h"
 
 #include <algorithm>
@@ -76,6 +76,61 @@ int quietHandler(TIFF*, void*, const char*, const char*, va_list)
     return 1;
 }
 
+// Whether the compressed strips (or tiles) of the file can hold the picture its tags claim. Each
+// compression packs at most so many bytes into one: stored data 1:1; PackBits 128 bytes from a
+// 2-byte run, 64:1; Deflate 1032:1 (zlib's limit); LZW 4096 bytes from one 12-bit code, 2731:1;
+// JPEG one bit at least for an 8 x 8 block of 3 bytes a pixel, 1536:1. The CCITT fax codings spend
+// at least one bit a row whatever its width. Other compressions are not bounded here. Checked
+// before anything of the picture's size is allocated, so a file of a hundred bytes claiming
+// 23170 x 23170 pixels costs nothing.
+bool compressedDataCanHold(
+    TIFF* tif, std::size_t fileSize, uint32_t width, uint32_t height, uint16_t bits, uint16_t samples)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+
+    // The compressed bytes: the strip or tile byte counts, never more than the file holds.
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    const uint32_t pieces = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    uint64_t* counts = nullptr;
+    uint64_t compressed = 0;
+    if (TIFFGetField(tif, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) && counts) {
+        for (uint32_t i = 0; i < pieces && compressed < fileSize; ++i)
+            compressed += std::min<uint64_t>(counts[i], fileSize);
+    }
+    compressed = std::min<uint64_t>(compressed, fileSize);
+
+    // The picture's bytes as stored before compression (long double: the factors come from the file).
+    const long double rowBytes = planar == PLANARCONFIG_SEPARATE
+        ? (long double)samples * std::ceil((long double)width * bits / 8)
+        : std::ceil((long double)width * bits * samples / 8);
+    const long double raw = rowBytes * height;
+
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return raw <= (long double)compressed;
+    case COMPRESSION_PACKBITS:
+        return raw <= 64.0L * compressed + 128;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return raw <= 1032.0L * compressed + 1032;
+    case COMPRESSION_LZW:
+        return raw <= 2731.0L * compressed + 4096;
+    case COMPRESSION_JPEG:
+    case COMPRESSION_OJPEG:
+        return raw <= 1536.0L * compressed + 1536;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+        return (long double)height * (planar == PLANARCONFIG_SEPARATE ? samples : 1) <= 8.0L * compressed;
+    default:
+        return true;
+    }
+}
+
 struct TiffCloser {
     void operator()(TIFF* t) const { TIFFClose(t); }
 };
@@ -114,9 +169,13 @@ Picture decodeTiff(const uint8_t* data, std::size_t size)
     // The RGBA raster takes 4 bytes a pixel; it and the 24-bit picture must both fit the cap.
     if (uint64_t(width) * height > kMaxPictureBytes / 4)
         throw ImageError(codec::kTooLarge);
+    if (!compressedDataCanHold(tif.get(), size, width, height, bits, samples))
+        throw ImageError(codec::kDataTooSmall);
 
     std::unique_ptr<uint32_t[]> raster(new uint32_t[std::size_t(width) * height]);
-    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.get(), ORIENTATION_TOPLEFT, 0))
+    // stop = 1: the first damaged strip ends the read, rather than leaving its rows blank and
+    // carrying on to a picture of whatever the damage made of the size.
+    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.get(), ORIENTATION_TOPLEFT, 1))
         throw ImageError(codec::kTiffDamaged);
 
     const bool grey = samples == 1 && (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);

@@ -4,8 +4,8 @@
 
 namespace sift {
 
-/// The four export formats in the order of the export window's format list.
-enum class ExportFormat { Dif = 0, Rtf = 1, Txt = 2, Prn = 3 };
+/// The export formats in the order of the export window's format list.
+enum class ExportFormat { Dif = 0, Rtf = 1, Txt = 2, Prn = 3, Csv = 4 };
 
 /// What an export needs besides the table.
 struct ExportOptions {

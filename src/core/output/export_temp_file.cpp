@@ -19,9 +19,10 @@ std::filesystem::path createExportTempFile(const std::filesystem::path& folder, 
             return path;
         }
         if (errno != EEXIST)
-            throw std::system_error(errno, std::generic_category(), "cannot create " + path.string());
+            throw std::system_error(errno, std::generic_category(), "Не удалось создать файл " + path.string());
     }
-    throw std::system_error(EEXIST, std::generic_category(), "no free export file name in " + folder.string());
+    throw std::system_error(
+        EEXIST, std::generic_category(), "Нет свободного имени для файла экспорта в папке " + folder.string());
 }
 
 } // namespace sift

@@ -1,7 +1,8 @@
 #include "output/export_writer.h"
 
-#include "imaging/progress.h"
+#include "base/progress.h"
 
+#include "output/csv_writer.h"
 #include "output/dif_writer.h"
 #include "output/prn_writer.h"
 #include "output/rtf_writer.h"
@@ -26,9 +27,10 @@ const FormatInfo& info(ExportFormat format)
         { "rtf", "Текст в формате RTF" },
         { "txt", "Текстовый файл" },
         { "prn", "Форматированный текст" },
+        { "csv", "Таблица CSV" },
     };
     const int index = int(format);
-    if (index < 0 || index > 3)
+    if (index < 0 || index > 4)
         throw std::invalid_argument("unknown export format");
     return table[index];
 }
@@ -63,6 +65,9 @@ void writeExport(
         break;
     case ExportFormat::Prn:
         writePrn(out, table, options, progress);
+        break;
+    case ExportFormat::Csv:
+        writeCsv(out, table, options, progress);
         break;
     }
     out.flush();

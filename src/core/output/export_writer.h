@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/progress.h"
+#include "base/progress.h"
 #include "output/export_options.h"
 #include "output/results_table.h"
 
@@ -9,13 +9,14 @@
 
 namespace sift {
 
-/// The file extension of a format, without the point: "dif", "rtf", "txt", "prn".
+/// The file extension of a format, without the point: "dif", "rtf", "txt", "prn", "csv".
 std::string exportExtension(ExportFormat format);
 
 /// The save dialog's filter of a format, e.g. "Текстовый файл (*.txt)|*.txt".
 std::string exportFilter(ExportFormat format);
 
-/// Writes the table in the given format to out as Windows-1251 text with CR LF line ends.
+/// Writes the table in the given format to out with CR LF line ends: Windows-1251 text, except
+/// CSV, which is UTF-8.
 /// progress gets begin(row count), the index of every written row, and end() also when the
 /// stream throws. The caller checks the stream's state for write errors.
 void writeExport(std::ostream& out, const ResultsTable& table, ExportFormat format, const ExportOptions& options,

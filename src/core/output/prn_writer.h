@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/progress.h"
+#include "base/progress.h"
 #include "output/export_options.h"
 #include "output/results_table.h"
 

@@ -1,11 +1,17 @@
 #include "output/results_reader.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sift {
 
@@ -65,11 +71,11 @@ public:
         }
     }
 
-    /// The token at the current position (at most 64 characters above code 32); empty at a blank.
+    /// The token at the current position (the whole run of characters above code 32); empty at a blank.
     std::string_view token()
     {
         const unsigned char* start = m_pos;
-        while (m_pos != m_end && *m_pos > 32 && std::size_t(m_pos - start) < kMaxTokenLength)
+        while (m_pos != m_end && *m_pos > 32)
             ++m_pos;
         return { reinterpret_cast<const char*>(start), std::size_t(m_pos - start) };
     }
@@ -95,7 +101,9 @@ bool isDigit(char c)
 enum class NumberStatus { Ok, NotANumber, OutOfRange };
 
 /// Converts a token in the fixed notation: optional sign, digits, optional point and fraction
-/// digits, optional exponent. At least one digit must stand before the exponent.
+/// digits, optional exponent. At least one digit must stand before the exponent. A comma serves
+/// as the point too: tokens end at blanks, so a comma inside one can only be a decimal comma (a
+/// millimetre file saved where the comma is the decimal separator).
 NumberStatus parseNumber(std::string_view token, double& value)
 {
     // Whole numbers are what pixel files hold: convert them without the general parser.
@@ -119,7 +127,10 @@ NumberStatus parseNumber(std::string_view token, double& value)
         ++i;
         ++digits;
     }
-    if (i < n && token[i] == '.') {
+    std::size_t comma = std::string_view::npos;
+    if (i < n && (token[i] == '.' || token[i] == ',')) {
+        if (token[i] == ',')
+            comma = i;
         ++i;
         while (i < n && isDigit(token[i])) {
             ++i;
@@ -143,7 +154,13 @@ NumberStatus parseNumber(std::string_view token, double& value)
     if (i != n)
         return NumberStatus::NotANumber;
 
-    // from_chars takes no leading plus sign.
+    // from_chars takes no leading plus sign and only the point.
+    std::string withPoint;
+    if (comma != std::string_view::npos) {
+        withPoint = token;
+        withPoint[comma] = '.';
+        token = withPoint;
+    }
     std::string_view digitsText = token[0] == '+' ? token.substr(1) : token;
     const auto [ptr, ec] = std::from_chars(digitsText.data(), digitsText.data() + digitsText.size(), value);
     if (ec == std::errc() && ptr == digitsText.data() + digitsText.size())
@@ -170,6 +187,13 @@ std::string printable(std::string_view token)
     return out;
 }
 
+std::string formatValue(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
 std::string badTokenMessage(std::string_view token, std::size_t line, NumberStatus status)
 {
     std::ostringstream text;
@@ -180,10 +204,17 @@ std::string badTokenMessage(std::string_view token, std::size_t line, NumberStat
 }
 
 /// Reads one value token at the scanner's position into value; false with the message on a bad token.
+/// A token longer than 64 characters is refused whole: read in pieces it would shift every later
+/// value into the wrong column.
 bool readValue(TokenScanner& scanner, double& value, std::string& error)
 {
     const std::size_t line = scanner.line();
     const std::string_view tok = scanner.token();
+    if (tok.size() > kMaxTokenLength) {
+        error = "Ошибка чтения файла: значение «" + printable(tok.substr(0, 20)) + "…» длиннее "
+            + std::to_string(kMaxTokenLength) + " знаков (строка " + std::to_string(line) + ").";
+        return false;
+    }
     const NumberStatus status = parseNumber(tok, value);
     if (status == NumberStatus::Ok)
         return true;
@@ -202,8 +233,15 @@ bool readRecords(TokenScanner& scanner, int perRecord, ValueLists& lists, std::s
         for (int k = 0; k < perRecord; ++k) {
             scanner.skipBlanksAndLineEnds();
             double value = 0;
+            const std::size_t line = scanner.line();
             if (!scanner.atEnd() && !readValue(scanner, value, error))
                 return false;
+            // A size below zero is no measurement; it would also stretch the classes without end.
+            if (value < 0) {
+                error = "Ошибка чтения файла: отрицательный размер " + formatValue(value) + " (строка "
+                    + std::to_string(line) + ").";
+                return false;
+            }
             lists[std::size_t(k)].push_back(value);
         }
     }
@@ -291,23 +329,47 @@ ReadResult readResultsText(std::string_view text, HistogramData& data, bool appe
 
 bool readWholeFile(const std::string& path, std::string& text, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "Не удалось открыть файл " + path + ".";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info { };
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int reason = fd < 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        if (fd >= 0)
+            ::close(fd);
+        error = "Не удалось открыть файл " + path + ": " + std::strerror(reason) + ".";
         return false;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0) {
-        error = "Не удалось прочитать файл " + path + ".";
+    // The values of a file this size would not fit in memory either (8 bytes per value, at least
+    // two characters per value in the file), so it is refused before anything is allocated.
+    if (std::uint64_t(info.st_size) > kMaxResultsFileBytes) {
+        ::close(fd);
+        error = "Файл результатов " + path + " слишком велик (" + std::to_string(std::uint64_t(info.st_size) >> 20)
+            + " МБ, допустимо не более " + std::to_string(kMaxResultsFileBytes >> 20) + " МБ).";
         return false;
     }
-    text.resize(std::size_t(size));
-    if (size > 0 && !in.read(text.data(), size)) {
-        error = "Не удалось прочитать файл " + path + ".";
+    try {
+        text.resize(std::size_t(info.st_size));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        error = "Недостаточно памяти для чтения файла " + path + ".";
         return false;
     }
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int reason = errno;
+            ::close(fd);
+            error = "Не удалось прочитать файл " + path + ": " + std::strerror(reason) + ".";
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += std::size_t(n);
+    }
+    text.resize(done);
+    ::close(fd);
     return true;
 }
 
@@ -332,6 +394,8 @@ CompareResult readComparisonText(std::string_view text, HistogramData& data)
         return result;
     }
     scanner.skipLine();
+    result.headerResolution = resolution;
+    result.headerColumns = columns;
 
     if (columns != data.columnCount) {
         result.status = CompareResult::Status::ColCount;

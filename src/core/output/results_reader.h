@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,13 +55,17 @@ struct CompareResult {
     Status status = Status::Error;
     /// The header's resolution differs from the file resolution held before the read ("DPI").
     bool resolutionDiffers = false;
+    /// The two numbers of the header line, when it held them (0 otherwise).
+    long headerResolution = 0;
+    long headerColumns = 0;
     std::string error;
 };
 
 /// Parses the text of a results file into out (replacing its contents): the first line's numbers give
 /// the column count, then records of 4 (or 5) values are read as a stream of tokens. Tokens are runs of
-/// at most 64 characters above code 32; character 26 ends the text; a value missing at the end reads as
-/// 0. A token that is not a number in the fixed notation (point as separator) gives ok = false.
+/// characters above code 32; character 26 ends the text; a value missing at the end reads as 0. A token
+/// that is not a number in the fixed notation (point or comma as separator), a token longer than 64
+/// characters and a negative value give ok = false with the line number in the message.
 ReadResult parseResults(std::string_view text, ResultsContent& out);
 
 /// Puts freshly parsed content into data: replaces the value lists, or appends to them when append is
@@ -73,7 +78,12 @@ void applyResults(ResultsContent&& content, HistogramData& data, bool append);
 /// unchanged on failure.
 ReadResult readResultsText(std::string_view text, HistogramData& data, bool append);
 
-/// Reads the whole file at path into text; false with a message in error when it cannot be read.
+/// Largest results file read: 16 GiB. Its values (8 bytes each for every token of at least two
+/// characters) would take four times as much memory.
+inline constexpr std::uint64_t kMaxResultsFileBytes = std::uint64_t(16) << 30;
+
+/// Reads the whole file at path into text; false with a message (the file and the system's reason)
+/// in error when it cannot be read.
 bool readWholeFile(const std::string& path, std::string& text, std::string& error);
 
 /// readResultsText on the contents of the file at path.

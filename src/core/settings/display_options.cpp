@@ -116,9 +116,4 @@ AppliedDisplayOptions applyStoredDisplayOptions(const SettingsStore& store, Back
     return result;
 }
 
-std::array<uint8_t, 3> colourToPixelBytes(uint32_t colour)
-{
-    return { uint8_t((colour >> 16) & 255), uint8_t((colour >> 8) & 255), uint8_t(colour & 255) };
-}
-
 } // namespace sift

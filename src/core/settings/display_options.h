@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/display_values.h"
 #include "settings/settings_store.h"
 
 #include <array>
@@ -11,19 +12,6 @@ namespace sift {
 
 /// The settings section that holds the display options.
 inline constexpr const char* kOptionsSection = "options";
-
-/// What the analyses draw with and which background the source picture has. Colours are 32-bit
-/// values with red in the lowest byte (the core's Colour).
-struct DisplayOptions {
-    uint32_t darkFillColour = 255; // red
-    uint32_t lightFillColour = 65535; // yellow
-    uint32_t lineColour = 0;
-    uint32_t textColour = 0;
-    bool transparentText = false;
-    bool backgroundIsBlack = true;
-
-    bool operator==(const DisplayOptions&) const = default;
-};
 
 /// The stored properties of the display options dialog, as they stand in section "options".
 /// Defaults are the dialog's designed values.
@@ -69,8 +57,5 @@ struct AppliedDisplayOptions {
 /// Reads section "options", applies the override, maps the values for the workspace and writes
 /// the section back (other keys and sections keep their values; no placement keys are written).
 AppliedDisplayOptions applyStoredDisplayOptions(const SettingsStore& store, BackgroundOverride override);
-
-/// The three bytes of a 24-bit row for a colour: blue, green, red.
-std::array<uint8_t, 3> colourToPixelBytes(uint32_t colour);
 
 } // namespace sift

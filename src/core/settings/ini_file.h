@@ -7,15 +7,19 @@
 namespace sift {
 
 /// An INI document in memory: "[section]" lines and "key=value" lines. Section and key names
-/// compare case-insensitively (ASCII), as the profile functions of the old platform did; their
-/// spelling and order in the text are kept, and lines that are neither (comments, blanks) survive
-/// a parse/serialize round trip inside their section.
+/// compare case-insensitively (ASCII), as the profile functions of the old platform did.
+///
+/// Every line keeps its bytes and its own line end (LF, CR LF, or none for a last line without
+/// one): serialize() of a parsed document that was not changed gives the parsed text back byte
+/// for byte, and after changes only the lines of the changed keys differ. A changed key is
+/// written "key=value" with the key as spelled in the file; new lines and sections take the line
+/// end of the file's first line (LF for a file without any).
 class IniFile {
 public:
-    /// Parses text with LF or CR LF line ends. Never fails: a line that is not a section header
-    /// and holds no '=' is kept as an opaque line.
+    /// Parses text. Never fails: a line that is not a section header and holds no '=' is kept as
+    /// an opaque line.
     static IniFile parse(const std::string& text);
-    /// Text with LF line ends; sections separated as they were, new sections after a blank line.
+    /// The text of the document (see the class comment); new sections come after a blank line.
     std::string serialize() const;
 
     /// The value of a key, or nothing when the section or key is missing. Values are raw text
@@ -34,10 +38,14 @@ private:
     struct Line {
         std::string key; // empty for opaque lines
         std::string value;
-        std::string raw; // the text of an opaque line
+        std::string raw; // the line as read, without its line end (empty for a line made here)
+        std::string end; // its line end as read
+        bool edited = false; // written as key=value, not as raw
     };
     struct Section {
         std::string name; // empty for the lines before the first header
+        std::string header; // the header line as read, without its line end
+        std::string end;
         std::vector<Line> lines;
         bool added = false; // created by setValue rather than parsed
     };
@@ -45,6 +53,7 @@ private:
     const Section* find(const std::string& section) const;
 
     std::vector<Section> m_sections;
+    std::string m_newline = "\n";
 };
 
 /// Case-insensitive ASCII comparison used for section and key names.

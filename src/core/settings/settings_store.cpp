@@ -1,15 +1,65 @@
 #include "settings/settings_store.h"
 
+#include "base/atomic_file.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sift {
+
+namespace {
+
+/// What tells one version of a file from another without reading it.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOf(const std::string& path)
+{
+    FileIdentity id;
+    struct stat st { };
+    if (::stat(path.c_str(), &st) != 0)
+        return id;
+    id.exists = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modifiedSeconds = st.st_mtim.tv_sec;
+    id.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    return id;
+}
+
+} // namespace
+
+struct SettingsStore::Document {
+    IniFile ini;
+    FileIdentity identity;
+    std::string problem; // empty when the file may be written
+};
+
+namespace {
+
+std::map<std::string, std::shared_ptr<SettingsStore::Document>>& loadedDocuments()
+{
+    static std::map<std::string, std::shared_ptr<SettingsStore::Document>> documents;
+    return documents;
+}
+
+} // namespace
 
 SettingsStore::SettingsStore(std::string path)
     : m_path(std::move(path))
@@ -27,33 +77,67 @@ std::string SettingsStore::defaultPath()
     return "siftlab.INI";
 }
 
-std::optional<IniFile> SettingsStore::load() const
+void SettingsStore::forgetLoadedFiles()
 {
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return IniFile::parse(text.str());
+    loadedDocuments().clear();
+}
+
+SettingsStore::Document& SettingsStore::document() const
+{
+    std::shared_ptr<Document>& slot = loadedDocuments()[m_path];
+    const FileIdentity now = identityOf(m_path);
+    if (slot && slot->identity == now)
+        return *slot;
+
+    auto doc = std::make_shared<Document>();
+    doc->identity = now;
+    std::string text;
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a file that is there but cannot be read is protected; a missing one (or one whose
+    // folder is missing) is simply written, and a failure then is reported by the write.
+    if (fd < 0 && now.exists) {
+        doc->problem = "Не удаётся прочитать файл настроек " + m_path + ": " + systemReason(errno)
+            + ". Настройки не будут сохранены, чтобы не потерять его содержимое.";
+    } else if (fd >= 0) {
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                text.append(buffer, std::size_t(n));
+        const int readError = n < 0 ? errno : 0;
+        ::close(fd);
+        if (readError != 0) {
+            doc->problem = "Не удаётся прочитать файл настроек " + m_path + ": " + systemReason(readError)
+                + ". Настройки не будут сохранены, чтобы не потерять его содержимое.";
+            text.clear();
+        } else {
+            struct stat st { };
+            if (::stat(m_path.c_str(), &st) == 0 && (::access(m_path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
+                doc->problem = "Файл настроек " + m_path + " доступен только для чтения: настройки не будут сохранены.";
+        }
+    }
+    doc->ini = IniFile::parse(text);
+    slot = std::move(doc);
+    return *slot;
+}
+
+std::string SettingsStore::problem() const
+{
+    return document().problem;
 }
 
 std::optional<std::string> SettingsStore::readValue(const std::string& section, const std::string& key) const
 {
-    const auto ini = load();
-    if (!ini)
-        return std::nullopt;
-    return ini->value(section, key);
+    return document().ini.value(section, key);
 }
 
 std::vector<SettingsEntry> SettingsStore::readSection(
     const std::string& section, const std::vector<std::string>& keys) const
 {
     std::vector<SettingsEntry> out;
-    const auto ini = load();
-    if (!ini)
-        return out;
+    const IniFile& ini = document().ini;
     for (const std::string& key : keys)
-        if (auto v = ini->value(section, key))
+        if (auto v = ini.value(section, key))
             out.emplace_back(key, *v);
     return out;
 }
@@ -88,9 +172,7 @@ std::string formatFour(const std::array<int, 4>& v)
 
 std::optional<WindowPlacement> SettingsStore::readPlacement(const std::string& section) const
 {
-    const auto ini = load();
-    if (!ini)
-        return std::nullopt;
+    const IniFile* ini = &document().ini;
     const auto norm = ini->value(section, "NormPos");
     const auto rect = norm ? parseFour(*norm) : std::nullopt;
     if (!rect)
@@ -113,7 +195,11 @@ std::optional<WindowPlacement> SettingsStore::readPlacement(const std::string& s
 std::string SettingsStore::writeSection(
     const std::string& section, const WindowPlacement* placement, const std::vector<SettingsEntry>& entries) const
 {
-    IniFile ini = load().value_or(IniFile {});
+    Document& doc = document();
+    // Said once at start and once at exit by the program; each window's save stays silent.
+    if (!doc.problem.empty())
+        return std::string();
+    IniFile ini = doc.ini;
     if (placement) {
         ini.setValue(section, "FormVersion", "0");
         ini.setValue(section, "Flags", std::to_string(placement->flags));
@@ -126,19 +212,13 @@ std::string SettingsStore::writeSection(
     for (const auto& [key, value] : entries)
         ini.setValue(section, key, value);
 
-    const std::string text = ini.serialize();
-    const std::string error = "Не удаётся записать файл настроек " + m_path + ".";
-    // Write beside the file and rename over it, so a full disk never leaves half a file.
-    const std::string temp = m_path + ".tmp" + std::to_string(::getpid());
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return error;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), m_path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return error;
+    try {
+        writeFileAtomically(m_path, ini.serialize());
+    } catch (const FileError& e) {
+        return "Не удаётся записать файл настроек " + m_path + ": " + systemReason(e.error()) + ".";
     }
+    doc.ini = std::move(ini);
+    doc.identity = identityOf(m_path);
     return std::string();
 }
 

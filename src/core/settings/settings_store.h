@@ -23,11 +23,21 @@ struct WindowPlacement {
 /// One stored property or value: the key (control_Property or a value name) and its text.
 using SettingsEntry = std::pair<std::string, std::string>;
 
-/// The program's settings file. Every call reads or rewrites the file itself, so several
-/// windows may use it one after another without holding any state in between.
+/// The program's settings file. The file is read and parsed once; every store of the same path
+/// in the process shares that document, and it is read again only when the file on disk has
+/// changed since (another program wrote it). Each write replaces the file atomically (see
+/// AtomicFile): through a link to its target, never over a read-only file.
+///
+/// A file that exists but cannot be read is never written (that would lose every section the
+/// program does not know); neither is a read-only one. problem() then says so, for the program
+/// to show at start and at exit, and writeSection() skips the write without an error.
 class SettingsStore {
 public:
     explicit SettingsStore(std::string path);
+
+    /// Why settings will not be saved (an unreadable or read-only file), one Russian sentence
+    /// naming the file; empty when they will.
+    std::string problem() const;
 
     /// $XDG_CONFIG_HOME/siftlab.INI, or ~/.config/siftlab.INI when XDG_CONFIG_HOME is unset or
     /// empty (HOME unset: the current folder).
@@ -43,13 +53,20 @@ public:
     std::optional<WindowPlacement> readPlacement(const std::string& section) const;
 
     /// Writes the placement keys (when given) and then the entries in order into the section,
-    /// keeping every other section and key. The file is replaced atomically. Returns an empty
-    /// string on success, else a one-line error message naming the file.
+    /// keeping every other section and key byte for byte. The file is replaced atomically. Returns
+    /// an empty string on success or when the file is not to be written (see problem()), else a
+    /// one-line error message naming the file and the system's reason.
     std::string writeSection(
         const std::string& section, const WindowPlacement* placement, const std::vector<SettingsEntry>& entries) const;
 
+    /// Forgets every loaded document, so that the next use reads the files again (for tests).
+    static void forgetLoadedFiles();
+
+    /// The parsed file shared by the stores of one path (defined in the .cpp).
+    struct Document;
+
 private:
-    std::optional<IniFile> load() const;
+    Document& document() const;
     std::string m_path;
 };
 

@@ -187,10 +187,25 @@ ChartModel buildChart(
     ChartSettings s = settings;
     if (!(s.step >= 1))
         s.step = 1;
+    const double low = std::min(data.front(), comparison.empty() ? data.front() : comparison.front());
+    const double high = std::max(data.back(), comparison.empty() ? data.back() : comparison.back());
+    const double span = high - data.front();
+    if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(span) || !std::isfinite(high - low)) {
+        model.error = "Разброс значений слишком велик для построения классов.";
+        return model;
+    }
     // A step far below the range would make millions of classes: keep their number bounded.
-    const double span = std::max(data.back(), comparison.empty() ? data.back() : comparison.back()) - data.front();
     if (span / s.step > kMaxClasses)
         s.step = std::ceil(span / kMaxClasses);
+    // Class boundaries are found by adding the step: at the largest boundary the step must be at
+    // least one unit in the last place of a double, or a boundary would stay where it is. With that,
+    // every addition moves a boundary by at least half the step, so the classes always end.
+    const double largest = std::max(std::fabs(low), std::fabs(high)) + 2 * s.step;
+    if (!std::isfinite(largest) || std::nextafter(largest, HUGE_VAL) - largest > s.step) {
+        model.error = "Шаг классов " + wholeText(s.step) + " пкс слишком мал для значений порядка "
+            + formatGeneral(high) + ": границы классов не различаются.";
+        return model;
+    }
     model.step = s.step;
     const double range = data.back() - data.front();
     model.intervals = long(std::trunc(range / s.step));

@@ -65,6 +65,8 @@ struct ChartModel {
     std::string stepText;
     /// Largest y value of all series.
     double ymax = 0;
+    /// Why no classes could be built (the model is empty then); empty on success.
+    std::string error;
 };
 
 /// Divisor of the range for n values: 8 up to 100, 12 up to 500, 16 up to 1000, else 22.
@@ -87,6 +89,9 @@ double sampleDeviationOf(const std::vector<double>& values, double mean);
 
 /// Builds every series of a chart from its data and comparison data (both ascending). Empty
 /// data gives an empty model. A step that would make more than 100 000 classes is raised.
+/// Refused, with an empty model and the reason in error: values whose range is not a finite
+/// number, and a step smaller than the spacing of doubles at the largest boundary (adding it
+/// would not move a class boundary, so the classes could not be told apart).
 ChartModel buildChart(
     const std::vector<double>& data, const std::vector<double>& comparison, const ChartSettings& settings);
 

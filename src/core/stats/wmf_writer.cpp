@@ -1,7 +1,8 @@
 #include "stats/wmf_writer.h"
 
+#include "base/atomic_file.h"
+
 #include <algorithm>
-#include <fstream>
 
 namespace sift {
 
@@ -280,14 +281,17 @@ std::vector<std::uint8_t> WmfWriter::bytes() const
     return out;
 }
 
-bool WmfWriter::save(const std::string& path) const
+bool WmfWriter::save(const std::string& path, std::string* error) const
 {
     const std::vector<std::uint8_t> data = bytes();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    try {
+        writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    } catch (const FileError& e) {
+        if (error)
+            *error = e.what();
         return false;
-    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-    return bool(out);
+    }
+    return true;
 }
 
 } // namespace sift

@@ -69,8 +69,9 @@ public:
 
     /// The finished file: placeable header, metafile header, records, end record.
     std::vector<std::uint8_t> bytes() const;
-    /// Writes bytes() to path; false when the file cannot be written.
-    bool save(const std::string& path) const;
+    /// Replaces the file at path by bytes() as a whole; false when it cannot be written, with the
+    /// message (file and reason) in error when given.
+    bool save(const std::string& path, std::string* error = nullptr) const;
 
     /// Number of records written so far (the header and end record not counted).
     int recordCount() const { return m_records; }

@@ -1,7 +1,7 @@
 #include "analysis/kontur1bit.h"
 #include "analysis/kontur24bit.h"
 #include "analysis_fixtures.h"
-#include "imaging/image_error.h"
+#include "base/image_error.h"
 
 #include <gtest/gtest.h>
 

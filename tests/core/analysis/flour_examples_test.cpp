@@ -1,7 +1,7 @@
 #include "analysis/flour_analysis.h"
 #include "analysis/particle_map.h"
 #include "analysis_fixtures.h"
-#include "imaging/image_error.h"
+#include "base/image_error.h"
 
 #include <gtest/gtest.h>
 

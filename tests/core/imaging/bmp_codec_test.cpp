@@ -1,7 +1,7 @@
 #include "bmp_codec_fixtures.h"
 
+#include "base/image_error.h"
 #include "imaging/bmp_header.h"
-#include "imaging/image_error.h"
 #include "imaging/picture_io.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "bmp_codec_fixtures.h"
 #include "png_tiff_codec_fixtures.h"
 
-#include "imaging/image_error.h"
+#include "base/image_error.h"
 #include "imaging/picture_io.h"
 
 #include <gtest/gtest.h>

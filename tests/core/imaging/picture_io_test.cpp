@@ -1,8 +1,11 @@
+#include "base/image_error.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
 #include "imaging/picture_io.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -92,16 +95,20 @@ TEST_F(PictureIo, ErrorsNameTheFile)
     std::ofstream(path("notes.txt")) << "text";
     EXPECT_EQ(errorOf("broken.bmp"), "Файл повреждён или имеет неизвестный формат: broken.bmp.");
     EXPECT_EQ(errorOf("short.bmp"), "Файл обрезан: short.bmp.");
-    EXPECT_EQ(errorOf("missing.bmp"), "Не удалось открыть файл: missing.bmp.");
+    EXPECT_EQ(
+        errorOf("missing.bmp"), std::string("Не удалось открыть файл: missing.bmp (") + std::strerror(ENOENT) + ").");
     EXPECT_EQ(errorOf("notes.txt"), "Неизвестный формат файла: notes.txt.");
     fs::create_directory(m_dir / "folder.bmp");
-    EXPECT_EQ(errorOf("folder.bmp"), "Не удалось открыть файл: folder.bmp.");
+    EXPECT_EQ(
+        errorOf("folder.bmp"), std::string("Не удалось открыть файл: folder.bmp (") + std::strerror(EISDIR) + ").");
 
     try {
         saveBmp(Picture(2, 2, PixelFormat::Bit8), path("no/such/dir/out.bmp"));
         ADD_FAILURE() << "writing into a missing folder succeeded";
     } catch (const ImageError& e) {
-        EXPECT_EQ(std::string(e.what()), "Не удалось создать файл: out.bmp.");
+        // The writer names the whole path, and the system's reason.
+        EXPECT_EQ(std::string(e.what()),
+            "Не удалось создать файл " + path("no/such/dir/out.bmp") + ": " + std::strerror(ENOENT) + ".");
     }
     EXPECT_EQ(readFileBytes(path("notes.txt")), (std::vector<uint8_t> { 't', 'e', 'x', 't' }));
 }

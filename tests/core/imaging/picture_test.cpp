@@ -1,4 +1,4 @@
-#include "imaging/image_error.h"
+#include "base/image_error.h"
 #include "imaging/picture.h"
 
 #include <gtest/gtest.h>

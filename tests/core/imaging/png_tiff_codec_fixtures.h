@@ -71,6 +71,8 @@ struct TiffLayout {
     std::vector<uint16_t> colourMap; // red, green and blue tables one after the other
     float resolution = 0;
     uint16_t resolutionUnit = RESUNIT_INCH;
+    uint16_t compression = COMPRESSION_NONE;
+    uint32_t rowsPerStrip = 2;
     std::vector<std::vector<uint8_t>> rows;
 };
 
@@ -89,7 +91,8 @@ inline std::vector<uint8_t> buildTiff(const TiffLayout& s)
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, s.samplesPerPixel);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, s.photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 2u);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, s.rowsPerStrip);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
     if (!s.colourMap.empty()) {
         const std::size_t n = s.colourMap.size() / 3;
         TIFFSetField(tif, TIFFTAG_COLORMAP, s.colourMap.data(), s.colourMap.data() + n, s.colourMap.data() + 2 * n);

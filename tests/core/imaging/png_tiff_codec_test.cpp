@@ -1,7 +1,7 @@
 #include "png_tiff_codec_fixtures.h"
 
+#include "base/image_error.h"
 #include "imaging/codec_messages.h"
-#include "imaging/image_error.h"
 #include "imaging/picture_io.h"
 
 #include <gtest/gtest.h>

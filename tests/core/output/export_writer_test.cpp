@@ -1,4 +1,5 @@
 #include "output/cp1251.h"
+#include "output/csv_writer.h"
 #include "output/export_writer.h"
 #include "output/rtf_writer.h"
 
@@ -70,7 +71,8 @@ TEST(ExportWriter, FormatNamesAndFilters)
     EXPECT_EQ(exportFilter(ExportFormat::Rtf), "Текст в формате RTF (*.rtf)|*.rtf");
     EXPECT_EQ(exportFilter(ExportFormat::Dif), "Формат обмена данными (*.dif)|*.dif");
     EXPECT_EQ(exportFilter(ExportFormat::Prn), "Форматированный текст (*.prn)|*.prn");
-    EXPECT_THROW(exportExtension(ExportFormat(4)), std::invalid_argument);
+    EXPECT_EQ(exportFilter(ExportFormat::Csv), "Таблица CSV (*.csv)|*.csv");
+    EXPECT_THROW(exportExtension(ExportFormat(5)), std::invalid_argument);
 }
 
 TEST(ExportWriter, TabSeparatedTextHasNoTitleRowAndATabAfterEveryCell)
@@ -103,19 +105,27 @@ TEST(ExportWriter, DifHasTheHeaderAndOneTuplePerDataRow)
 {
     const ResultsTable t
         = table({ { "1", "12", "7", "60", "30" }, { "2", "5", "3", "15", "12" }, { "3", "8", "8", "50", "28" } });
-    std::string expected = "TABLE\r\n0,1\r\nSIFTLAB\r\nVECTORS\r\n0,5\r\n\"\"\r\nTUPLES\r\n0,3\r\n\"\"\r\n"
+    std::string expected = "TABLE\r\n0,1\r\n\"SIFTLAB\"\r\nVECTORS\r\n0,5\r\n\"\"\r\nTUPLES\r\n0,3\r\n\"\"\r\n"
                            "DATA\r\n0,0\r\n\"\"\r\n";
     for (int r = 1; r <= 3; ++r) {
         expected += "-1,0\r\nBOT\r\n";
         for (int c = 0; c < 5; ++c)
-            expected += "1,0\r\n" + t.cell(c, r) + "\r\n";
+            expected += "1,0\r\n\"" + t.cell(c, r) + "\"\r\n";
     }
     expected += "-1,0\r\nEOD\r\n";
     EXPECT_EQ(exportBytes(t, ExportFormat::Dif, pixelsComma), expected);
 
     const ResultsTable mm = table({ { "1", "4.23", "2.1", "9", "12.5" } });
     const std::string dif = exportBytes(mm, ExportFormat::Dif, { false, true, 96 });
-    EXPECT_NE(dif.find("BOT\r\n1,0\r\n1\r\n1,0\r\n4,23\r\n1,0\r\n2,1\r\n"), std::string::npos) << dif;
+    EXPECT_NE(dif.find("BOT\r\n1,0\r\n\"1\"\r\n1,0\r\n\"4,23\"\r\n1,0\r\n\"2,1\"\r\n"), std::string::npos) << dif;
+
+    // A quote inside a cell is doubled; Cyrillic text is Windows-1251 inside the quotes.
+    ResultsTable bran;
+    bran.setCell(0, 0, "Файл");
+    bran.setCell(0, 1, "Мука \"В\"");
+    const std::string named = exportBytes(bran, ExportFormat::Dif, pixelsComma);
+    EXPECT_NE(named.find("BOT\r\n1,0\r\n\"\xCC\xF3\xEA\xE0 \"\"\xC2\"\"\"\r\n1,0\r\n\"\"\r\n"), std::string::npos)
+        << named;
 }
 
 TEST(ExportWriter, EmptyTableExportsItsOneEmptyDataRow)
@@ -125,7 +135,7 @@ TEST(ExportWriter, EmptyTableExportsItsOneEmptyDataRow)
     EXPECT_EQ(exportBytes(empty, ExportFormat::Prn, pixelsComma), "     \r\n");
     const std::string dif = exportBytes(empty, ExportFormat::Dif, pixelsComma);
     EXPECT_NE(dif.find("TUPLES\r\n0,1\r\n"), std::string::npos);
-    EXPECT_NE(dif.find("BOT\r\n1,0\r\n\r\n1,0\r\n\r\n"), std::string::npos);
+    EXPECT_NE(dif.find("BOT\r\n1,0\r\n\"\"\r\n1,0\r\n\"\"\r\n"), std::string::npos);
 }
 
 TEST(ExportWriter, RtfCellEdgesFollowTheScreenResolution)
@@ -186,4 +196,37 @@ TEST(ExportWriter, ProgressSeesEveryWrittenRowAndEnds)
             : std::vector<std::string> { "begin 3", "1", "2", "end" };
         EXPECT_EQ(progress.events, expected);
     }
+}
+
+TEST(ExportWriter, CsvHasTitlesWithUnitsAndTheSeparatorFollowsTheDecimalChoice)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    ResultsTable mm = table({ { "1", "4.23", "2.1", "9", "12.5", "0.5" }, { "2", "10", "3", "0.0018", "1", "2" } });
+    // A decimal comma: the fields are separated by ';' and the titles need no quotes.
+    EXPECT_EQ(exportBytes(mm, ExportFormat::Csv, { false, true, 96 }),
+        bom
+            + "№;Длина, мм;Ширина, мм;Площадь, кв.мм;Периметр, мм;Площадь (светл.), кв.мм\r\n"
+              "1;4,23;2,1;9;12,5;0,5\r\n"
+              "2;10;3;0,0018;1;2\r\n");
+    // A decimal point: comma-separated, so the titles holding a comma are quoted.
+    EXPECT_EQ(exportBytes(mm, ExportFormat::Csv, { false, false, 96 }),
+        bom
+            + "№,\"Длина, мм\",\"Ширина, мм\",\"Площадь, кв.мм\",\"Периметр, мм\",\"Площадь (светл.), кв.мм\"\r\n"
+              "1,4.23,2.1,9,12.5,0.5\r\n"
+              "2,10,3,0.0018,1,2\r\n");
+
+    const ResultsTable px = table({ { "1", "12", "7", "60", "30" } });
+    EXPECT_EQ(exportBytes(px, ExportFormat::Csv, pixelsComma),
+        bom + "№;Длина, пкс;Ширина, пкс;Площадь, пкс;Периметр, пкс\r\n1;12;7;60;30\r\n");
+
+    // A bran table keeps its titles; a cell holding the separator or a quote is quoted.
+    ResultsTable bran;
+    bran.setCell(0, 0, "Файл");
+    bran.setCell(1, 0, "Отруби");
+    bran.setCell(0, 1, "a;b \"c\".bmp");
+    bran.setCell(1, 1, "12,5");
+    EXPECT_EQ(
+        exportBytes(bran, ExportFormat::Csv, pixelsComma), bom + "Файл;Отруби;;;\r\n\"a;b \"\"c\"\".bmp\";12,5;;;\r\n");
+    EXPECT_EQ(exportBytes(bran, ExportFormat::Csv, { true, false, 96 }),
+        bom + "Файл,Отруби,,,\r\n\"a;b \"\"c\"\".bmp\",\"12,5\",,,\r\n");
 }

@@ -62,7 +62,7 @@ TEST(ResultsReader, ColumnCountAndRecordLayout)
         // An empty first line gives a column count of 0 and records of four.
         { "\r\n1 2 3 4 \r\n", 0, { 1 }, { 4 } },
         // Millimetre values: point, sign, exponent.
-        { "1.5 +2. -.25 3e2 \r\n", 4, { 1.5 }, { 300 } },
+        { "1.5 +2. +.25 3e2 \r\n", 4, { 1.5 }, { 300 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -73,15 +73,68 @@ TEST(ResultsReader, ColumnCountAndRecordLayout)
     }
 }
 
-TEST(ResultsReader, LongRunsAreCutIntoTokensOf64)
+TEST(ResultsReader, DecimalCommaReadsAsThePoint)
 {
-    // 70 digits: a token of 64 digits, then one of 6.
-    const std::string text = std::string(64, '1') + "222222 3 4\r\n";
-    const HistogramData data = loaded(text);
-    EXPECT_EQ(data.columnCount, 4);
+    // Millimetre files saved where the comma is the decimal separator read as the same file with
+    // points; whole-number files are untouched by either separator.
+    std::mt19937 rng(14);
+    for (int round = 0; round < 300; ++round) {
+        const int columns = 4 + int(rng() % 2);
+        std::string pointText;
+        for (int line = 0, lines = 1 + int(rng() % 6); line < lines; ++line) {
+            for (int c = 0; c < columns; ++c) {
+                const unsigned kind = rng() % 4;
+                pointText += kind == 0 ? std::to_string(rng() % 5000)
+                    : kind == 1        ? std::to_string(rng() % 50) + "." + std::to_string(rng() % 10000)
+                    : kind == 2        ? "." + std::to_string(rng() % 100)
+                                       : std::to_string(rng() % 9) + ".5e" + std::to_string(int(rng() % 7) - 3);
+                pointText += ' ';
+            }
+            pointText += "\r\n";
+        }
+        std::string commaText = pointText;
+        for (char& ch : commaText)
+            if (ch == '.')
+                ch = ',';
+        SCOPED_TRACE(commaText);
+        const HistogramData withPoint = loaded(pointText);
+        const HistogramData withComma = loaded(commaText);
+        EXPECT_EQ(withComma.columnCount, withPoint.columnCount);
+        EXPECT_EQ(withComma.values, withPoint.values);
+        HistogramData compared = withPoint;
+        const CompareResult r = readComparisonText("600 " + std::to_string(columns) + "\r\n" + commaText, compared);
+        ASSERT_EQ(r.status, CompareResult::Status::Read) << r.error;
+        EXPECT_EQ(compared.comparison, withPoint.values);
+    }
+    const HistogramData data = loaded("0,2538 1,5 +2, ,25 3,5e2 \r\n");
+    EXPECT_EQ(data.values[0], (List { 0.2538 }));
+    EXPECT_EQ(data.values[1], (List { 1.5 }));
+    EXPECT_EQ(data.values[2], (List { 2 }));
+    EXPECT_EQ(data.values[3], (List { 0.25 }));
+    EXPECT_EQ(data.values[4], (List { 350 }));
+}
+
+TEST(ResultsReader, TokensOfMoreThan64CharactersAndNegativeSizesAreRefusedWithTheLine)
+{
+    // 64 digits are one value; 70 would have been read as two, shifting every later column.
+    const HistogramData data = loaded(std::string(64, '1') + " 2 3 4\r\n");
     EXPECT_DOUBLE_EQ(data.values[0][0], 1.1111111111111111e63);
-    EXPECT_EQ(data.values[1][0], 222222);
-    EXPECT_EQ(data.values[3][0], 4);
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        { std::string(64, '1') + "222222 3 4\r\n",
+            "Ошибка чтения файла: значение «11111111111111111111…» длиннее 64 знаков (строка 1)." },
+        { "1 2 3 4\r\n5 6 7 8\r\n9 10 -11 12\r\n", "Ошибка чтения файла: отрицательный размер -11 (строка 3)." },
+        { "1 2 3 4\r\n-.25 6 7 8\r\n", "Ошибка чтения файла: отрицательный размер -0.25 (строка 2)." },
+    };
+    for (const auto& c : cases) {
+        HistogramData kept = loaded("12 5 40 30 \r\n");
+        const ReadResult r = readResultsText(c.text, kept, false);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_EQ(kept.values[0], (List { 12 }));
+    }
 }
 
 TEST(ResultsReader, EmptyFileGivesEmptyLists)
@@ -96,7 +149,10 @@ TEST(ResultsReader, EmptyFileGivesEmptyLists)
 TEST(ResultsReader, BadTokenStopsTheReadAndKeepsTheData)
 {
     const char* bad[] = {
-        "1,5 2 3 4 \r\n", // decimal comma
+        "1,5,2 2 3 4 \r\n", // two separators
+        "1 2 3 4 \r\n1.5,2 2 3 4\r\n",
+        "1 2 3 4 \r\n, 2 3 4\r\n",
+        "1 2 3 4 \r\n1;5 2 3 4\r\n",
         "1 2 3 4 \r\n5 6 x 8 \r\n", // a word in a later record
         "img001.bmp 1 2 3 4 \r\n", // the per-file bran table
         "1 2 3 4 \r\n1e 2 3 4\r\n",
@@ -118,8 +174,8 @@ TEST(ResultsReader, BadTokenStopsTheReadAndKeepsTheData)
         EXPECT_EQ(data.comparison[0], (List { 1 }));
     }
     HistogramData data;
-    const ReadResult r = readResultsText("1 2 3 4 \r\n5 6 7,5 8 \r\n", data, false);
-    EXPECT_NE(r.error.find("«7,5»"), std::string::npos) << r.error;
+    const ReadResult r = readResultsText("1 2 3 4 \r\n5 6 7,,5 8 \r\n", data, false);
+    EXPECT_NE(r.error.find("«7,,5»"), std::string::npos) << r.error;
     EXPECT_NE(r.error.find("строка 2"), std::string::npos) << r.error;
 }
 
@@ -201,7 +257,7 @@ TEST(ComparisonReader, OtherColumnCountChangesNothing)
 TEST(ComparisonReader, BadHeaderOrRecordIsAnError)
 {
     const char* bad[]
-        = { "", "600\r\n", "600.5 4\r\n1 2 3 4\r\n", "x 4\r\n", "0 4\r\n1 2 3 4\r\n", "1200 4\r\n1 2 3,5 4\r\n" };
+        = { "", "600\r\n", "600.5 4\r\n1 2 3 4\r\n", "x 4\r\n", "0 4\r\n1 2 3 4\r\n", "1200 4\r\n1 2 3,5, 4\r\n" };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         HistogramData data = loaded("12 5 40 30 \r\n");

@@ -1,3 +1,4 @@
+#include "output/comparison_writer.h"
 #include "output/handoff.h"
 #include "output/results_reader.h"
 #include "output/results_writer.h"
@@ -124,4 +125,54 @@ TEST(HandOff, RefusesEmptyAndBranTables)
     ResultsTable bran = kFive;
     bran.setCell(0, 0, "Файл");
     EXPECT_THROW(handOffContent(bran, true, {}, ','), std::invalid_argument);
+}
+
+TEST(ComparisonWriter, HeaderThenTheRecordsOfTheResultsFile)
+{
+    EXPECT_EQ(comparisonFileContent(kFive, {}, 600), "600 4\r\n" + resultsFileContent(kFive, {}));
+    EXPECT_EQ(comparisonFileContent(kSix, {}, 1200), "1200 5\r\n100 50 5000 300 1000 \r\n7 3 21 20 0 \r\n");
+    EXPECT_THROW(comparisonFileContent(ResultsTable(), {}, 600), std::invalid_argument);
+    ResultsTable bran = kFive;
+    bran.setCell(0, 0, "Файл");
+    EXPECT_THROW(comparisonFileContent(bran, {}, 600), std::invalid_argument);
+    EXPECT_THROW(comparisonFileHeader(0, 4), std::invalid_argument);
+    EXPECT_THROW(comparisonFileHeader(600, 3), std::invalid_argument);
+}
+
+// What "Сравнить..." reads: the comparison file of a table against the results file of another
+// with the same number of values, in pixels and in millimetres as shown (comma or point).
+TEST(ComparisonWriter, ReadsBackThroughTheComparisonReader)
+{
+    struct Case {
+        ResultsTable loaded;
+        ResultsTable compared;
+        ResultsFileOptions options;
+        int dpi;
+    };
+    const MillimetreScale scale { 300, 3 };
+    const Case cases[] = {
+        { kFive, kFive, {}, 600 },
+        { kSix, kSix, {}, 2400 },
+        { kFive, inMillimetres(kFive, scale, ','), { false, false, scale, ',' }, 300 },
+        { kFive, inMillimetres(kFive, scale, '.'), { false, true, scale, '.' }, 300 },
+    };
+    for (const Case& c : cases) {
+        HistogramData data;
+        ASSERT_TRUE(readResultsText(resultsFileContent(c.loaded, {}), data, false).ok);
+        const std::string file = comparisonFileContent(c.compared, c.options, c.dpi);
+        SCOPED_TRACE(file);
+        const CompareResult r = readComparisonText(file, data);
+        ASSERT_EQ(r.status, CompareResult::Status::Read) << r.error;
+        EXPECT_EQ(r.resolutionDiffers, c.dpi != 600);
+        EXPECT_EQ(data.fileResolution, c.dpi);
+        HistogramData direct;
+        ASSERT_TRUE(readResultsText(resultsFileContent(c.compared, c.options), direct, false).ok);
+        EXPECT_EQ(data.comparison, direct.values);
+        EXPECT_EQ(data.values[0].size(), std::size_t(c.loaded.rowCount() - 1));
+    }
+    // The plain results file is what gives "ColCount"; the comparison file of the other width too.
+    HistogramData data;
+    ASSERT_TRUE(readResultsText(resultsFileContent(kFive, {}), data, false).ok);
+    EXPECT_EQ(readComparisonText(resultsFileContent(kFive, {}), data).status, CompareResult::Status::ColCount);
+    EXPECT_EQ(readComparisonText(comparisonFileContent(kSix, {}, 600), data).status, CompareResult::Status::ColCount);
 }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace sift;
@@ -83,9 +86,94 @@ TEST(SettingsStore, WritingOneSectionKeepsEverythingElse)
     SettingsStore store(path);
     EXPECT_EQ(store.writeSection("main", nullptr, { { "ShowLogoScreen", "True" }, { "New_Key", "1" } }), "");
     EXPECT_EQ(store.writeSection("jpg", nullptr, { { "E2_Text", "25" } }), "");
+    // CR LF stays, also on the changed and the new lines.
     EXPECT_EQ(readAll(path),
-        "; kept comment\n[main]\nShowLogoScreen=True\nOther=x\nNew_Key=1\n\n[options]\nBFon_Checked=True\n"
-        "\n[jpg]\nE2_Text=25\n");
+        "; kept comment\r\n[main]\r\nShowLogoScreen=True\r\nOther=x\r\nNew_Key=1\r\n\r\n[options]\r\n"
+        "BFon_Checked=True\r\n\r\n[jpg]\r\nE2_Text=25\r\n");
+}
+
+TEST(SettingsStore, LinesTheProgramDoesNotChangeKeepTheirBytes)
+{
+    // Untouched, any text comes back as it was.
+    for (const std::string& text : { std::string("[a]\r\nk = v \r\n\r\n;c\n[b]\nx=1"), std::string("=\n[\n]]\r\r\n"),
+             std::string("no end"), std::string("\n\n[main]  ; note\r\n  Key  =  1\t\r\n") })
+        EXPECT_EQ(IniFile::parse(text).serialize(), text);
+
+    TempDir dir;
+    const std::string path = dir.file("siftlab.INI");
+    const std::string other = "[Other Program]\r\nkey = v\r\n  spaced=  x  \r\n; comment = kept\r\n\r\n";
+    std::ofstream(path, std::ios::binary) << other << "[main]\nShowLogoScreen = False\nKept = 1\nLast=3";
+    SettingsStore store(path);
+    EXPECT_EQ(
+        store.writeSection("main", nullptr, { { "ShowLogoScreen", "True" }, { "Kept", " 1" }, { "New", "4" } }), "");
+    EXPECT_EQ(readAll(path), other + "[main]\nShowLogoScreen=True\nKept = 1\nLast=3\nNew=4\n");
+}
+
+TEST(SettingsStore, AReadOnlyFileIsNeitherReplacedNorWritten)
+{
+    TempDir dir;
+    const std::string path = dir.file("siftlab.INI");
+    std::ofstream(path, std::ios::binary) << "[main]\r\nShowLogoScreen=False\r\n";
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    SettingsStore store(path);
+    EXPECT_EQ(store.problem(), "Файл настроек " + path + " доступен только для чтения: настройки не будут сохранены.");
+    EXPECT_EQ(store.readValue("main", "ShowLogoScreen"), "False");
+    EXPECT_EQ(store.writeSection("main", nullptr, { { "ShowLogoScreen", "True" } }), "");
+    EXPECT_EQ(readAll(path), "[main]\r\nShowLogoScreen=False\r\n");
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+TEST(SettingsStore, AnUnreadableFileIsNeverWritten)
+{
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string path = dir.file("siftlab.INI");
+    const std::string text = "[main]\nShowLogoScreen=False\n[Other]\nx=1\n";
+    std::ofstream(path, std::ios::binary) << text;
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    // root reads any file: the store runs in a child that has given up root.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && ::setuid(65534) != 0)
+            ::_exit(10);
+        SettingsStore store(path);
+        const std::string problem = store.problem();
+        if (problem.rfind("Не удаётся прочитать файл настроек " + path + ": " + std::strerror(EACCES), 0) != 0)
+            ::_exit(11);
+        if (store.readValue("main", "ShowLogoScreen"))
+            ::_exit(12);
+        if (!store.writeSection("options", nullptr, { { "BFon_Checked", "True" } }).empty())
+            ::_exit(13);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(readAll(path), text);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(SettingsStore, ALinkedFileIsWrittenThroughTheLinkAndAChangeOnDiskIsSeen)
+{
+    TempDir dir;
+    const std::string real = dir.file("real.INI");
+    const std::string link = dir.file("siftlab.INI");
+    std::ofstream(real, std::ios::binary) << "[main]\nA=1\n";
+    fs::create_symlink(real, link);
+    SettingsStore store(link);
+    EXPECT_EQ(store.writeSection("main", nullptr, { { "A", "2" } }), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readAll(real), "[main]\nA=2\n");
+    // Another program writes the file: the next use reads it again instead of writing an old copy.
+    std::ofstream(real, std::ios::binary) << "[main]\nA=2\n[theirs]\nB=3\n";
+    EXPECT_EQ(SettingsStore(link).writeSection("main", nullptr, { { "A", "5" } }), "");
+    EXPECT_EQ(readAll(real), "[main]\nA=5\n[theirs]\nB=3\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
 TEST(SettingsStore, MissingKeysAndBadValuesAreReported)
@@ -123,7 +211,7 @@ TEST(SettingsStore, AnUnwritableFileGivesAnErrorNamingIt)
     const std::string path = "/nonexistent-folder-for-siftlab/siftlab.INI";
     SettingsStore store(path);
     const std::string error = store.writeSection("main", nullptr, { { "ShowLogoScreen", "True" } });
-    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(error, "Не удаётся записать файл настроек " + path + ": " + std::strerror(ENOENT) + ".");
 }
 
 TEST(SettingsStore, DefaultPathFollowsXdgConfigHome)

@@ -180,6 +180,41 @@ TEST(HistogramBuilder, DegenerateData)
     EXPECT_LE(m.classCounts.size(), 100001u);
 }
 
+TEST(HistogramBuilder, RefusesWhatCouldNeverEndOrOverflows)
+{
+    ChartSettings s;
+    struct Case {
+        std::vector<double> data;
+        std::vector<double> comparison;
+        double step;
+        bool refused;
+    };
+    const Case cases[] = {
+        { { 1e18, 1e18 + 256 }, {}, 32, true }, // doubles are 128 apart there
+        { { 1e18, 1e18 + 256 }, {}, 256, false }, { { 2e16, 2e16 + 100 }, {}, 1, true }, // 4 apart
+        { { 2e16, 2e16 + 100 }, {}, 4, false },
+        { { 2e16 }, { 2e16, 2e16 + 8 }, 1, true }, // the comparison's largest value counts too
+        { { -1.7e308, 1.7e308 }, {}, 1, true }, // the range is not a finite number
+        { { 0, 1.7e308 }, {}, 1, false }, // finite: the step is raised to 1.7e303
+    };
+    for (const Case& c : cases) {
+        s.step = c.step;
+        const ChartModel m = buildChart(c.data, c.comparison, s);
+        EXPECT_EQ(!m.error.empty(), c.refused) << c.data.back() << " step " << c.step;
+        if (c.refused) {
+            EXPECT_TRUE(m.data.bars.empty());
+            EXPECT_TRUE(m.classCounts.empty());
+        } else {
+            // Every class is told apart: the counts add up and there are not many more than range / step.
+            std::int64_t total = 0;
+            for (std::int64_t n : m.classCounts)
+                total += n;
+            EXPECT_EQ(total, std::int64_t(c.data.size()));
+            EXPECT_LE(double(m.classCounts.size()), (c.data.back() - c.data.front()) / m.step * 2 + 2);
+        }
+    }
+}
+
 TEST(ValueSort, CountingAndComparisonPathsSortAscending)
 {
     std::vector<std::vector<double>> inputs;

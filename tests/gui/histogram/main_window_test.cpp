@@ -210,14 +210,17 @@ void MainWindowTest::compareWithOtherColumnCountChangesNothing()
     form.show();
     QVERIFY(form.openFile(fixture("groats5.txt"), false));
     QVERIFY(!form.compareFile(fixture("compare4.txt")));
-    QCOMPARE(log.texts, QStringList { "ColCount" });
+    QCOMPARE(log.texts.size(), 1);
+    QVERIFY(log.texts[0].startsWith("ColCount\nЗначений в записи в файле сравнения 4, в открытых данных 5:"));
+    QVERIFY(log.texts[0].contains("«Файл сравнения (*.txt)»"));
     QCOMPARE(log.titles, QStringList { QString() });
     QCOMPARE(form.chart(1)->comparisonBars->upperSeries()->count(), 0);
     QCOMPARE(form.data().columnCount, 5);
     // An ordinary results file: its first record is the header.
     log.texts.clear();
     QVERIFY(!form.compareFile(fixture("groats5.txt")));
-    QCOMPARE(log.texts, QStringList { "ColCount" });
+    QCOMPARE(log.texts.size(), 1);
+    QVERIFY(log.texts[0].startsWith("ColCount\n"));
 }
 
 void MainWindowTest::compareDrawsComparisonSeriesAndReportsResolution()
@@ -227,7 +230,8 @@ void MainWindowTest::compareDrawsComparisonSeriesAndReportsResolution()
     form.show();
     QVERIFY(form.openFile(fixture("groats5.txt"), false));
     QVERIFY(form.compareFile(fixture("compare5.txt")));
-    QCOMPARE(log.texts, QStringList { "DPI" });
+    QCOMPARE(log.texts.size(), 1);
+    QVERIFY(log.texts[0].startsWith("DPI\nРазрешение в файле сравнения 1200 ppi, у открытых данных 600 ppi:"));
     QCOMPARE(form.currentResolution(), 1200);
     QCOMPARE(form.CBPPI->currentText(), QString("1200 ppi"));
     for (ChartWindow* c : form.charts()) {
@@ -253,9 +257,9 @@ void MainWindowTest::readErrorAndEmptyFileKeepTheEarlierLoad()
     QVERIFY(form.openFile(fixture("flour4.txt"), false));
     ChartWindow* before = form.chart(1);
     FileStatisticsWindow* stats = form.fileStatisticsWindow();
-    QVERIFY(!form.openFile(writeFile(dir, "comma.txt", "1,5 2 3 4 \r\n"), false));
+    QVERIFY(!form.openFile(writeFile(dir, "word.txt", "1 2 3 4 \r\nx1,5 2 3 4 \r\n"), false));
     QCOMPARE(log.texts.size(), 1);
-    QVERIFY(log.texts[0].contains("«1,5»"));
+    QVERIFY(log.texts[0].contains("«x1,5»"));
     QVERIFY(!form.openFile(fixture("empty.txt"), false));
     QCOMPARE(log.texts.size(), 2);
     QVERIFY(log.texts[1].contains("не содержит результатов"));

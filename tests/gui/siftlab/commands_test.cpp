@@ -252,11 +252,14 @@ void CommandsTest::guardsOfTheAnalyses_data()
     QTest::newRow("grain empty") << "NGrGrain" << 0 << 0 << app << "Нет изображения для ситоскопии зерна.";
     QTest::newRow("grain binary") << "NGrGrain" << 1 << 1 << "Ситоскопия зерна"
                                   << "Изображение должно быть цветное.";
-    QTest::newRow("grain 8 bit") << "NGrGrain" << 8 << 8 << ""
-                                 << "";
+    // (An 8-bit picture is converted and read again from its file afterwards: grain_windows_test.)
+    QTest::newRow("grain colour") << "NGrGrain" << 24 << 24 << ""
+                                  << "";
     QTest::newRow("groats empty") << "NNedodir" << 0 << 0 << app << "Нет изображения для ситоскопии крупы.";
     QTest::newRow("groats binary") << "NNedodir" << 1 << 1 << "Ситоскопия крупы"
                                    << "Изображение должно быть цветное.";
+    QTest::newRow("groats colour") << "NNedodir" << 24 << 24 << ""
+                                   << "";
 }
 
 void CommandsTest::guardsOfTheAnalyses()

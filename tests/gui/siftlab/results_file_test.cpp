@@ -44,6 +44,7 @@ private Q_SLOTS:
     void saveMillimetreTable();
     void saveBranTableWithItsFileNames();
     void saveNeedsResults();
+    void saveComparisonFile();
     void handOff_data();
     void handOff();
     void handOffRefusesWhatItCannotHandOn();
@@ -54,7 +55,7 @@ private:
     void toMillimetres(int places);
     /// saveAs with ResultsWindow active, the save dialog answered with fileName; returns
     /// whether the dialog was asked.
-    bool saveResultsAs(const QString& fileName);
+    bool saveResultsAs(const QString& fileName, int filterIndex = 1);
 
     std::unique_ptr<TempConfig> m_config;
     std::unique_ptr<AnsweringLog> m_log;
@@ -100,7 +101,7 @@ void ResultsFileTest::toMillimetres(int places)
     QVERIFY(!m_main->workspace().UnitsArePixels);
 }
 
-bool ResultsFileTest::saveResultsAs(const QString& fileName)
+bool ResultsFileTest::saveResultsAs(const QString& fileName, int filterIndex)
 {
     m_main->bringToFront(m_main->workspace().resultsWindow);
     bool asked = false;
@@ -108,9 +109,11 @@ bool ResultsFileTest::saveResultsAs(const QString& fileName)
         asked = true;
         [&] {
             QCOMPARE(d.objectName(), QStringLiteral("SaveDialog1"));
-            QCOMPARE(d.filterNames(), QStringList({ "Текстовый файл (*.txt)", "Все файлы (*.*)" }));
+            QCOMPARE(d.filterNames(),
+                QStringList({ "Текстовый файл (*.txt)", "Файл сравнения (*.txt)", "Все файлы (*.*)" }));
         }();
         d.setFileName(fileName);
+        d.setFilterIndex(filterIndex);
         return !fileName.isEmpty();
     });
     m_main->saveAs();
@@ -181,6 +184,35 @@ void ResultsFileTest::saveBranTableWithItsFileNames()
     QCOMPARE(readFile(target), expected);
     QCOMPARE(expected.at(0), char(0xEC)); // "м" in Windows-1251
     QVERIFY(m_log->entries.isEmpty());
+}
+
+void ResultsFileTest::saveComparisonFile()
+{
+    // Pixels: the header holds the scan resolution and the values per record.
+    showResults(*m_main, pixelTable(kSixColumns, true));
+    m_main->workspace().Dpi = 1200;
+    const QString groats = m_files->filePath(QStringLiteral("groats.txt"));
+    QVERIFY(saveResultsAs(groats, 2));
+    QCOMPARE(readFile(groats), "1200 5\r\n" + kSixColumnsFile);
+
+    // Millimetres converted back: the resolution of the conversion, whatever Dpi is now.
+    showResults(*m_main, pixelTable(kFiveColumns));
+    m_main->workspace().Dpi = 600;
+    toMillimetres(4);
+    m_main->workspace().Dpi = 300;
+    m_log->answer = true;
+    const QString flour = m_files->filePath(QStringLiteral("flour.txt"));
+    QVERIFY(saveResultsAs(flour, 2));
+    QCOMPARE(readFile(flour), "600 4\r\n" + kFiveColumnsFile);
+    QCOMPARE(m_log->entries.size(), 1); // the question about pixels, nothing else
+
+    // The bran table has no particle records: refused, nothing written.
+    showResults(*m_main, branTable());
+    const QString bran = m_files->filePath(QStringLiteral("bran.txt"));
+    QVERIFY(saveResultsAs(bran, 2));
+    QVERIFY(!QFileInfo::exists(bran));
+    QCOMPARE(m_log->entries.size(), 2);
+    QCOMPARE(m_log->entries[1].kind, widgets::Messages::Kind::Error);
 }
 
 void ResultsFileTest::saveNeedsResults()

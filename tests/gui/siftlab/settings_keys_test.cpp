@@ -11,7 +11,11 @@
 #include "display_options_window.h"
 #include "export_window.h"
 #include "flour_analysis_window.h"
+#include "grain_analysis_window.h"
+#include "groats_analysis_window.h"
 #include "jpeg_quality_window.h"
+#include "scan_options_window.h"
+#include "scanner_commands.h"
 #include "widgets/form_storage.h"
 
 #include "settings/ini_file.h"
@@ -50,10 +54,18 @@ SectionMap expectedSections()
         { "kont1", withPlacement({ "E2_Text", "TB2_Position", "UD2_Position" }) },
         { "kont24",
             withPlacement({ "E1_Text", "E2_Text", "TB1_Position", "TB2_Position", "UD1_Position", "UD2_Position" }) },
+        { "grain", withPlacement({ "UD1_Value", "UD2_Value", "UD3_Value", "UD2_MaxValue", "UD3_MinValue" }) },
+        { "croup",
+            withPlacement({ "E1_Text", "E2_Text", "TB1_Position", "TB2_Position", "UD1_Position", "UD2_Position",
+                "E3_Text", "TB3_Position", "UD3_Position" }) },
         { "jpg", withPlacement({ "TB2_Position", "UD2_Position", "E2_Text" }) },
         { "export",
             withPlacement(
                 { "CBFormat_ItemIndex", "RBOpen_Checked", "RBFile_Checked", "RBEng_Checked", "RBRus_Checked" }) },
+        { "scan options",
+            withPlacement({ "CBDpi_ItemIndex", "CBFile_Checked", "CBMode_ItemIndex", "EFile_Enabled",
+                "CBDialog_Checked", "CBProgress_Checked", "EFile_Text" }) },
+        { "scanner", { "Device" } }, // the default scanner, no window of its own
     };
 }
 
@@ -113,9 +125,14 @@ void SettingsKeysTest::everyWindowWritesExactlyItsKnownKeys()
         writeSection<FlourAnalysisWindow>(*main);
         writeSection<BinaryContoursWindow>(*main);
         writeSection<ColourContoursWindow>(*main);
+        writeSection<GrainAnalysisWindow>(*main);
+        writeSection<GroatsAnalysisWindow>(*main);
         writeSection<ExportWindow>(*main);
         writeSection<DisplayOptionsWindow>(ws);
         writeSection<JpegQualityWindow>(ws);
+        ScanOptionsWindow scanOptions(nullptr, main.get());
+        scanOptions.storage().save();
+        ScannerCommands::rememberDevice(QStringLiteral("test:0"));
         main->storage().save();
     }
     const SectionMap written = sectionsOf(config.readIni());

@@ -276,6 +276,8 @@ void UnitsExportTest::exportToChosenFile_data()
     QTest::newRow("txt, millimetres, point") << 2 << true << false;
     QTest::newRow("prn, millimetres, point") << 3 << true << false;
     QTest::newRow("prn, millimetres, comma") << 3 << true << true;
+    QTest::newRow("csv, millimetres, comma") << 4 << true << true;
+    QTest::newRow("csv, pixels, point") << 4 << false << false;
 }
 
 void UnitsExportTest::exportToChosenFile()
@@ -322,6 +324,9 @@ void UnitsExportTest::exportToChosenFile()
     if (format == 2)
         QVERIFY(bytes.startsWith(
             millimetres ? "1\t4.23\t2.4111\t9\t14.0859\t3.6\t\r\n2\t" : "1\t100\t57\t5000\t333\t2000\t\r\n2\t"));
+    if (format == 4)
+        QVERIFY(
+            bytes.contains(millimetres ? "Длина, мм;Ширина, мм;Площадь, кв.мм;" : "\"Длина, пкс\",\"Ширина, пкс\","));
     QVERIFY(m_launch->opened.isEmpty());
     QVERIFY(m_log->entries.isEmpty());
     QCOMPARE(m_main->progressBar()->value(), 0);

@@ -1,0 +1,222 @@
+// Benchmark of the grain analysis on generated 24-bit pictures.
+//
+//   bench_grain_bench          both cases
+//   bench_grain_bench --quick  fewer repeats
+//
+// Case "kernels": a 2400 x 3500 picture with 500 kernels 60..300 px long (ellipses of random size and
+// orientation, shaded and noisy, on a dark noisy ground), compared with one pass that builds the
+// brightness map of the same picture in the same process (the bound: the analysis within 4 times it).
+// Case "comb": one kernel whose contour has about 50 000 points (a comb of thin teeth); the whole
+// analysis, the kernel contour's measures alone, and, once, the all-pairs growing search that the
+// contour replaces. Reported: the best elapsed time over the repeats.
+
+#include "analysis/box_chord.h"
+#include "analysis/contour_tracer.h"
+#include "analysis/grain_analysis.h"
+#include "analysis/kernel_contour.h"
+#include "analysis/particle_map.h"
+#include "imaging/picture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace sift;
+
+namespace {
+
+double seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+double processorSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The best elapsed and the best processor time over the repeats (on a busy machine the processor time,
+// which leaves out the waits for a core, is the steadier figure).
+struct Times {
+    double elapsed = 1e30;
+    double processor = 1e30;
+};
+
+template <typename F> Times best(int repeats, F&& f)
+{
+    Times times;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = processorSeconds();
+        f();
+        times.processor = std::min(times.processor, processorSeconds() - cpu);
+        times.elapsed = std::min(times.elapsed, seconds(start));
+    }
+    return times;
+}
+
+// 500 kernels placed at random without touching each other (2 px apart), on a ground below the
+// threshold. Returns the number placed.
+int drawKernels(Picture& p, int count, uint32_t seed)
+{
+    const int w = p.width();
+    const int h = p.height();
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> taken(std::size_t(w) * std::size_t(h), 0);
+    std::uniform_int_distribution<int> noise(0, 30);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = p.row(y);
+        for (int x = 0; x < 3 * w; ++x)
+            row[x] = uint8_t(noise(rng));
+    }
+    int placed = 0;
+    std::vector<std::pair<int, int>> pixels;
+    for (int k = 0; k < count; ++k) {
+        for (int attempt = 0; attempt < 20000; ++attempt) {
+            const double length = std::uniform_real_distribution<double>(60, 300)(rng);
+            const double breadth = length * std::uniform_real_distribution<double>(0.2, 0.35)(rng);
+            const double angle = std::uniform_real_distribution<double>(0, M_PI)(rng);
+            const double a = length / 2;
+            const double b = breadth / 2;
+            const int cx = std::uniform_int_distribution<int>(int(a) + 4, w - int(a) - 5)(rng);
+            const int cy = std::uniform_int_distribution<int>(int(a) + 4, h - int(a) - 5)(rng);
+            const double c = std::cos(angle);
+            const double s = std::sin(angle);
+            pixels.clear();
+            bool free = true;
+            const int r = int(a) + 3;
+            for (int y = cy - r; y <= cy + r && free; ++y)
+                for (int x = cx - r; x <= cx + r; ++x) {
+                    const double u = ((x - cx) * c + (y - cy) * s) / (a + 2);
+                    const double v = (-(x - cx) * s + (y - cy) * c) / (b + 2);
+                    if (u * u + v * v > 1.0)
+                        continue;
+                    if (taken[std::size_t(y) * std::size_t(w) + std::size_t(x)]) {
+                        free = false;
+                        break;
+                    }
+                    const double u2 = ((x - cx) * c + (y - cy) * s) / a;
+                    const double v2 = (-(x - cx) * s + (y - cy) * c) / b;
+                    if (u2 * u2 + v2 * v2 <= 1.0)
+                        pixels.emplace_back(x, y);
+                }
+            if (!free)
+                continue;
+            const int shade = std::uniform_int_distribution<int>(90, 200)(rng);
+            for (int y = cy - r; y <= cy + r; ++y)
+                for (int x = cx - r; x <= cx + r; ++x) {
+                    const double u = ((x - cx) * c + (y - cy) * s) / (a + 2);
+                    const double v = (-(x - cx) * s + (y - cy) * c) / (b + 2);
+                    if (u * u + v * v <= 1.0)
+                        taken[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 1;
+                }
+            for (const auto& [x, y] : pixels) {
+                uint8_t* px = p.row(y) + 3 * x;
+                const int v = std::clamp(shade + std::uniform_int_distribution<int>(-25, 25)(rng), 60, 255);
+                px[0] = uint8_t(v * 3 / 4);
+                px[1] = uint8_t(v);
+                px[2] = uint8_t(std::min(255, v + 30));
+            }
+            ++placed;
+            break;
+        }
+    }
+    return placed;
+}
+
+// A comb: a spine along the bottom and thin teeth going up, so the contour runs up and down each tooth.
+Picture makeComb(int teeth, int toothHeight)
+{
+    const int w = 3 * teeth + 40;
+    const int h = toothHeight + 40;
+    Picture p(w, h, PixelFormat::Bit24);
+    p.fillColour(makeColour(0, 0, 0));
+    auto put = [&](int x, int y) {
+        uint8_t* px = p.row(y) + 3 * x;
+        px[0] = 150;
+        px[1] = 160;
+        px[2] = 170;
+    };
+    for (int y = h - 30; y < h - 25; ++y)
+        for (int x = 15; x < 15 + 3 * teeth; ++x)
+            put(x, y);
+    for (int t = 0; t < teeth; ++t)
+        for (int y = 15; y < h - 30; ++y)
+            put(16 + 3 * t, y);
+    return p;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+    const int repeats = quick ? 2 : 9;
+    DisplayOptions display;
+    NullProgress progress;
+
+    {
+        Picture p(2400, 3500, PixelFormat::Bit24);
+        const int placed = drawKernels(p, 500, 2024);
+        GrainParams params { 45, 50, 100000 };
+        std::size_t kept = 0;
+        const Times map = best(repeats, [&] {
+            ParticleMap m = ParticleMap::fromBrightness(p, params.threshold, true);
+            if (m.at(1, 1) == 7)
+                std::puts("");
+        });
+        const Times analysis = best(repeats, [&] { kept = run(params, p, display, progress).count; });
+        std::printf("kernels: 2400 x 3500, %d kernels placed, %zu kept\n", placed, kept);
+        std::printf("                       elapsed     processor\n");
+        std::printf("  brightness map pass  %8.2f ms  %8.2f ms\n", map.elapsed * 1e3, map.processor * 1e3);
+        std::printf("  grain analysis       %8.2f ms  %8.2f ms\n", analysis.elapsed * 1e3, analysis.processor * 1e3);
+        std::printf("  ratio                %8.2f     %8.2f     (bound 4)\n", analysis.elapsed / map.elapsed,
+            analysis.processor / map.processor);
+    }
+    {
+        const Picture comb = makeComb(26, 1000);
+        GrainParams params { 45, 50, 100000 };
+        std::size_t kept = 0;
+        const Times analysis = best(repeats, [&] { kept = run(params, comb, display, progress).count; });
+        ParticleMap m = ParticleMap::fromBrightness(comb, params.threshold, true);
+        int sx = 1, sy = 1;
+        m.findNext(sx, sy);
+        std::vector<Point> contour;
+        traceContour(m, { sx, sy }, TraceTest::One, contour);
+        KernelContour kernel(comb.width(), comb.height(), params.maxSize);
+        int64_t sum = 0;
+        const Times measures = best(repeats, [&] {
+            kernel.assign(contour);
+            sum += kernel.valid(params.minSize) + kernel.length() + kernel.width() + kernel.perimeter();
+        });
+        std::printf("comb: %d x %d, one kernel, contour of %zu points, %zu kept\n", comb.width(), comb.height(),
+            contour.size(), kept);
+        std::printf("  grain analysis       %8.2f ms elapsed, %.2f ms processor (bound 50)\n", analysis.elapsed * 1e3,
+            analysis.processor * 1e3);
+        std::printf("  contour measures     %8.2f ms  (chord, width, perimeter; checksum %lld)\n",
+            measures.elapsed * 1e3, (long long)sum);
+        if (!quick) {
+            const auto start = std::chrono::steady_clock::now();
+            int64_t d = 0;
+            std::size_t a = 0, b = 0;
+            for (std::size_t j = 1; j < contour.size(); ++j)
+                for (std::size_t i = j; i-- > 0;)
+                    if (boxDiagonalSquared(contour[i], contour[j]) > d) {
+                        d = boxDiagonalSquared(contour[i], contour[j]);
+                        a = i;
+                        b = j;
+                    }
+            std::printf("  all-pairs search     %8.2f ms  (once; same chord: %s)\n", seconds(start) * 1e3,
+                a == kernel.chordFrom() && b == kernel.chordTo() && d == kernel.squaredLength() ? "yes" : "NO");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,263 @@
+// siftlab-cli psd: the particle-size distribution of a results file or a measures CSV.
+
+#include "cli_options.h"
+#include "command.h"
+
+#include "output/results_reader.h"
+#include "stats/size_distribution.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <numbers>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+const char kUsage[]
+    = "usage: siftlab-cli psd [--quantity length|width|ecd|feret] [--weight number|volume] [--mm DPI]\n"
+      "                       [--classes N|--log-classes N] [--format text|csv|json] RESULTS_OR_CSV\n"
+      "\n"
+      "Prints the particle-size distribution of one quantity: the characteristic values x10, x16, x50,\n"
+      "x84, x90 (linear interpolation on the cumulative curve), the span (x90 - x10) / x50, the number\n"
+      "mean and the Sauter diameter, the RRSB (x', n) and log-normal (median, sigma_ln) fits with R^2, and\n"
+      "the class table (lower, upper, density q per unit of size, cumulative share Q).\n"
+      "\n"
+      "RESULTS_OR_CSV is a results file (length, width, area, perimeter per particle) or the CSV that\n"
+      "'siftlab-cli flour --measures extended' prints (a header line naming the columns).\n"
+      "\n"
+      "  --quantity Q     length, width, ecd (equivalent circle diameter; from the area column of a\n"
+      "                   results file) or feret (largest Feret diameter; CSV with extended measures\n"
+      "                   only); default ecd\n"
+      "  --weight W       number (Q0, every particle counts once) or volume (Q3, each particle weighs\n"
+      "                   its ecd cubed); default number\n"
+      "  --mm DPI         sizes in millimetres at DPI pixels per inch (default: pixels)\n"
+      "  --classes N      N classes of equal width from the smallest to the largest size\n"
+      "  --log-classes N  N classes of equal ratio (the default, with N = 20, when every size is above 0)\n"
+      "  --format F       text (default), csv or json\n"
+      "\n"
+      "Exit status: 0 on success; 2 on bad input, for fewer than two values, or when no distribution can\n"
+      "be fitted (all sizes equal or none above 0).\n";
+
+// The columns a measures CSV or a results file offers, by name.
+struct Columns {
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> values;
+
+    const std::vector<double>* find(const std::string& name) const
+    {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name)
+                return &values[i];
+        return nullptr;
+    }
+};
+
+bool parseNumber(std::string_view text, double& out)
+{
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' '))
+        text.remove_suffix(1);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+Columns readCsv(const std::string& path, const std::string& text)
+{
+    Columns columns;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = line.find(',', start);
+        columns.names.push_back(line.substr(start, comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    columns.values.resize(columns.names.size());
+    for (int number = 2; std::getline(in, line); ++number) {
+        if (line.empty() || line == "\r")
+            continue;
+        std::size_t start = 0;
+        for (std::size_t c = 0; c < columns.names.size(); ++c) {
+            const std::size_t comma = line.find(',', start);
+            if ((comma == std::string::npos) != (c + 1 == columns.names.size()))
+                throw cli::UsageError { path + ", строка " + std::to_string(number)
+                    + ": число полей не совпадает с заголовком" };
+            double v;
+            if (!parseNumber(std::string_view(line).substr(start, comma - start), v))
+                throw cli::UsageError { path + ", строка " + std::to_string(number) + ": поле не является числом" };
+            columns.values[c].push_back(v);
+            start = comma + 1;
+        }
+    }
+    return columns;
+}
+
+Columns readInput(const std::string& path)
+{
+    std::string text;
+    std::string error;
+    if (!sift::readWholeFile(path, text, error))
+        throw cli::UsageError { error };
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && std::isalpha(static_cast<unsigned char>(text[first])))
+        return readCsv(path, text);
+    sift::HistogramData data;
+    const sift::ReadResult read = sift::readResultsText(text, data, false);
+    if (!read.ok)
+        throw cli::UsageError { read.error };
+    Columns columns;
+    columns.names = { "length", "width", "area", "perimeter" };
+    for (int i = 0; i < 4; ++i)
+        columns.values.push_back(std::move(data.values[std::size_t(i)]));
+    return columns;
+}
+
+// 15 significant digits: what the sizes hold, without the last bit of a millimetre factor.
+std::string number(double v)
+{
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15);
+    return std::string(buffer, written.ptr);
+}
+
+int runPsd(const std::vector<std::string>& args)
+{
+    const cli::ParsedArguments parsed
+        = cli::parseArguments(args, { "--quantity", "--weight", "--mm", "--classes", "--log-classes", "--format" });
+    std::string quantity = "ecd";
+    std::string weight = "number";
+    std::string format = "text";
+    std::optional<int> dpi;
+    std::optional<sift::SizeClassing> classing;
+    for (const auto& [name, value] : parsed.options) {
+        if (name == "--quantity") {
+            if (value != "length" && value != "width" && value != "ecd" && value != "feret")
+                throw cli::UsageError { "--quantity is length, width, ecd or feret, not '" + value + "'" };
+            quantity = value;
+        } else if (name == "--weight") {
+            if (value != "number" && value != "volume")
+                throw cli::UsageError { "--weight is number or volume, not '" + value + "'" };
+            weight = value;
+        } else if (name == "--format") {
+            if (value != "text" && value != "csv" && value != "json")
+                throw cli::UsageError { "--format is text, csv or json, not '" + value + "'" };
+            format = value;
+        } else if (name == "--mm") {
+            dpi = cli::wholeNumberOption(name, value, 1, 32767);
+        } else {
+            if (classing)
+                throw cli::UsageError { "give --classes or --log-classes once" };
+            classing = sift::SizeClassing { cli::wholeNumberOption(name, value, 1, 10000), name == "--log-classes" };
+        }
+    }
+    if (parsed.files.size() != 1)
+        throw cli::UsageError { "expected one results file or CSV (see siftlab-cli psd --help)" };
+    const std::string& path = parsed.files[0];
+    const Columns columns = readInput(path);
+
+    const double factor = dpi ? 25.4 / *dpi : 1.0;
+    // The equivalent circle diameter: the CSV's own column, else from the area.
+    std::vector<double> ecd;
+    if (const auto* given = columns.find("ecd")) {
+        ecd = *given;
+    } else if (const auto* area = columns.find("area")) {
+        for (const double a : *area)
+            ecd.push_back(std::sqrt(4 * std::max(0.0, a) / std::numbers::pi));
+    }
+    std::vector<double> sizes;
+    if (quantity == "ecd")
+        sizes = ecd;
+    else if (const auto* column = columns.find(quantity == "feret" ? "feret_max" : quantity))
+        sizes = *column;
+    if (sizes.empty() && !columns.values.empty() && !columns.values[0].empty())
+        throw cli::UsageError { path + ": нет столбца для величины " + quantity
+            + (quantity == "feret" ? " (нужен CSV siftlab-cli flour --measures extended)" : "") };
+    for (double& x : sizes)
+        x *= factor;
+    std::vector<double> weights;
+    if (weight == "volume") {
+        if (ecd.size() != sizes.size())
+            throw cli::UsageError { path + ": нет площадей или ecd для объёмных весов" };
+        for (const double d : ecd)
+            weights.push_back(d * d * d);
+    }
+
+    sift::SizeDistribution d;
+    try {
+        d = sift::sizeDistribution(sizes, weights, classing.value_or(sift::SizeClassing {}));
+    } catch (const sift::SizeDistributionError& e) {
+        throw cli::UsageError { path + ": " + e.what() };
+    }
+    if (!d.rrsb || !d.lognormal)
+        throw cli::UsageError { path
+            + ": распределение не удаётся подобрать: нужны хотя бы два разных размера больше нуля." };
+
+    const std::string unit = dpi ? "mm" : "px";
+    const std::pair<const char*, double> values[] = { { "x10", d.x10 }, { "x16", d.x16 }, { "x50", d.x50 },
+        { "x84", d.x84 }, { "x90", d.x90 }, { "span", d.span }, { "mean", d.mean }, { "sauter", d.sauter } };
+    std::string out;
+    if (format == "json") {
+        out = "{\"quantity\": \"" + quantity + "\", \"weight\": \"" + weight + "\", \"unit\": \"" + unit
+            + "\", \"n\": " + std::to_string(d.n);
+        for (const auto& [name, v] : values)
+            out += ", \"" + std::string(name) + "\": " + number(v);
+        out += ", \"rrsb\": {\"x_prime\": " + number(d.rrsb->xPrime) + ", \"n\": " + number(d.rrsb->n)
+            + ", \"r2\": " + number(d.rrsb->r2) + "}";
+        out += ", \"lognormal\": {\"median\": " + number(d.lognormal->median)
+            + ", \"sigma_ln\": " + number(d.lognormal->sigmaLn) + ", \"r2\": " + number(d.lognormal->r2) + "}";
+        out += ", \"classes\": [";
+        for (std::size_t i = 0; i < d.classes.size(); ++i) {
+            const sift::SizeClass& c = d.classes[i];
+            out += (i ? ", " : "") + std::string("{\"lower\": ") + number(c.lower) + ", \"upper\": " + number(c.upper)
+                + ", \"q\": " + number(c.q) + ", \"Q\": " + number(c.Q) + "}";
+        }
+        out += "]}\n";
+    } else if (format == "csv") {
+        out = "quantity," + quantity + "\nweight," + weight + "\nunit," + unit + "\nn," + std::to_string(d.n) + "\n";
+        for (const auto& [name, v] : values)
+            out += std::string(name) + "," + number(v) + "\n";
+        out += "rrsb_x_prime," + number(d.rrsb->xPrime) + "\nrrsb_n," + number(d.rrsb->n) + "\nrrsb_r2,"
+            + number(d.rrsb->r2) + "\n";
+        out += "lognormal_median," + number(d.lognormal->median) + "\nlognormal_sigma_ln,"
+            + number(d.lognormal->sigmaLn) + "\nlognormal_r2," + number(d.lognormal->r2) + "\n";
+        out += "\nlower,upper,q,Q\n";
+        for (const sift::SizeClass& c : d.classes)
+            out += number(c.lower) + "," + number(c.upper) + "," + number(c.q) + "," + number(c.Q) + "\n";
+    } else {
+        char line[160];
+        out = "quantity " + quantity + ", weight " + weight + ", unit " + unit + ", n " + std::to_string(d.n) + "\n";
+        for (const auto& [name, v] : values) {
+            std::snprintf(line, sizeof line, "%-8s %.6g\n", name, v);
+            out += line;
+        }
+        std::snprintf(
+            line, sizeof line, "RRSB       x' = %.6g  n = %.6g  R2 = %.6f\n", d.rrsb->xPrime, d.rrsb->n, d.rrsb->r2);
+        out += line;
+        std::snprintf(line, sizeof line, "lognormal  median = %.6g  sigma_ln = %.6g  R2 = %.6f\n", d.lognormal->median,
+            d.lognormal->sigmaLn, d.lognormal->r2);
+        out += line;
+        std::snprintf(line, sizeof line, "\n%12s %12s %12s %8s\n", "lower", "upper", "q", "Q");
+        out += line;
+        for (const sift::SizeClass& c : d.classes) {
+            std::snprintf(line, sizeof line, "%12.6g %12.6g %12.6g %8.4f\n", c.lower, c.upper, c.q, c.Q);
+            out += line;
+        }
+    }
+    std::cout << out << std::flush;
+    return cli::kExitOk;
+}
+
+const cli::CommandRegistration registration({
+    "psd",
+    "particle-size distribution (x10..x90, span, RRSB and log-normal fits, classes)",
+    kUsage,
+    runPsd,
+});
+
+} // namespace

@@ -1,0 +1,61 @@
+#include "cli_results.h"
+
+#include "command.h"
+
+#include "analysis/grain_analysis.h"
+#include "imaging/picture_io.h"
+#include "output/results_writer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace cli {
+
+std::string particleCsv(const sift::ResultsTable& table, const std::string& header, int columns)
+{
+    std::string csv = header + "\n";
+    for (int row = 1; row < table.rowCount(); ++row) {
+        if (table.cell(0, row).empty())
+            continue; // the empty row of a table without results
+        for (int col = 0; col < columns; ++col) {
+            csv += table.cell(col, row);
+            csv += col + 1 < columns ? ',' : '\n';
+        }
+    }
+    return csv;
+}
+
+void writeResultsFile(const sift::ResultsTable& table, const std::string& path)
+{
+    const std::string content = sift::resultsFileContent(table, sift::ResultsFileOptions {});
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(content.data(), std::streamsize(content.size()));
+    file.close();
+    if (!file)
+        throw std::runtime_error("cannot write " + path);
+}
+
+void savePictureIn(const sift::Picture& picture, const std::string& dir, const std::string& name)
+{
+    std::filesystem::create_directories(dir);
+    sift::saveBmp(picture, (std::filesystem::path(dir) / name).string());
+}
+
+sift::Picture loadColourPicture(const std::string& in, const std::string& emptyMessage)
+{
+    sift::Picture picture = sift::loadPicture(in);
+    if (picture.empty())
+        throw UsageError { in + ": " + emptyMessage };
+    switch (picture.format()) {
+    case sift::PixelFormat::Bit24:
+        return picture;
+    case sift::PixelFormat::Bit4:
+    case sift::PixelFormat::Bit8:
+        return picture.toBit24();
+    default:
+        throw UsageError { in + ": " + sift::kColourNeededMessage };
+    }
+}
+
+} // namespace cli

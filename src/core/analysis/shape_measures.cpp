@@ -1,0 +1,431 @@
+#include "analysis/shape_measures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace sift {
+
+namespace {
+
+struct PointD {
+    double x = 0;
+    double y = 0;
+};
+
+int64_t cross(Point o, Point a, Point b)
+{
+    return (int64_t(a.x) - o.x) * (int64_t(b.y) - o.y) - (int64_t(a.y) - o.y) * (int64_t(b.x) - o.x);
+}
+
+double cross(PointD o, PointD a, PointD b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+double distance(PointD a, PointD b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+bool rowOrder(Point a, Point b)
+{
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
+
+// Andrew's monotone chain over distinct points sorted by (y, x).
+template <typename P, typename Cross> void monotoneChain(const std::vector<P>& sorted, std::vector<P>& hull, Cross turn)
+{
+    hull.clear();
+    const std::size_t n = sorted.size();
+    if (n == 0)
+        return;
+    hull.resize(2 * n);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], sorted[i]) <= 0)
+            --k;
+        hull[k++] = sorted[i];
+    }
+    for (std::size_t i = n - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], sorted[i]) <= 0)
+            --k;
+        hull[k++] = sorted[i];
+    }
+    // The last point repeats the first.
+    hull.resize(k > 1 ? k - 1 : k);
+}
+
+// Diameter and least width of a convex polygon given counter-clockwise (positive turns).
+CaliperDiameters calipers(const std::vector<PointD>& poly)
+{
+    const std::size_t n = poly.size();
+    CaliperDiameters d;
+    if (n < 2)
+        return d;
+    if (n == 2) {
+        d.max = distance(poly[0], poly[1]);
+        d.maxFromX = poly[0].x;
+        d.maxFromY = poly[0].y;
+        d.maxToX = poly[1].x;
+        d.maxToY = poly[1].y;
+        return d;
+    }
+    d.min = INFINITY;
+    std::size_t j = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PointD a = poly[i];
+        const PointD b = poly[(i + 1) % n];
+        while (cross(a, b, poly[(j + 1) % n]) > cross(a, b, poly[j]))
+            j = (j + 1) % n;
+        for (const PointD end : { a, b }) {
+            const double length = distance(end, poly[j]);
+            if (length > d.max) {
+                d.max = length;
+                d.maxFromX = end.x;
+                d.maxFromY = end.y;
+                d.maxToX = poly[j].x;
+                d.maxToY = poly[j].y;
+            }
+        }
+        d.min = std::min(d.min, cross(a, b, poly[j]) / distance(a, b));
+    }
+    return d;
+}
+
+} // namespace
+
+ChainCounts chainCounts(const std::vector<Point>& contour)
+{
+    ChainCounts counts;
+    const std::size_t n = contour.size();
+    int firstDx = 0, firstDy = 0, lastDx = 0, lastDy = 0;
+    bool any = false;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const int dx = contour[i + 1].x - contour[i].x;
+        const int dy = contour[i + 1].y - contour[i].y;
+        if (dx == 0 && dy == 0)
+            continue;
+        if (std::abs(dx) + std::abs(dy) == 1)
+            ++counts.axial;
+        else
+            ++counts.diagonal;
+        if (!any) {
+            firstDx = dx;
+            firstDy = dy;
+            any = true;
+        } else if (dx != lastDx || dy != lastDy) {
+            ++counts.corners;
+        }
+        lastDx = dx;
+        lastDy = dy;
+    }
+    if (any && (firstDx != lastDx || firstDy != lastDy))
+        ++counts.corners;
+    return counts;
+}
+
+int64_t enclosedPixelCount(const std::vector<Point>& contour)
+{
+    // Pick's theorem on the closed path through the centres: A = I + B / 2 - 1 with B its steps (a part
+    // walked there and back, or a pixel passed twice, counts as often as it is walked, which the
+    // path's area makes up for).
+    int64_t twiceArea = 0;
+    for (std::size_t i = 0; i + 1 < contour.size(); ++i)
+        twiceArea += int64_t(contour[i].x) * contour[i + 1].y - int64_t(contour[i + 1].x) * contour[i].y;
+    const int64_t steps = contour.empty() ? 0 : int64_t(contour.size()) - 1;
+    return (std::abs(twiceArea) + steps) / 2 + 1;
+}
+
+void convexHull(const std::vector<Point>& points, std::vector<Point>& hull)
+{
+    std::vector<Point> sorted(points);
+    std::sort(sorted.begin(), sorted.end(), rowOrder);
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    monotoneChain(sorted, hull, [](Point o, Point a, Point b) { return cross(o, a, b); });
+}
+
+CaliperDiameters caliperDiameters(const std::vector<Point>& hull, double pixelSide)
+{
+    const double h = pixelSide / 2;
+    std::vector<PointD> corners;
+    corners.reserve(hull.size() * 4);
+    for (const Point& p : hull)
+        for (const double dy : { -h, h })
+            for (const double dx : { -h, h })
+                corners.push_back({ p.x + dx, p.y + dy });
+    std::sort(corners.begin(), corners.end(), [](PointD a, PointD b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    corners.erase(
+        std::unique(corners.begin(), corners.end(), [](PointD a, PointD b) { return a.x == b.x && a.y == b.y; }),
+        corners.end());
+    std::vector<PointD> widened;
+    monotoneChain(corners, widened, [](PointD o, PointD a, PointD b) { return cross(o, a, b); });
+    return calipers(widened);
+}
+
+namespace {
+
+// One side of a polygon's cap: its vertices from the top down while the depth grows, as (depth, lateral)
+// pairs, up to the first one at or past maxDepth.
+struct CapVertex {
+    double depth;
+    double lateral;
+};
+
+std::size_t capSide(const std::vector<Point>& hull, std::size_t top, int step, double ux, double uy, double topLevel,
+    double maxDepth, CapVertex* out, std::size_t room)
+{
+    const std::size_t n = hull.size();
+    std::size_t count = 0;
+    std::size_t i = top;
+    double last = -1;
+    for (std::size_t walked = 0; walked <= n && count < room; ++walked) {
+        const Point p = hull[i];
+        const double depth = topLevel - (p.x * ux + p.y * uy);
+        if (depth < last)
+            break; // past the bottom
+        out[count++] = { depth, p.y * ux - p.x * uy };
+        if (depth >= maxDepth)
+            break;
+        last = depth;
+        i = step > 0 ? (i + 1 == n ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
+    }
+    return count;
+}
+
+// Lateral position of a side at depth t, moving its cursor down as t grows.
+double sideAt(const CapVertex* side, std::size_t count, std::size_t& at, double t)
+{
+    while (at + 1 < count && side[at + 1].depth <= t)
+        ++at;
+    if (at + 1 >= count || side[at + 1].depth <= side[at].depth)
+        return side[at].lateral;
+    const CapVertex a = side[at], b = side[at + 1];
+    return a.lateral + (b.lateral - a.lateral) * (t - a.depth) / (b.depth - a.depth);
+}
+
+double nextBreak(const CapVertex* side, std::size_t count, std::size_t at)
+{
+    return at + 1 < count ? side[at + 1].depth : INFINITY;
+}
+
+// capGap with the top vertex known.
+double capGapFrom(const std::vector<Point>& hull, std::size_t top, double ux, double uy)
+{
+    const double topLevel = hull[top].x * ux + hull[top].y * uy;
+    constexpr std::size_t kRoom = 64; // vertices within 1 px of the top: far fewer on any lattice hull
+    CapVertex left[kRoom], right[kRoom];
+    const std::size_t nl = capSide(hull, top, +1, ux, uy, topLevel, kFeretCapDepth, left, kRoom);
+    const std::size_t nr = capSide(hull, top, -1, ux, uy, topLevel, kFeretCapDepth, right, kRoom);
+    // The cap's width is piecewise linear in the depth, so its area is summed exactly from breakpoint to
+    // breakpoint (vertices on either side) up to each sample.
+    std::size_t il = 0, ir = 0;
+    double t = 0;
+    double width = std::abs(sideAt(left, nl, il, 0) - sideAt(right, nr, ir, 0));
+    double area = 0;
+    double gap = 0;
+    constexpr double kStep = kFeretCapDepth / kFeretCapSteps;
+    for (int k = 0; k < kFeretCapSteps; ++k) {
+        const double tk = (k + 0.5) * kStep;
+        for (double e = std::min(nextBreak(left, nl, il), nextBreak(right, nr, ir)); e < tk;
+             e = std::min(nextBreak(left, nl, il), nextBreak(right, nr, ir))) {
+            const double we = std::abs(sideAt(left, nl, il, e) - sideAt(right, nr, ir, e));
+            area += (width + we) / 2 * (e - t);
+            t = e;
+            width = we;
+        }
+        const double wk = std::abs(sideAt(left, nl, il, tk) - sideAt(right, nr, ir, tk));
+        area += (width + wk) / 2 * (tk - t);
+        t = tk;
+        width = wk;
+        const double exponent = kFeretCapDensity * area;
+        if (exponent > kFeretCapCutoff)
+            break;
+        gap += std::exp(-exponent);
+    }
+    return gap * kStep;
+}
+
+} // namespace
+
+double capGap(const std::vector<Point>& hull, double ux, double uy)
+{
+    if (hull.empty())
+        return 0;
+    std::size_t top = 0;
+    double topLevel = -INFINITY;
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        const double d = hull[i].x * ux + hull[i].y * uy;
+        if (d > topLevel) {
+            topLevel = d;
+            top = i;
+        }
+    }
+    return capGapFrom(hull, top, ux, uy);
+}
+
+ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
+{
+    ShapeMeasures m;
+    if (contour.empty())
+        return m;
+
+    // The rows' extremes are kept from the first point's row on: the engine's contours start at their
+    // topmost row and span at most N / 2 + 1 rows; any other contour takes a second pass.
+    const std::size_t n = contour.size();
+    int32_t top = contour[0].y, bottom = top;
+    std::size_t rows = n / 2 + 2;
+    m_left.assign(rows, INT32_MAX);
+    m_right.assign(rows, INT32_MIN);
+    bool outside = false;
+    // One pass: the leftmost and rightmost point of each row (only they can be hull vertices), the
+    // path's area and its step counts. A corner is a step whose code differs from the one before, the
+    // step before the first being the last one.
+    auto stepCode
+        = [&](std::size_t i) { return (contour[i + 1].y - contour[i].y) * 3 + (contour[i + 1].x - contour[i].x); };
+    int previous = 0;
+    for (std::size_t i = n - 1; i-- > 0;)
+        if ((previous = stepCode(i)) != 0)
+            break;
+    int64_t twiceArea = 0;
+    int64_t moves = 0, diagonal = 0, corners = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point p = contour[i];
+        const std::size_t r = std::size_t(p.y - top);
+        bottom = std::max(bottom, p.y);
+        if (r < rows) {
+            m_left[r] = std::min(m_left[r], p.x);
+            m_right[r] = std::max(m_right[r], p.x);
+        } else {
+            outside = true;
+        }
+        if (i + 1 == n)
+            break;
+        const Point q = contour[i + 1];
+        twiceArea += int64_t(p.x) * q.y - int64_t(q.x) * p.y;
+        const int dx = q.x - p.x, dy = q.y - p.y;
+        const int code = dy * 3 + dx;
+        if (code == 0)
+            continue; // a repeated point
+        ++moves;
+        diagonal += (dx != 0) & (dy != 0);
+        corners += code != previous;
+        previous = code;
+    }
+    if (outside) {
+        for (const Point& p : contour)
+            top = std::min(top, p.y);
+        rows = std::size_t(bottom - top) + 1;
+        m_left.assign(rows, INT32_MAX);
+        m_right.assign(rows, INT32_MIN);
+        for (const Point& p : contour) {
+            const std::size_t r = std::size_t(p.y - top);
+            m_left[r] = std::min(m_left[r], p.x);
+            m_right[r] = std::max(m_right[r], p.x);
+        }
+    } else {
+        rows = std::size_t(bottom - top) + 1;
+    }
+    ChainCounts chain;
+    chain.axial = moves - diagonal;
+    chain.diagonal = diagonal;
+    chain.corners = corners;
+
+    const int64_t steps = int64_t(n) - 1;
+    const double area = double((std::abs(twiceArea) + steps) / 2 + 1);
+    m.ecd = std::sqrt(4 * area / std::numbers::pi);
+
+    // The hull: the right-hand chain down the rows' rightmost points, then the left-hand chain up their
+    // leftmost ones, each keeping only strict left turns (as the monotone chain over the points sorted
+    // by row would).
+    m_hull.clear();
+    auto push = [this](Point p, std::size_t base) {
+        if (m_hull.size() > base && m_hull.back() == p)
+            return;
+        while (m_hull.size() >= base + 2 && cross(m_hull[m_hull.size() - 2], m_hull.back(), p) <= 0)
+            m_hull.pop_back();
+        m_hull.push_back(p);
+    };
+    push({ m_left[0], top }, 0);
+    for (std::size_t r = 0; r < rows; ++r)
+        if (m_left[r] <= m_right[r])
+            push({ m_right[r], top + int32_t(r) }, 0);
+    const std::size_t base = m_hull.size() - 1;
+    for (std::size_t r = rows; r-- > 0;)
+        if (m_left[r] <= m_right[r])
+            push({ m_left[r], top + int32_t(r) }, base);
+    if (m_hull.size() > 1 && m_hull.back() == m_hull.front())
+        m_hull.pop_back();
+    if (m_hull.size() > 1 && m_hull.back() == m_hull.front())
+        m_hull.pop_back();
+    const std::size_t h = m_hull.size();
+    if (h <= 2) {
+        // A pixel or a line of pixels one wide: its hull has no area to tell the shape of its ends, so
+        // the pixel squares' hull stands for the object.
+        const CaliperDiameters squares = caliperDiameters(m_hull, 1);
+        m.feretMax = squares.max;
+        m.feretMin = squares.min;
+    } else {
+        // Rotating calipers over the centre hull: its diameter, and the least width of the hull widened
+        // by the square (across one of the hull's edges, or along an axis, the square's edges).
+        int32_t minX = m_hull[0].x, maxX = minX;
+        for (const Point& p : m_hull) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+        }
+        // The least of (c + s (|ex| + |ey|))^2 / |e|^2 over the edges e, c the cross product of the edge and
+        // its farthest vertex: compared as a fraction, one square root at the end.
+        double bestNumerator = -1, bestDenominator = 1;
+        int64_t diameter2 = 0;
+        std::size_t from = 0, to = 0;
+        std::size_t j = 1;
+        for (std::size_t i = 0; i < h; ++i) {
+            const Point a = m_hull[i];
+            const std::size_t i1 = i + 1 == h ? 0 : i + 1;
+            const Point b = m_hull[i1];
+            // The farthest vertex from edge (a, b); the cross product with it is twice their triangle.
+            int64_t far = cross(a, b, m_hull[j]);
+            for (std::size_t j1 = j + 1 == h ? 0 : j + 1;; j1 = j + 1 == h ? 0 : j + 1) {
+                const int64_t next = cross(a, b, m_hull[j1]);
+                if (next <= far)
+                    break;
+                far = next;
+                j = j1;
+            }
+            for (const std::size_t end : { i, i1 }) {
+                const int64_t d2 = squaredDistance(m_hull[end], m_hull[j]);
+                if (d2 > diameter2) {
+                    diameter2 = d2;
+                    from = end;
+                    to = j;
+                }
+            }
+            const double ex = b.x - a.x, ey = b.y - a.y;
+            const double across = double(far) + kFeretMinPixelSide * (std::abs(ex) + std::abs(ey));
+            const double numerator = across * across, denominator = ex * ex + ey * ey;
+            if (bestNumerator < 0 || numerator * bestDenominator < bestNumerator * denominator) {
+                bestNumerator = numerator;
+                bestDenominator = denominator;
+            }
+        }
+        const double widened = std::min(std::sqrt(bestNumerator / bestDenominator),
+            std::min(double(maxX - minX), double(bottom - top)) + kFeretMinPixelSide);
+        const double diameter = std::sqrt(double(diameter2));
+        // The diameter's ends are the hull's extreme points along it.
+        const double ux = (m_hull[to].x - m_hull[from].x) / diameter, uy = (m_hull[to].y - m_hull[from].y) / diameter;
+        m.feretMax = diameter + capGapFrom(m_hull, to, ux, uy) + capGapFrom(m_hull, from, -ux, -uy);
+        m.feretMin = std::min(m.feretMax, widened);
+    }
+    m.aspect = m.feretMax > 0 ? m.feretMin / m.feretMax : 0;
+
+    if (chain.axial + chain.diagonal == 0) {
+        m.perimeter = std::numbers::pi * m.ecd;
+    } else {
+        m.perimeter = kPerimeterAxial * double(chain.axial) + kPerimeterDiagonal * double(chain.diagonal)
+            - kPerimeterCorner * double(chain.corners) + 2 * std::numbers::pi * kPerimeterInset;
+    }
+    m.circularity = m.perimeter > 0 ? std::min(1.0, 4 * std::numbers::pi * area / (m.perimeter * m.perimeter)) : 0;
+    return m;
+}
+
+} // namespace sift

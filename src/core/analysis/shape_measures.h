@@ -1,0 +1,117 @@
+#pragma once
+
+#include "analysis/contour_tracer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sift {
+
+/// Size and shape of one particle, true to size rather than counted in pixel centres: every length is
+/// in pixels of the picture and estimates the outline of the object whose pixels are those whose
+/// centres it covers.
+struct ShapeMeasures {
+    /// Equivalent circle diameter sqrt(4 A / pi) of the pixel area A.
+    double ecd = 0;
+    /// Largest and smallest caliper (Feret) diameter.
+    double feretMax = 0;
+    double feretMin = 0;
+    /// Perimeter of the outer outline.
+    double perimeter = 0;
+    /// 4 pi A / P^2, at most 1.
+    double circularity = 0;
+    /// feretMin / feretMax (0 when feretMax is 0).
+    double aspect = 0;
+
+    bool operator==(const ShapeMeasures&) const = default;
+};
+
+/// Whether an analysis run also computes the shape measures of every particle it numbers.
+enum class Measures { Standard, Extended };
+
+/// Digitisation bias of the caliper diameters. The hull of the pixel centres lies inside the object:
+/// in a direction u it reads short by the gap between the object's extreme point and the nearest centre
+/// inside it, about 0.3 px at a blunt end, over 1 px at a sharp corner (the pixel-square hull reads long
+/// by 1 - gap, so neither fits every shape). The largest diameter adds to the centre hull's diameter an
+/// estimate of the gap at both its ends: the probability that the object's cap of depth t beyond the
+/// last centre holds no centre is taken as exp(-kFeretCapDensity * a(t)), a(t) the area of the hull's
+/// own cap of depth t (the end's shape, sharp or blunt, seen from inside), so the expected gap is the
+/// integral of exp(-kFeretCapDensity * a(t)) over t in [0, kFeretCapDepth]. The smallest diameter,
+/// taken across flat sides where the gap is near half a pixel, is that of the centre hull widened by a
+/// square of side kFeretMinPixelSide (adding kFeretMinPixelSide * (|cos| + |sin|) in every direction).
+/// The constants were fitted on rendered ellipses and polygons of 3 to 80 px at random angles.
+inline constexpr double kFeretCapDensity = 2.0;
+inline constexpr double kFeretCapDepth = 1.0;
+/// The integral is taken by the midpoint rule in kFeretCapSteps steps, and stops once
+/// kFeretCapDensity * a(t) passes kFeretCapCutoff (the rest adds under 0.001 px).
+inline constexpr int kFeretCapSteps = 4;
+inline constexpr double kFeretCapCutoff = 7.0;
+inline constexpr double kFeretMinPixelSide = 0.4;
+
+/// Perimeter estimator of an 8-connected contour of pixel centres: a * (axial steps) + b * (diagonal
+/// steps) - c * (corners, places where the step code changes) is the corner-count estimator, unbiased
+/// for straight edges at any angle (the plain 1 / sqrt(2) count reads up to 8 % long); the centre
+/// contour runs inside the outline, so a closed one reads 2 pi d short, d its mean inset, which
+/// kPerimeterInset adds back.
+inline constexpr double kPerimeterAxial = 0.980;
+inline constexpr double kPerimeterDiagonal = 1.406;
+inline constexpr double kPerimeterCorner = 0.091;
+inline constexpr double kPerimeterInset = 0.5;
+
+/// Step counts of a contour P_0 .. P_(N - 1): steps between successive points with |dx| + |dy| == 1
+/// (axial) and == 2 (diagonal), and corners: places i where the step into P_i and the step out of it
+/// differ, the contour taken as closed (the step out of P_(N - 1) is the first step). Repeated points
+/// (steps of length 0) are skipped.
+struct ChainCounts {
+    int64_t axial = 0;
+    int64_t diagonal = 0;
+    int64_t corners = 0;
+
+    bool operator==(const ChainCounts&) const = default;
+};
+ChainCounts chainCounts(const std::vector<Point>& contour);
+
+/// The pixels enclosed by an outer contour P_0 .. P_(N - 1) (the last point repeating P_0), the contour
+/// and every hole included, each counted once: by Pick's theorem, A + B / 2 + 1 with A the area of the
+/// path through the centres and B its steps. (The engine's fill count leaves out a hole cell that lies
+/// right of a contour point, where no run starts.)
+int64_t enclosedPixelCount(const std::vector<Point>& contour);
+
+/// Convex hull of a set of points, as its vertices in counter-clockwise order on the screen (y down)
+/// starting at the lowest-then-leftmost point, without collinear points. One vertex for a single
+/// point, two for points on one line.
+void convexHull(const std::vector<Point>& points, std::vector<Point>& hull);
+
+/// Largest and smallest caliper diameter of a convex polygon widened by a square of side pixelSide
+/// centred on every point, by rotating calipers: the largest is the largest distance between two
+/// vertices of the widened polygon (maxFrom, maxTo), the smallest the least distance between an edge
+/// and the vertex farthest from it.
+struct CaliperDiameters {
+    double max = 0;
+    double min = 0;
+    double maxFromX = 0, maxFromY = 0, maxToX = 0, maxToY = 0;
+};
+CaliperDiameters caliperDiameters(const std::vector<Point>& hull, double pixelSide);
+
+/// The expected gap beyond a convex polygon (vertices counter-clockwise as convexHull gives them) past
+/// its extreme point in the direction (ux, uy) (a unit vector), as described at kFeretCapDensity.
+double capGap(const std::vector<Point>& hull, double ux, double uy);
+
+/// Computes the shape measures of particles one after another, keeping its work buffers.
+class ShapeMeasurer {
+public:
+    /// The measures of the particle with outer contour P_0 .. P_(N - 1) (N >= 1; the last point repeats
+    /// P_0 when N > 1): the ECD from enclosedPixelCount; the largest Feret diameter that of the centre
+    /// hull (convexHull) plus capGap at both ends of its diameter, the smallest that of the hull widened
+    /// by a square of side kFeretMinPixelSide (caliperDiameters), but for a hull of one or two points:
+    /// then both are those of the pixel squares' hull (caliperDiameters with side 1); the perimeter from
+    /// chainCounts, that of the equivalent circle for a lone pixel. One pass over the contour.
+    ShapeMeasures measure(const std::vector<Point>& contour);
+
+private:
+    std::vector<int32_t> m_left;
+    std::vector<int32_t> m_right;
+    std::vector<Point> m_hull;
+};
+
+} // namespace sift

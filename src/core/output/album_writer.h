@@ -1,0 +1,42 @@
+#pragma once
+
+// Writing an album: the numbered picture files and the HTML page that lists them.
+
+#include "analysis/album.h"
+#include "analysis/file_batch.h"
+
+#include <string>
+#include <vector>
+
+namespace sift {
+
+/// Pictures per table row: trunc(desktopWidth / (S + 25)), at least 1.
+int albumPicturesPerRow(int desktopWidth, int size);
+
+/// The HTML page listing img1 … imgN in rows of k cells, Windows-1251 with CR LF line ends.
+std::string albumPage(int pictures, int perRow, AlbumFormat format);
+
+/// Where a run writes: the images folder and, with a page, the page's file.
+struct AlbumPlaces {
+    std::string imagesFolder;
+    std::string htmlFile;
+};
+AlbumPlaces albumPlaces(const AlbumParams& params, const std::string& currentFolder);
+
+struct AlbumRunResult {
+    BatchOutcome outcome = BatchOutcome::Done;
+    int pictures = 0; ///< n: album pictures numbered (saved or with a JPEG failure)
+    std::vector<std::string> messages; ///< message boxes shown during the run, in order
+    std::string error; ///< Failed: the message of the error that ended the run
+    std::string htmlFile; ///< the page written, empty when none was
+};
+
+/// The whole album over files, in order, on up to `workers` threads (the files written are the same
+/// whatever the number). Pictures of an unsupported depth are skipped. The images folder is created
+/// (one level) when missing; when that fails, the run ends with kAlbumFolderMessage and no page. A
+/// stop ends the run after the current file's work: pictures saved stay, no page. A file that cannot
+/// be read or a page that cannot be written ends the run as Failed.
+AlbumRunResult runAlbum(const std::vector<std::string>& files, const AlbumParams& params,
+    const std::string& currentFolder, int workers, const StopToken& token, Progress& progress);
+
+} // namespace sift

@@ -1,0 +1,320 @@
+#include "size_distribution_window.h"
+
+#include "chart_window.h"
+#include "main_window.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLegend>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSvgGenerator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <cmath>
+#include <numbers>
+
+namespace histogram {
+
+namespace {
+
+constexpr int kClasses = 20;
+
+} // namespace
+
+SizeDistributionWindow::SizeDistributionWindow(
+    const QString& title, std::vector<double> sizes, const QString& unit, char decimalSeparator, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_sizes(std::move(sizes))
+    , m_unit(unit)
+    , m_separator(decimalSeparator)
+{
+    setObjectName("PsdForm");
+    setWindowTitle("Гранулометрический состав — " + title);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_chart = new QChart;
+    m_view = new QChartView(m_chart);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setMinimumSize(520, 380);
+
+    m_table = new QTableWidget(0, 2);
+    m_table->setObjectName("PsdTable");
+    m_table->setHorizontalHeaderLabels({ "Величина", "Значение" });
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setMinimumWidth(340);
+
+    m_weight = new QComboBox;
+    m_weight->setObjectName("PsdWeight");
+    m_weight->addItems({ "Q0 — по числу частиц", "Q3 — по объёму (x³)" });
+    m_copy = new QPushButton("Копировать");
+    m_copy->setObjectName("PsdCopy");
+    m_save = new QPushButton("Сохранить...");
+    m_save->setObjectName("PsdSave");
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(m_weight);
+    side->addWidget(m_table, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_copy);
+    buttons->addWidget(m_save);
+    side->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_view, 1);
+    layout->addLayout(side);
+
+    connect(m_weight, &QComboBox::currentIndexChanged, this, [this](int index) { setVolumeWeighted(index == 1); });
+    connect(m_copy, &QPushButton::clicked, this, &SizeDistributionWindow::copyToClipboard);
+    connect(m_save, &QPushButton::clicked, this, &SizeDistributionWindow::saveClick);
+    refresh();
+}
+
+void SizeDistributionWindow::setVolumeWeighted(bool volume)
+{
+    if (m_weight->currentIndex() != (volume ? 1 : 0)) {
+        m_weight->setCurrentIndex(volume ? 1 : 0); // comes back here through the signal
+        return;
+    }
+    refresh();
+}
+
+QString SizeDistributionWindow::format(double v) const
+{
+    QString text = QString::number(v, 'g', 6);
+    if (m_separator != '.')
+        text.replace('.', QChar(m_separator));
+    return text;
+}
+
+void SizeDistributionWindow::refresh()
+{
+    const bool volume = m_weight->currentIndex() == 1;
+    std::vector<double> weights;
+    if (volume)
+        for (const double x : m_sizes)
+            weights.push_back(x > 0 ? x * x * x : 0);
+    m_distribution.reset();
+    m_error.clear();
+    try {
+        m_distribution = sift::sizeDistribution(m_sizes, weights, sift::SizeClassing { kClasses, true });
+        if (!m_distribution->rrsb)
+            m_error = "Распределение не удаётся подобрать: нужны хотя бы два разных размера больше нуля.";
+    } catch (const sift::SizeDistributionError& e) {
+        m_error = QString::fromUtf8(e.what());
+    }
+
+    // Table.
+    QList<std::pair<QString, QString>> rows;
+    if (m_distribution) {
+        const sift::SizeDistribution& d = *m_distribution;
+        const QString u = " (" + m_unit + ")";
+        rows = { { "Распределение", volume ? "Q3" : "Q0" }, { "n", QString::number(d.n) }, { "x10" + u, format(d.x10) },
+            { "x16" + u, format(d.x16) }, { "x50" + u, format(d.x50) }, { "x84" + u, format(d.x84) },
+            { "x90" + u, format(d.x90) }, { "Ширина (x90 − x10) / x50", format(d.span) },
+            { "Среднее x̄1,0" + u, format(d.mean) }, { "Заутеровский x̄3,2" + u, format(d.sauter) } };
+        if (d.rrsb)
+            rows << std::pair { "RRSB x′" + u, format(d.rrsb->xPrime) } << std::pair { "RRSB n", format(d.rrsb->n) }
+                 << std::pair { "RRSB R²", format(d.rrsb->r2) };
+        if (d.lognormal)
+            rows << std::pair { "Логнормальное: медиана" + u, format(d.lognormal->median) }
+                 << std::pair { "Логнормальное: σ ln", format(d.lognormal->sigmaLn) }
+                 << std::pair { "Логнормальное: R²", format(d.lognormal->r2) };
+    }
+    if (!m_error.isEmpty())
+        rows << std::pair { "Ошибка", m_error };
+    m_table->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        m_table->setItem(r, 0, new QTableWidgetItem(rows[r].first));
+        m_table->setItem(r, 1, new QTableWidgetItem(rows[r].second));
+    }
+    m_table->resizeColumnsToContents();
+
+    // Chart.
+    // A fresh chart each time: axes taken off a chart stay drawn until its next layout.
+    QChart* old = m_chart;
+    m_chart = new QChart;
+    m_chart->legend()->setAlignment(Qt::AlignBottom);
+    m_chart->setTitle("Гранулометрический состав");
+    m_view->setChart(m_chart);
+    delete old;
+    if (!m_distribution || m_distribution->classes.empty() || m_distribution->classes.front().lower <= 0)
+        return;
+    const sift::SizeDistribution& d = *m_distribution;
+    const double lo = d.classes.front().lower, hi = d.classes.back().upper;
+
+    auto* sizeAxis = new QLogValueAxis;
+    sizeAxis->setBase(10);
+    sizeAxis->setLabelFormat("%g");
+    sizeAxis->setTitleText("Размер, " + m_unit);
+    sizeAxis->setRange(lo, hi > lo ? hi : lo * 1.1);
+    sizeAxis->setMinorTickCount(8);
+    auto* shareAxis = new QValueAxis;
+    shareAxis->setRange(0, 100);
+    shareAxis->setTitleText(volume ? "Q3, %" : "Q0, %");
+    shareAxis->setLabelFormat("%g");
+    auto* densityAxis = new QValueAxis;
+    densityAxis->setTitleText("q, 1/" + m_unit);
+    densityAxis->setLabelFormat("%.3g");
+    m_chart->addAxis(sizeAxis, Qt::AlignBottom);
+    m_chart->addAxis(shareAxis, Qt::AlignLeft);
+    m_chart->addAxis(densityAxis, Qt::AlignRight);
+
+    auto addSeries = [&](QLineSeries* s, QAbstractAxis* y) {
+        m_chart->addSeries(s);
+        s->attachAxis(sizeAxis);
+        s->attachAxis(y);
+    };
+    auto* cumulative = new QLineSeries;
+    cumulative->setName(volume ? "Q3" : "Q0");
+    cumulative->setPointsVisible(true);
+    cumulative->append(lo, 0);
+    for (const sift::SizeClass& c : d.classes)
+        cumulative->append(c.upper, 100 * c.Q);
+    auto* density = new QLineSeries;
+    density->setName("q");
+    double densityMax = 0;
+    for (const sift::SizeClass& c : d.classes) {
+        density->append(c.lower, c.q);
+        density->append(c.upper, c.q);
+        densityMax = std::max(densityMax, c.q);
+    }
+    densityAxis->setRange(0, densityMax > 0 ? densityMax * 1.1 : 1);
+    QPen densityPen(Qt::gray);
+    densityPen.setStyle(Qt::DashLine);
+    density->setPen(densityPen);
+    addSeries(density, densityAxis);
+    addSeries(cumulative, shareAxis);
+    if (d.rrsb && d.lognormal) {
+        auto* rrsb = new QLineSeries;
+        rrsb->setName(QString("RRSB x′ = %1, n = %2").arg(format(d.rrsb->xPrime), format(d.rrsb->n)));
+        auto* lognormal = new QLineSeries;
+        lognormal->setName(QString("логнормальное, медиана %1, σ = %2")
+                               .arg(format(d.lognormal->median), format(d.lognormal->sigmaLn)));
+        for (int i = 0; i <= 100; ++i) {
+            const double x = lo * std::pow(hi / lo, i / 100.0);
+            rrsb->append(x, 100 * (1 - std::exp(-std::pow(x / d.rrsb->xPrime, d.rrsb->n))));
+            lognormal->append(x,
+                100 * 0.5
+                    * std::erfc(
+                        -(std::log(x) - std::log(d.lognormal->median)) / (d.lognormal->sigmaLn * std::numbers::sqrt2)));
+        }
+        addSeries(rrsb, shareAxis);
+        addSeries(lognormal, shareAxis);
+    }
+}
+
+QString SizeDistributionWindow::tableCsv() const
+{
+    QString csv;
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        csv += m_table->item(r, 0)->text() + ";" + m_table->item(r, 1)->text() + "\n";
+    if (m_distribution) {
+        csv += "\nlower;upper;q;Q\n";
+        for (const sift::SizeClass& c : m_distribution->classes)
+            csv += format(c.lower) + ";" + format(c.upper) + ";" + format(c.q) + ";" + format(c.Q) + "\n";
+    }
+    return csv;
+}
+
+bool SizeDistributionWindow::save(const QString& path, const QString& format)
+{
+    if (format == "csv") {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        const QByteArray bytes = tableCsv().toUtf8();
+        return file.write(bytes) == bytes.size() && file.flush();
+    }
+    if (format == "png")
+        return m_view->grab().save(path, "PNG");
+    if (format == "svg") {
+        QSvgGenerator generator;
+        generator.setFileName(path);
+        generator.setSize(m_view->size());
+        generator.setViewBox(QRect(QPoint(0, 0), m_view->size()));
+        generator.setTitle(windowTitle());
+        QPainter painter;
+        if (!painter.begin(&generator))
+            return false;
+        m_view->render(&painter);
+        return painter.end() && QFileInfo(path).size() > 0;
+    }
+    return false;
+}
+
+void SizeDistributionWindow::copyToClipboard()
+{
+    auto* data = new QMimeData;
+    data->setImageData(m_view->grab().toImage());
+    QString text = tableCsv();
+    text.replace(';', '\t');
+    data->setText(text);
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void SizeDistributionWindow::saveClick()
+{
+    QString selected;
+    const QString path = QFileDialog::getSaveFileName(
+        this, "Сохранить", QString(), "PNG (*.png);;SVG (*.svg);;CSV (*.csv)", &selected);
+    if (path.isEmpty())
+        return;
+    QString format = QFileInfo(path).suffix().toLower();
+    if (format != "png" && format != "svg" && format != "csv")
+        format = selected.left(3).toLower();
+    save(path, format);
+}
+
+void showSizeDistribution(ChartWindow* chart)
+{
+    auto* main = chart->mdiArea() ? qobject_cast<MainWindow*>(chart->mdiArea()->window()) : nullptr;
+    const bool pixels = !main || main->pixelUnits();
+    const double factor = chart->unitFactor();
+    const bool area = chart->number() >= 4; // area charts: equivalent circle diameters
+    std::vector<double> sizes;
+    sizes.reserve(chart->chartData().size());
+    for (const double v : chart->chartData())
+        sizes.push_back(area ? std::sqrt(4 * std::max(0.0, v) * factor / std::numbers::pi) : v * factor);
+    QString title = chart->chartTitle();
+    if (area)
+        title += " (ECD)";
+    auto* form = new SizeDistributionWindow(
+        title, std::move(sizes), pixels ? "пикс." : "мм", main ? main->decimalSeparator() : '.', chart);
+    form->show();
+}
+
+QIcon sizeDistributionIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::darkBlue, 1.5));
+    QPainterPath curve(QPointF(1, 14));
+    curve.cubicTo(QPointF(9, 14), QPointF(7, 2), QPointF(15, 2));
+    painter.drawPath(curve);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(QPointF(0.5, 0), QPointF(0.5, 15.5));
+    painter.drawLine(QPointF(0.5, 15.5), QPointF(16, 15.5));
+    return QIcon(pixmap);
+}
+
+} // namespace histogram

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "stats/size_distribution.h"
+
+#include <QIcon>
+#include <QWidget>
+
+#include <optional>
+
+#include <vector>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+
+namespace histogram {
+
+class ChartWindow;
+
+/// "Гранулометрический состав": the size distribution of one chart's data. The cumulative curve Q0 or Q3
+/// on a logarithmic size axis with the RRSB and log-normal fits drawn over it and the density q on a
+/// second axis; beside it a table of the characteristic values and fit parameters. Copy puts the chart
+/// and the table on the clipboard; Save writes the chart (PNG, SVG) or the table (CSV). An area chart is
+/// taken as equivalent circle diameters sqrt(4 A / pi).
+class SizeDistributionWindow : public QWidget {
+    Q_OBJECT
+public:
+    /// sizes in the unit named by unit (already converted); decimalSeparator for the table.
+    SizeDistributionWindow(const QString& title, std::vector<double> sizes, const QString& unit, char decimalSeparator,
+        QWidget* parent = nullptr);
+
+    /// Recomputes and redraws with number (Q0) or volume (Q3, each size weighing its cube) weights.
+    void setVolumeWeighted(bool volume);
+    /// The distribution shown; empty when it could not be computed (then the table says why).
+    const std::optional<sift::SizeDistribution>& distribution() const { return m_distribution; }
+
+    /// The table as CSV (name;value lines, then the class table).
+    QString tableCsv() const;
+    /// Writes the chart as "png" or "svg", or the table as "csv". False when it cannot.
+    bool save(const QString& path, const QString& format);
+    void copyToClipboard();
+
+    QChartView* chartView() const { return m_view; }
+    QTableWidget* table() const { return m_table; }
+    QComboBox* weightBox() const { return m_weight; }
+
+private:
+    void refresh();
+    void saveClick();
+    QString format(double v) const;
+
+    std::vector<double> m_sizes;
+    QString m_unit;
+    char m_separator;
+    std::optional<sift::SizeDistribution> m_distribution;
+    QString m_error;
+    QChart* m_chart;
+    QChartView* m_view;
+    QTableWidget* m_table;
+    QComboBox* m_weight;
+    QPushButton* m_copy;
+    QPushButton* m_save;
+};
+
+/// The tool bar icon of the window: a cumulative curve.
+QIcon sizeDistributionIcon();
+
+/// Opens the size-distribution window of a chart window's data, in the chart's units.
+void showSizeDistribution(ChartWindow* chart);
+
+} // namespace histogram

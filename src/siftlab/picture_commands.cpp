@@ -1,0 +1,91 @@
+#include "picture_commands.h"
+
+#include "main_window.h"
+#include "picture_window.h"
+#include "widgets/busy_cursor.h"
+#include "widgets/messages.h"
+#include "workspace.h"
+
+#include "imaging/colour_commands.h"
+
+#include <exception>
+#include <optional>
+
+namespace siftlab {
+
+namespace PictureCommands {
+
+namespace {
+
+// Runs a command on the source picture; a failed conversion to 24 bits is reported. Returns the
+// outcome, or nothing when the command threw.
+template <class F> std::optional<sift::AdjustResult> onSource(Workspace& ws, F command)
+{
+    PictureWindow* source = ws.sourceWindow;
+    try {
+        return command(source->picture());
+    } catch (const std::exception& e) {
+        widgets::Messages::error(widgets::kAppCaption, QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+// What autocontrast and equalization share: the depth message, the repaint, the refresh after a
+// conversion.
+template <class F> void stretch(Workspace& ws, F command)
+{
+    if (ws.sourceWindow->pictureEmpty())
+        return;
+    widgets::BusyCursor busy;
+    const auto result = onSource(ws, command);
+    if (!result)
+        return;
+    if (result->outcome == sift::AdjustOutcome::NotColour) {
+        widgets::Messages::info(
+            QString::fromUtf8(sift::kAutocontrastCaption), QString::fromUtf8(sift::kNotColourMessage));
+        return;
+    }
+    ws.sourceWindow->pictureChanged();
+    if (result->converted) {
+        ws.refreshImageHints();
+        ws.mainForm().showMemoryStatus();
+    }
+}
+
+} // namespace
+
+void invert(Workspace& ws)
+{
+    if (ws.sourceWindow->pictureEmpty())
+        return;
+    widgets::BusyCursor busy;
+    const auto result = onSource(ws, [](sift::Picture& p) { return sift::invertPicture(p); });
+    if (!result || result->outcome != sift::AdjustOutcome::Done)
+        return;
+    ws.sourceWindow->pictureChanged();
+    ws.applyStoredOptions(sift::BackgroundOverride::Opposite);
+    ws.refreshImageHints();
+    ws.mainForm().showMemoryStatus();
+}
+
+void autocontrast(Workspace& ws)
+{
+    stretch(ws, [](sift::Picture& p) { return sift::autocontrast(p); });
+}
+
+void equalize(Workspace& ws)
+{
+    stretch(ws, [](sift::Picture& p) { return sift::equalize(p); });
+}
+
+void levelBackground(Workspace& ws)
+{
+    widgets::BusyCursor busy;
+    const auto result = onSource(ws, [](sift::Picture& p) { return sift::levelBackground(p); });
+    if (result && result->outcome == sift::AdjustOutcome::Done)
+        ws.sourceWindow->pictureChanged();
+}
+
+} // namespace PictureCommands
+
+} // namespace siftlab

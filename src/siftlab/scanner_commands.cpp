@@ -1,0 +1,409 @@
+// The scanner commands: probe at start-up, choice of the scanner, scan options, and the scan
+// itself with its calibration and the optional saving into a file.
+
+#include "scanner_commands.h"
+
+#include "device_options_dialog.h"
+#include "main_window.h"
+#include "picture_dialog.h"
+#include "picture_window.h"
+#include "scan_options_window.h"
+#include "scanner_choice_dialog.h"
+#include "widgets/busy_cursor.h"
+#include "widgets/form_storage.h"
+#include "widgets/messages.h"
+#include "workspace.h"
+
+#ifdef SIFTLAB_HAVE_SANE
+#include "acquisition/scanned_image.h"
+#include "acquisition/scanner_manager.h"
+#include "acquisition/scanner_source.h"
+#endif
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace siftlab {
+
+namespace {
+
+const QString kScanCaption = QStringLiteral("Сканирование");
+const char kScannerSection[] = "scanner";
+const char kDeviceKey[] = "Device";
+
+#ifdef SIFTLAB_HAVE_SANE
+
+/// Reports a transfer running on a worker thread to the status bar through queued calls, one
+/// per whole per cent.
+class QueuedProgress final : public sift::Progress {
+public:
+    QueuedProgress(QObject& context, MainWindow& main)
+        : m_context(context)
+        , m_main(main)
+    {
+    }
+    void begin(long max) override
+    {
+        m_max = max;
+        m_percent = -1;
+        MainWindow* main = &m_main;
+        QMetaObject::invokeMethod(
+            &m_context, [main, max] { main->beginProgress(max, true); }, Qt::QueuedConnection);
+    }
+    bool step(long position) override
+    {
+        const int percent = m_max > 0 ? int(std::min(100L, position * 100 / m_max)) : 0;
+        if (percent != m_percent) {
+            m_percent = percent;
+            MainWindow* main = &m_main;
+            QMetaObject::invokeMethod(
+                &m_context, [main, position] { main->showProgress(position); }, Qt::QueuedConnection);
+        }
+        return true; // stopping goes through the ScanStop, which also cancels the device
+    }
+    void end() override { }
+
+private:
+    QObject& m_context;
+    MainWindow& m_main;
+    long m_max = 0;
+    int m_percent = -1;
+};
+
+sift::scan::ApplicationIdentity identity()
+{
+    sift::scan::ApplicationIdentity id;
+    id.versionMajor = 1;
+    id.versionMinor = 2;
+    id.language = 2;
+    id.country = 7;
+    id.versionText = "1.2.6";
+    id.manufacturer = "siftlab";
+    id.productFamily = "Siftlab";
+    id.productName = "Siftlab";
+    return id;
+}
+
+/// The message for a failed write into the scan's file; empty for results without one.
+QString writeMessage(int result)
+{
+    switch (result) {
+    case sift::scan::kWriteCancelled:
+        return QStringLiteral("Сохранение в файл отменено пользователем.");
+    case sift::scan::kWriteBadName:
+        return QStringLiteral("Ошибка при сохранении файла: имя задано неверно или доступ к файлу запрещён.");
+    case sift::scan::kWriteBadFormat:
+        return QStringLiteral("Ошибка при сохранении файла: изображение не может быть сохранено в этом формате.");
+    case sift::scan::kWriteDiskFull:
+        return QStringLiteral("Файл не записан. Нет места на диске.");
+    default:
+        return {};
+    }
+}
+
+sift::PixelFormat formatOfBitCount(int bits)
+{
+    switch (bits) {
+    case 1:
+        return sift::PixelFormat::Bit1;
+    case 4:
+        return sift::PixelFormat::Bit4;
+    case 8:
+        return sift::PixelFormat::Bit8;
+    case 24:
+        return sift::PixelFormat::Bit24;
+    default:
+        return sift::PixelFormat::Device;
+    }
+}
+
+#endif
+
+} // namespace
+
+ScannerCommands::ScannerCommands(MainWindow& main)
+    : m_main(main)
+    , m_ws(main.workspace())
+{
+}
+
+ScannerCommands::~ScannerCommands()
+{
+    if (m_probe) {
+        m_probe->wait();
+        delete m_probe;
+    }
+}
+
+void ScannerCommands::probe()
+{
+#ifdef SIFTLAB_HAVE_SANE
+    if (m_probe || m_manager)
+        return;
+    m_probe = QThread::create([this] {
+        auto manager = std::make_unique<sift::scan::ScannerManager>(identity());
+        m_probedAvailable = manager->answered() && !manager->devices().empty();
+        m_probed = std::move(manager);
+    });
+    connect(m_probe, &QThread::finished, this, &ScannerCommands::probeDone);
+    m_probe->start();
+#else
+    QTimer::singleShot(0, this, [this] { Q_EMIT probeFinished(false); });
+#endif
+}
+
+void ScannerCommands::probeDone()
+{
+    if (!m_probe)
+        return;
+    m_probe->wait();
+    delete m_probe;
+    m_probe = nullptr;
+    const bool available = m_probedAvailable;
+    if (available) {
+        m_manager = std::move(m_probed);
+        m_ws.TwainAvailable = true;
+        for (const char* name : { "NScan", "NSelect", "N7" })
+            m_main.action(QString::fromLatin1(name))->setEnabled(true);
+    }
+    m_probed.reset();
+    Q_EMIT probeFinished(available);
+}
+
+QString ScannerCommands::rememberedDevice()
+{
+    return QString::fromStdString(
+        widgets::FormStorage::settingsStore().readValue(kScannerSection, kDeviceKey).value_or(std::string()));
+}
+
+void ScannerCommands::rememberDevice(const QString& name)
+{
+    const std::string error = widgets::FormStorage::settingsStore().writeSection(
+        kScannerSection, nullptr, { { kDeviceKey, name.toStdString() } });
+    if (!error.empty())
+        widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(error));
+}
+
+void ScannerCommands::selectSource()
+{
+#ifdef SIFTLAB_HAVE_SANE
+    if (!m_manager || !m_manager->answered() || m_scanning)
+        return;
+    QStringList names;
+    QStringList shown;
+    for (const sift::scan::ScannerDevice& device : m_manager->devices()) {
+        names << QString::fromStdString(device.name);
+        shown << QString::fromStdString(device.displayName());
+    }
+    ScannerChoiceDialog dialog(names, shown, rememberedDevice(), &m_main);
+    if (dialog.exec() == QDialog::Accepted && !dialog.chosenDevice().isEmpty())
+        rememberDevice(dialog.chosenDevice());
+#endif
+}
+
+void ScannerCommands::showOptions()
+{
+    // Destroyed at the end of the block, which writes section "scan options" unless cancelled.
+    ScanOptionsWindow dialog([this] { selectSource(); }, &m_main);
+    dialog.exec();
+}
+
+bool ScannerCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_scanning)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_stop) {
+            m_ws.CancelRequested = 1;
+            m_stop->requestStop();
+        }
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true; // the document must not change while the scanner fills it
+    case QEvent::Close:
+        if (watched == &m_main) {
+            event->ignore();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ScannerCommands::scan()
+{
+#ifdef SIFTLAB_HAVE_SANE
+    using sift::scan::AcquireResult;
+    using sift::scan::ScanMode;
+    // 1. No device manager: nothing happens.
+    if (!m_manager || !m_manager->answered() || m_scanning)
+        return;
+
+    // 2. The options dialog, not shown, with the stored options; destroyed at the end.
+    ScanOptionsWindow options(nullptr, &m_main);
+    options.loadStoredOptions();
+    sift::scan::ScannerSource source(*m_manager);
+
+    // 3.-5. Open the default scanner, carry the options into it, close it again.
+    bool opened = false;
+    {
+        widgets::BusyCursor busy;
+        opened = source.openDefault(rememberedDevice().toStdString());
+        if (opened) {
+            if (source.canHideOptionsWindow()) {
+                source.setShowOptionsWindow(options.showScannerDialog());
+                source.setShowProgress(options.showProgress());
+            }
+            static const ScanMode kModes[] = { ScanMode::Lineart, ScanMode::Palette, ScanMode::Color };
+            if (options.modeEntry() >= 0 && options.modeEntry() < ScanOptionsWindow::kModeFromScanner)
+                source.setMode(kModes[options.modeEntry()]);
+            if (const double dpi = ScanOptionsWindow::resolutionOfEntry(options.dpiEntry()); dpi > 0)
+                source.setResolution(dpi);
+        }
+        source.close();
+    }
+    if (!opened)
+        return;
+    const QString scannerName = QString::fromStdString(source.sourceName());
+
+    // 6. The scanner's options window (ours) on this thread, the transfer on a worker.
+    AcquireResult result;
+    sift::scan::ScanStop stop;
+    bool transfer = true;
+    if (source.showOptionsWindow()) {
+        if (!source.prepare()) {
+            result.message = "Не удалось открыть сканер " + source.sourceName() + ".";
+            transfer = false;
+        } else {
+            DeviceOptionsDialog dialog(source, &m_main);
+            if (dialog.exec() != QDialog::Accepted) {
+                source.close();
+                result.status = AcquireResult::Status::Cancelled;
+                transfer = false;
+            }
+        }
+    }
+    if (transfer) {
+        QueuedProgress progress(*this, m_main);
+        m_stop = &stop;
+        m_scanning = true;
+        m_ws.CancelRequested = 0;
+        qApp->installEventFilter(this);
+        const bool prepared = source.isOpen();
+        QThread* worker = QThread::create(
+            [&] { result = prepared ? source.transfer(progress, stop) : source.acquire(progress, stop); });
+        QEventLoop loop;
+        connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+        worker->start();
+        loop.exec();
+        worker->wait();
+        delete worker;
+        qApp->removeEventFilter(this);
+        m_stop = nullptr;
+        m_scanning = false;
+        m_ws.CancelRequested = 1;
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // the last progress reports
+        m_main.endProgress();
+    }
+    m_main.progressBar()->setRange(0, 10);
+    m_main.progressBar()->setValue(0);
+
+    // 7. Nothing scanned.
+    if (result.status != AcquireResult::Status::Done) {
+        if (result.status == AcquireResult::Status::Failed && !result.message.empty())
+            widgets::Messages::info(kScanCaption, QString::fromStdString(result.message));
+        m_main.showMemoryStatus();
+        m_main.raise();
+        m_main.activateWindow();
+        return;
+    }
+
+    // 8.-9. The picture becomes ScannedBitmap; its header gives the resolution.
+    sift::scan::ScannedImage& native = result.image;
+    bool noResources = false;
+    {
+        widgets::BusyCursor busy;
+        m_ws.ScannedBitmap.reset();
+        m_ws.Dpi = int16_t(std::clamp(native.dpi(), 0, 32767));
+        try {
+            m_ws.ScannedBitmap = native.toPicture();
+        } catch (const std::exception&) {
+            noResources = true;
+        }
+    }
+    if (noResources) {
+        widgets::Messages::info(kScanCaption, QStringLiteral("Нет ресурсов для загрузки изображения!"));
+        native.release(); // 12.
+        return;
+    }
+    const sift::PixelFormat format = formatOfBitCount(native.bitCount());
+
+    // 10. Calibration.
+    const int dpi = m_ws.Dpi;
+    if (dpi == 300 || dpi == 600 || dpi == 1200 || dpi == 2400)
+        m_ws.sourceWindow->chooseResolution(dpi);
+    else
+        widgets::Messages::info(kScanCaption, QStringLiteral("Не стандартное разрешение."));
+
+    // 11. The scan becomes the source picture, kept in memory unless it goes into a file.
+    m_ws.sourceWindow->setPicture(*m_ws.ScannedBitmap);
+    m_ws.sourceWindow->setZoom(100);
+    m_ws.ScanInMemory = true;
+    QString fileName = scannerName;
+    if (options.scanToFile()) {
+        int written = sift::scan::kWriteCancelled;
+        QString target = options.fileName();
+        if (target.isEmpty()) {
+            PictureDialog save(PictureDialog::Mode::Save, QStringLiteral("SaveDialog2"),
+                QStringLiteral("Точечный рисунок (*.bmp)|*.bmp"), QStringLiteral("bmp"), 1, &m_main);
+            if (save.execute())
+                target = save.fileName();
+        }
+        if (!target.isEmpty()) {
+            widgets::BusyCursor busy;
+            written = sift::scan::writeScannedImage(native, QFile::encodeName(target).toStdString());
+            fileName = QFileInfo(target).absoluteFilePath();
+        }
+        if (written >= 0) {
+            m_ws.ScannedBitmap.reset();
+            m_ws.ScanInMemory = false;
+        } else {
+            fileName = scannerName;
+            if (const QString message = writeMessage(written); !message.isEmpty())
+                widgets::Messages::info(kScanCaption, message);
+        }
+    }
+    m_ws.setSourceImageInfo(native.width(), native.height(), format, fileName);
+    m_ws.detectBackground();
+    m_ws.refreshImageHints();
+    m_ws.clearResults();
+    m_ws.clearImageWindows(false, true, true);
+
+    // 12.-13. The native picture goes; the memory indicator; the main window to the front.
+    native.release();
+    m_main.showMemoryStatus();
+    m_main.raise();
+    m_main.activateWindow();
+#endif
+}
+
+} // namespace siftlab

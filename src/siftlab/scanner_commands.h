@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+namespace sift::scan {
+class ScannerManager;
+class ScanStop;
+} // namespace sift::scan
+
+namespace siftlab {
+
+class MainWindow;
+class Workspace;
+
+/// The three scanner commands of the main window (scan, choose the scanner, scan options) and
+/// the probe of the device manager at start-up.
+///
+/// The probe runs on a worker thread, so a slow device manager (network scanners) does not hold
+/// up the start; when it answers with at least one device the manager is kept for the run,
+/// TwainAvailable is set and NScan, NSelect and N7 are enabled. The transfer of a scan runs on a
+/// worker thread too; meanwhile the program takes no input but Esc, which stops the transfer.
+/// The default scanner is remembered under key "Device" of section "scanner".
+class ScannerCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit ScannerCommands(MainWindow& main);
+    ~ScannerCommands() override;
+
+    /// Start-up: asks the device manager on a worker thread; probeFinished() is emitted after the
+    /// commands were enabled (or left disabled).
+    void probe();
+    bool probing() const { return m_probe != nullptr; }
+    /// Whether a scan is in progress (its transfer running).
+    bool scanning() const { return m_scanning; }
+
+    /// NScanClick: one scan with the stored scan options.
+    void scan();
+    /// NSelectClick and the options dialog's BSelect: the choice of the default scanner.
+    void selectSource();
+    /// N7Click: the scan options dialog, modal; it stores its settings unless cancelled.
+    void showOptions();
+
+    /// The remembered default scanner (the manager's name); empty when none was chosen.
+    static QString rememberedDevice();
+    static void rememberDevice(const QString& name);
+
+Q_SIGNALS:
+    void probeFinished(bool available);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void probeDone();
+
+    MainWindow& m_main;
+    Workspace& m_ws;
+    std::unique_ptr<sift::scan::ScannerManager> m_manager;
+    std::unique_ptr<sift::scan::ScannerManager> m_probed; // written by the probe thread only
+    std::atomic<bool> m_probedAvailable { false };
+    QThread* m_probe = nullptr;
+    sift::scan::ScanStop* m_stop = nullptr; // while a transfer runs
+    bool m_scanning = false;
+};
+
+} // namespace siftlab

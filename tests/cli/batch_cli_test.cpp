@@ -1,0 +1,177 @@
+#include "imaging/picture_io.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace sift;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BatchCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "siftlab-batch-cli-XXXXXX").string();
+        m_dir = ::mkdtemp(pattern.data());
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string picture(const std::string& name, const Picture& p) const
+    {
+        saveBmp(p, (m_dir / name).string());
+        return (m_dir / name).string();
+    }
+
+    static std::string read(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    int cli(const std::string& args)
+    {
+        const fs::path out = m_dir / "stdout.txt";
+        const fs::path err = m_dir / "stderr.txt";
+        const std::string command = std::string(SIFTLAB_CLI) + " " + args + " >" + out.string() + " 2>" + err.string();
+        const int status = std::system(command.c_str());
+        m_stdout = read(out);
+        m_stderr = read(err);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path m_dir;
+    std::string m_stdout;
+    std::string m_stderr;
+};
+
+Picture black(int w, int h)
+{
+    Picture p(w, h, PixelFormat::Bit24);
+    return p;
+}
+
+TEST_F(BatchCli, BranPrintsOneQuotedLinePerPicture)
+{
+    const std::string a = picture("a.bmp", black(100, 100));
+    const std::string narrow = picture("narrow.bmp", black(11, 100));
+    ASSERT_EQ(cli("bran " + a + " " + a), 0) << m_stderr;
+    const std::string line
+        = "\"a.bmp\",\"   0.00 0.990000\",\"   0.00 0.990000\",\"   0.00 0.990000\",\"   0.00 0.990000\"\n";
+    EXPECT_EQ(m_stdout, "file,overall,red,green,blue\n" + line + line);
+    ASSERT_EQ(cli("bran --grid 4x1 " + narrow), 1);
+    EXPECT_EQ(m_stdout, "file,overall,red,green,blue\n");
+}
+
+TEST_F(BatchCli, BranRefusesBadGridsAndLevels)
+{
+    const std::string a = picture("a.bmp", black(100, 100));
+    for (const char* args : { "--grid 9x8", "--grid 0x1", "--grid 2", "--levels 1,2", "--level -3", "--level 99999" }) {
+        EXPECT_EQ(cli(std::string("bran ") + args + " " + a), 2) << args;
+        EXPECT_TRUE(m_stdout.empty()) << args;
+    }
+    EXPECT_NE(m_stderr.find("9999"), std::string::npos);
+    EXPECT_EQ(cli("bran " + a + " " + (m_dir / "missing.bmp").string()), 2);
+    EXPECT_NE(m_stdout.find("a.bmp"), std::string::npos); // the rows before the failure
+}
+
+TEST_F(BatchCli, BranWithJobsPrintsTheSameAsOneJob)
+{
+    std::string files;
+    for (int i = 0; i < 6; ++i) {
+        Picture p(40 + i * 7, 50, PixelFormat::Bit24);
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < 3 * p.width(); ++x)
+                p.row(y)[x] = uint8_t((x * 31 + y * 17 + i * 5) & 255);
+        files += " " + picture("p" + std::to_string(i) + ".bmp", p);
+    }
+    ASSERT_EQ(cli("bran --grid 3x2 --levels 100,120,140 --jobs 1" + files), 0);
+    const std::string one = m_stdout;
+    ASSERT_EQ(cli("bran --grid 3x2 --levels 100,120,140 --jobs 3" + files), 0);
+    EXPECT_EQ(m_stdout, one);
+}
+
+} // namespace
+
+namespace {
+
+Picture squares(int count)
+{
+    Picture p(40 + 20 * count, 40, PixelFormat::Bit24);
+    for (int k = 0; k < count; ++k)
+        for (int y = 10; y < 18; ++y)
+            for (int x = 10 + 20 * k; x < 18 + 20 * k; ++x)
+                p.row(y)[3 * x] = p.row(y)[3 * x + 1] = p.row(y)[3 * x + 2] = uint8_t(120 + 10 * k);
+    return p;
+}
+
+TEST_F(BatchCli, AlbumWritesPicturesAndPage)
+{
+    const std::string a = picture("a.bmp", squares(2));
+    const std::string b = picture("b.bmp", squares(3));
+    fs::create_directory(m_dir / "out");
+    ASSERT_EQ(cli("album --filter 4 --size 60 --format bmp --html " + (m_dir / "out" / "a.html").string() + " " + a
+                  + " " + b),
+        0)
+        << m_stderr;
+    EXPECT_EQ(m_stdout, "pictures,5\npage," + (m_dir / "out" / "a.html").string() + "\n");
+    EXPECT_EQ(loadPicture((m_dir / "out" / "images" / "img5.bmp").string()).width(), 60);
+    EXPECT_EQ(cli("album --dir " + (m_dir / "x" / "y").string() + " " + a), 2);
+    EXPECT_NE(m_stderr.find("Невозможно создать папку для альбома."), std::string::npos);
+    EXPECT_EQ(cli("album --size 20 " + a), 2);
+    EXPECT_EQ(cli("album --dir " + (m_dir / "none").string() + " " + picture("empty.bmp", squares(0))), 1);
+}
+
+} // namespace
+
+namespace {
+
+void setBit(Picture& p, int x, int y)
+{
+    p.row(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
+}
+
+Picture flour(int count)
+{
+    Picture p(24 + 6 * count, 12, PixelFormat::Bit1);
+    for (int k = 0; k < count; ++k)
+        for (int y = 4; y < 6 + k % 2; ++y)
+            for (int x = 4 + 6 * k; x < 6 + 6 * k; ++x)
+                setBit(p, x, y);
+    return p;
+}
+
+TEST_F(BatchCli, BatchFlourNumbersAcrossFilesAndMergeJoinsPerFileResults)
+{
+    const std::string a = picture("a.bmp", flour(3));
+    const std::string b = picture("b.bmp", flour(2));
+    ASSERT_EQ(cli("batch flour --filter 0 --results " + (m_dir / "all.txt").string() + " " + a + " " + b), 0)
+        << m_stderr;
+    const std::string table = m_stdout;
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 6);
+    EXPECT_NE(table.find("\n5,"), std::string::npos);
+    const std::string all = read(m_dir / "all.txt");
+    for (const char* name : { "a", "b" }) {
+        const std::string in = (m_dir / (std::string(name) + ".bmp")).string();
+        const std::string out = (m_dir / (std::string(name) + ".txt")).string();
+        ASSERT_EQ(cli("batch flour --filter 0 --jobs 1 --results " + out + " " + in), 0);
+    }
+    ASSERT_EQ(cli("merge --results " + (m_dir / "merged.txt").string() + " " + (m_dir / "a.txt").string() + " "
+                  + (m_dir / "b.txt").string()),
+        0);
+    EXPECT_EQ(m_stdout, table);
+    EXPECT_EQ(read(m_dir / "merged.txt"), all);
+    EXPECT_EQ(cli("batch grain " + a), 2);
+    EXPECT_EQ(cli("merge " + a), 2); // a picture is no results file
+    EXPECT_EQ(cli("batch flour --filter 0 " + picture("c.bmp", black(30, 30))), 1);
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#include "analysis/grain_analysis.h"
+#include "analysis/groats_analysis.h"
+#include "imaging/picture_io.h"
+#include "output/particle_table.h"
+#include "output/results_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace sift;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Elongated kernels of random shades, each with a lighter core, on black: 24 bits.
+Picture kernels()
+{
+    std::mt19937 rng(5);
+    Picture p(200, 150, PixelFormat::Bit24);
+    for (int i = 0; i < 12; ++i) {
+        const int cx = std::uniform_int_distribution<int>(20, 180)(rng);
+        const int cy = std::uniform_int_distribution<int>(15, 135)(rng);
+        const int rx = std::uniform_int_distribution<int>(5, 15)(rng);
+        const int ry = std::uniform_int_distribution<int>(3, 8)(rng);
+        for (int y = cy - ry; y <= cy + ry; ++y)
+            for (int x = cx - rx; x <= cx + rx; ++x) {
+                const double e = double((x - cx) * (x - cx)) / (rx * rx) + double((y - cy) * (y - cy)) / (ry * ry);
+                if (e > 1.0)
+                    continue;
+                uint8_t* px = p.row(y) + 3 * x;
+                const uint8_t shade = e < 0.3 ? 180 : 60;
+                px[0] = shade;
+                px[1] = uint8_t(shade + 10);
+                px[2] = uint8_t(shade + 20);
+            }
+    }
+    return p;
+}
+
+std::string csvOf(const ResultsTable& table, int columns)
+{
+    std::string csv = columns == 6 ? "n,length,width,area,perimeter,light_area\n" : "n,length,width,area,perimeter\n";
+    for (int r = 1; r < table.rowCount(); ++r) {
+        if (table.cell(0, r).empty())
+            continue;
+        for (int c = 0; c < columns; ++c)
+            csv += table.cell(c, r) + (c + 1 < columns ? "," : "\n");
+    }
+    return csv;
+}
+
+class GrainCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "siftlab-grain-cli-XXXXXX").string();
+        m_dir = ::mkdtemp(pattern.data());
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    fs::path path(const std::string& name) const { return m_dir / name; }
+    std::string picture(const std::string& name, const Picture& p) const
+    {
+        saveBmp(p, path(name).string());
+        return path(name).string();
+    }
+    static std::string read(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    int cli(const std::string& args)
+    {
+        const fs::path out = m_dir / "stdout.txt";
+        const fs::path err = m_dir / "stderr.txt";
+        const std::string command = std::string(SIFTLAB_CLI) + " " + args + " >" + out.string() + " 2>" + err.string();
+        const int status = std::system(command.c_str());
+        m_stdout = read(out);
+        m_stderr = read(err);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path m_dir;
+    std::string m_stdout;
+    std::string m_stderr;
+};
+
+} // namespace
+
+TEST_F(GrainCli, GrainPrintsTheTableAndWritesItsFiles)
+{
+    const Picture in = kernels();
+    const std::string src = picture("in.bmp", in);
+    NullProgress progress;
+    const GrainResult expected = run(GrainParams { 45, 10, 100000 }, in, DisplayOptions {}, progress);
+    ASSERT_GT(expected.count, 3u);
+    ASSERT_EQ(
+        cli("grain --min 10 --images " + path("img").string() + " --results " + path("res.txt").string() + " " + src),
+        0)
+        << m_stderr;
+    EXPECT_EQ(m_stdout, csvOf(particleTable(expected.rows, false), 5));
+    EXPECT_TRUE(m_stderr.empty()) << m_stderr;
+    EXPECT_EQ(read(path("res.txt")), resultsFileContent(particleTable(expected.rows, false), ResultsFileOptions {}));
+    const Picture length = loadPicture(path("img/length.bmp").string());
+    EXPECT_EQ(length.format(), PixelFormat::Bit24);
+    EXPECT_TRUE(length == expected.lengthPicture);
+
+    // An 8-bit copy is converted and analysed; the default minimum 50 keeps nothing here: header only,
+    // and still status 0, as grain analysis shows no message.
+    ASSERT_EQ(cli("grain --threshold=45 --background black " + picture("grey.bmp", in.toBit8())), 0) << m_stderr;
+    EXPECT_EQ(m_stdout, "n,length,width,area,perimeter\n");
+
+    // A JPEG is read as it is decoded.
+    const std::vector<uint8_t> jpeg = encodeJpeg(in, 95);
+    std::ofstream(path("in.jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    const GrainResult fromJpeg
+        = run(GrainParams { 45, 10, 100000 }, decodeJpeg(jpeg.data(), jpeg.size()), DisplayOptions {}, progress);
+    ASSERT_GT(fromJpeg.count, 0u);
+    ASSERT_EQ(cli("grain --min 10 --background black " + path("in.jpg").string()), 0) << m_stderr;
+    EXPECT_EQ(m_stdout, csvOf(particleTable(fromJpeg.rows, false), 5));
+}
+
+TEST_F(GrainCli, GroatsPrintsSixColumns)
+{
+    const Picture in = kernels();
+    const std::string src = picture("in.bmp", in);
+    NullProgress progress;
+    const GroatsResult expected = run(GroatsParams { 45, 100, 10 }, in, DisplayOptions {}, progress);
+    ASSERT_EQ(expected.outcome, AnalysisOutcome::Done);
+    ASSERT_EQ(cli("groats --inner 100 --filter 10 --images " + path("img").string() + " " + src), 0) << m_stderr;
+    EXPECT_EQ(m_stdout, csvOf(particleTable(expected.rows, true), 6));
+    EXPECT_TRUE(loadPicture(path("img/length.bmp").string()) == expected.lengthPicture);
+    const Picture numbers = loadPicture(path("img/numbers.bmp").string());
+    EXPECT_EQ(numbers.format(), PixelFormat::Bit8);
+    EXPECT_TRUE(numbers == expected.numbersPicture);
+
+    // Nothing measured: status 1 and the message.
+    ASSERT_EQ(cli("groats --level 250 --inner 251 " + src), 1);
+    EXPECT_TRUE(m_stdout.empty());
+    EXPECT_NE(m_stderr.find("Нет объектов для отображения!"), std::string::npos) << m_stderr;
+}
+
+TEST_F(GrainCli, GroatsEndsOnALightLoop)
+{
+    // A dark pixel whose trace circles a loop of light pixels without coming back to it.
+    const char* art[] = { "...L.....", "...L.L...", "...L..L..", "..L.L.L..", "...Ld.L.." };
+    Picture p(20, 14, PixelFormat::Bit24);
+    p.fillColour(makeColour(0, 0, 0));
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; art[r][c]; ++c)
+            if (art[r][c] != '.')
+                p.row(4 + r)[3 * (4 + c)] = p.row(4 + r)[3 * (4 + c) + 1] = p.row(4 + r)[3 * (4 + c) + 2]
+                    = art[r][c] == 'L' ? 200 : 60;
+    ASSERT_EQ(cli("groats --filter 0 --background black " + picture("loop.bmp", p)), 0) << m_stderr;
+    EXPECT_EQ(std::count(m_stdout.begin(), m_stdout.end(), '\n'), 2) << m_stdout;
+}
+
+TEST_F(GrainCli, BadInputEndsWithStatusTwo)
+{
+    const std::string colour = picture("colour.bmp", kernels());
+    const std::string binary = picture("binary.bmp", Picture(40, 30, PixelFormat::Bit1));
+    const std::string cases[] = {
+        "grain " + binary,
+        "groats " + binary,
+        "grain --threshold 0 " + colour,
+        "grain --min 60 --max 50 " + colour,
+        "grain --max 49 " + colour,
+        "grain --background grey " + colour,
+        "grain " + colour + " " + colour,
+        "groats --level 45 --inner 45 " + colour,
+        "groats --filter 1001 " + colour,
+        "groats " + path("missing.bmp").string(),
+    };
+    for (const std::string& args : cases) {
+        EXPECT_EQ(cli(args), 2) << args;
+        EXPECT_TRUE(m_stdout.empty()) << args;
+        EXPECT_EQ(std::count(m_stderr.begin(), m_stderr.end(), '\n'), 1) << args << ": " << m_stderr;
+    }
+    EXPECT_EQ(cli("grain " + binary), 2);
+    EXPECT_NE(m_stderr.find("Изображение должно быть цветное."), std::string::npos) << m_stderr;
+}

@@ -1,0 +1,191 @@
+// The fast grain and groats analyses, the kernel contour and the box-diagonal chord finder against the
+// literal versions of grain_direct.h on random inputs.
+
+#include "analysis/box_chord.h"
+#include "analysis/grain_analysis.h"
+#include "analysis/groats_analysis.h"
+#include "analysis/kernel_contour.h"
+#include "grain_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace sift::test {
+
+namespace {
+
+// A random contour-like list: a walk of 8-neighbour steps that often turns back on itself, so pixels
+// repeat and many pairs tie.
+std::vector<Point> randomWalk(std::mt19937& rng, std::size_t count, int x0, int y0)
+{
+    static const int dx[8] = { 0, 1, 1, 1, 0, -1, -1, -1 };
+    static const int dy[8] = { -1, -1, 0, 1, 1, 1, 0, -1 };
+    std::vector<Point> points { { x0, y0 } };
+    std::uniform_int_distribution<int> code(0, 7);
+    std::bernoulli_distribution back(0.3);
+    for (std::size_t i = 1; i < count; ++i) {
+        const Point last = points.back();
+        if (back(rng) && points.size() >= 2) {
+            points.push_back(points[points.size() - 2]);
+            continue;
+        }
+        const int c = code(rng);
+        points.push_back({ last.x + dx[c], last.y + dy[c] });
+    }
+    return points;
+}
+
+// Arbitrary points in a small box: many duplicates and collinear runs.
+std::vector<Point> randomCloud(std::mt19937& rng, std::size_t count, int size)
+{
+    std::uniform_int_distribution<int> coordinate(0, size);
+    std::vector<Point> points;
+    for (std::size_t i = 0; i < count; ++i)
+        points.push_back({ coordinate(rng), coordinate(rng) });
+    return points;
+}
+
+BoxChord allPairsFirst(const std::vector<Point>& p)
+{
+    BoxChord chord { 0, 0, -1 };
+    for (std::size_t a = 0; a < p.size(); ++a)
+        for (std::size_t b = a + 1; b < p.size(); ++b)
+            if (boxDiagonalSquared(p[a], p[b]) > chord.d)
+                chord = { a, b, boxDiagonalSquared(p[a], p[b]) };
+    return chord;
+}
+
+BoxChord growingSearch(const std::vector<Point>& p)
+{
+    BoxChord chord;
+    for (std::size_t b = 1; b < p.size(); ++b)
+        for (std::size_t i = b; i-- > 0;)
+            if (boxDiagonalSquared(p[i], p[b]) > chord.d)
+                chord = { i, b, boxDiagonalSquared(p[i], p[b]) };
+    return chord;
+}
+
+} // namespace
+
+TEST(BoxChordFinder, MatchesBothAllPairsSearches)
+{
+    std::mt19937 rng(1234);
+    BoxChordFinder finder;
+    for (int round = 0; round < 3000; ++round) {
+        const std::size_t count = std::uniform_int_distribution<std::size_t>(2, round < 2500 ? 60 : 1500)(rng);
+        const std::vector<Point> p
+            = round % 3 == 0 ? randomCloud(rng, count, round % 7 + 1) : randomWalk(rng, count, 1000, 1000);
+        ASSERT_EQ(finder.firstPair(p.data(), p.size()), allPairsFirst(p)) << "round " << round;
+        ASSERT_EQ(finder.growingPair(p.data(), p.size()), growingSearch(p)) << "round " << round;
+    }
+    const Point one[] = { { 3, 3 }, { 3, 3 } };
+    EXPECT_EQ(finder.firstPair(one, 2), (BoxChord { 0, 1, 2 }));
+    EXPECT_EQ(finder.growingPair(one, 1), BoxChord {});
+}
+
+TEST(KernelContour, MatchesTheContourThatComparesEveryPoint)
+{
+    std::mt19937 rng(99);
+    for (int round = 0; round < 3000; ++round) {
+        const int w = std::uniform_int_distribution<int>(20, 60)(rng);
+        const int h = std::uniform_int_distribution<int>(20, 60)(rng);
+        const long long maxSize = std::uniform_int_distribution<int>(3, 40)(rng);
+        const std::size_t count = std::uniform_int_distribution<std::size_t>(1, 200)(rng);
+        const std::vector<Point> p = randomWalk(rng, count, w / 2, h / 2);
+
+        DirectKernelContour direct;
+        direct.W = w;
+        direct.H = h;
+        direct.maxSize = maxSize;
+        direct.start({ p[0].x, p[0].y });
+        KernelContour fast(w, h, maxSize);
+        fast.start(p[0]);
+        for (std::size_t i = 1; i < p.size(); ++i) {
+            direct.add({ p[i].x, p[i].y });
+            fast.addPoint(p[i]);
+        }
+        SCOPED_TRACE(round);
+        ASSERT_EQ(fast.rejected(), direct.rejected);
+        if (direct.rejected)
+            continue;
+        ASSERT_EQ(fast.squaredLength(), direct.D);
+        ASSERT_EQ(fast.chordFrom(), std::size_t(direct.a));
+        ASSERT_EQ(fast.chordTo(), std::size_t(direct.b));
+        ASSERT_EQ(fast.length(), direct.length());
+        ASSERT_EQ(fast.width(), direct.width());
+        ASSERT_EQ(fast.perimeter(), direct.perimeter());
+        for (long long minSize : { 0LL, 5LL, 20LL })
+            ASSERT_EQ(fast.valid(minSize), direct.valid(minSize));
+    }
+}
+
+TEST(GrainRandom, FastAnalysisMatchesLiteralOne)
+{
+    std::mt19937 rng(7);
+    int kernels = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int w = std::uniform_int_distribution<int>(3, 48)(rng);
+        const int h = std::uniform_int_distribution<int>(3, 40)(rng);
+        Picture p = randomColourPicture(rng, w, h);
+        DisplayOptions options;
+        options.backgroundIsBlack = round % 4 != 0;
+        options.transparentText = round % 3 == 0;
+        options.lineColour = makeColour(0, 0, uint8_t(round));
+        options.textColour = makeColour(uint8_t(round), 200, 0);
+        const int threshold = std::uniform_int_distribution<int>(1, 200)(rng);
+        const int minSize = std::uniform_int_distribution<int>(0, 6)(rng);
+        const int maxSize = std::uniform_int_distribution<int>(3, 60)(rng);
+        NullProgress progress;
+        const GrainResult fast = run(GrainParams { threshold, minSize, maxSize }, p, options, progress);
+        const GrainDirectRun direct = directGrain(p, threshold, minSize, maxSize, options);
+        SCOPED_TRACE(round);
+        ASSERT_EQ(fast.outcome, AnalysisOutcome::Done);
+        ASSERT_EQ(directRows(fast.rows), direct.rows);
+        ASSERT_EQ(fast.count, direct.rows.size());
+        ASSERT_TRUE(fast.lengthPicture == direct.lengthPicture);
+        kernels += int(fast.count);
+    }
+    RecordProperty("kernels", kernels);
+}
+
+TEST(GroatsRandom, FastAnalysisMatchesLiteralOne)
+{
+    std::mt19937 rng(11);
+    int repeats = 0;
+    int particles = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int w = std::uniform_int_distribution<int>(3, 48)(rng);
+        const int h = std::uniform_int_distribution<int>(3, 40)(rng);
+        Picture p = randomColourPicture(rng, w, h);
+        DisplayOptions options;
+        options.backgroundIsBlack = round % 4 != 0;
+        options.transparentText = round % 3 == 0;
+        options.lineColour = makeColour(0, 0, uint8_t(round));
+        const int level = std::uniform_int_distribution<int>(0, 150)(rng);
+        const int inner = std::uniform_int_distribution<int>(level + 1, 220)(rng);
+        const int filter = std::uniform_int_distribution<int>(0, 12)(rng);
+        NullProgress progress;
+        const GroatsResult fast = run(GroatsParams { level, inner, filter }, p, options, progress);
+        const GrainDirectRun direct = directGroats(p, level, inner, filter, options);
+        SCOPED_TRACE(round);
+        if (direct.rows.empty()) {
+            ASSERT_EQ(fast.outcome, AnalysisOutcome::NothingFound);
+            continue;
+        }
+        ASSERT_EQ(fast.outcome, AnalysisOutcome::Done);
+        ASSERT_EQ(directRows(fast.rows), direct.rows);
+        ASSERT_EQ(fast.labelX, std::vector<int32_t>(direct.labelX.begin(), direct.labelX.end()));
+        ASSERT_EQ(fast.labelY, std::vector<int32_t>(direct.labelY.begin(), direct.labelY.end()));
+        ASSERT_TRUE(fast.lengthPicture == direct.lengthPicture);
+        ASSERT_TRUE(fast.numbersPicture == direct.numbersPicture);
+        ASSERT_EQ(fast.endlessTraces > 0, direct.endedByRepeat);
+        repeats += direct.endedByRepeat;
+        particles += int(direct.rows.size());
+    }
+    RecordProperty("traces ended on a repeat", repeats);
+    RecordProperty("particles", particles);
+}
+
+} // namespace sift::test

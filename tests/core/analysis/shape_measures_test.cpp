@@ -1,0 +1,349 @@
+#include "analysis/flour_analysis.h"
+#include "analysis/kontur1bit.h"
+#include "analysis/shape_measures.h"
+#include "rendered_shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <set>
+
+using namespace sift;
+using namespace sift::test;
+
+namespace {
+
+// Literal references: every pair of points, every direction an edge can take.
+struct WidenedCorner {
+    double x, y;
+};
+
+std::vector<WidenedCorner> widenedCorners(const std::vector<Point>& points, double side)
+{
+    std::vector<WidenedCorner> out;
+    for (const Point& p : points)
+        for (const double dy : { -side / 2, side / 2 })
+            for (const double dx : { -side / 2, side / 2 })
+                out.push_back({ p.x + dx, p.y + dy });
+    return out;
+}
+
+double literalMax(const std::vector<WidenedCorner>& c)
+{
+    double best = 0;
+    for (const auto& p : c)
+        for (const auto& q : c)
+            best = std::max(best, std::hypot(p.x - q.x, p.y - q.y));
+    return best;
+}
+
+// Least width over the directions normal to every line through two points (the smallest width of a
+// convex set is taken across one of its edges).
+double literalMin(const std::vector<WidenedCorner>& c)
+{
+    double best = INFINITY;
+    for (const auto& p : c)
+        for (const auto& q : c) {
+            const double len = std::hypot(q.x - p.x, q.y - p.y);
+            if (len == 0)
+                continue;
+            const double nx = -(q.y - p.y) / len, ny = (q.x - p.x) / len;
+            double lo = INFINITY, hi = -INFINITY;
+            for (const auto& r : c) {
+                lo = std::min(lo, r.x * nx + r.y * ny);
+                hi = std::max(hi, r.x * nx + r.y * ny);
+            }
+            best = std::min(best, hi - lo);
+        }
+    return best;
+}
+
+bool literalOnHull(const std::vector<Point>& hull, Point p)
+{
+    const std::size_t n = hull.size();
+    if (n == 1)
+        return p == hull[0];
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = hull[i], b = hull[(i + 1) % n];
+        const int64_t c = (int64_t(b.x) - a.x) * (int64_t(p.y) - a.y) - (int64_t(b.y) - a.y) * (int64_t(p.x) - a.x);
+        if (c < 0 && n > 2)
+            return false;
+        if (n == 2 && c != 0)
+            return false;
+    }
+    return true;
+}
+
+// The pixels inside an outer contour: everything in its bounding box that the background outside cannot
+// reach by 4-neighbour steps around the contour cells.
+int64_t literalEnclosed(const std::vector<Point>& contour)
+{
+    int x0 = contour[0].x, x1 = x0, y0 = contour[0].y, y1 = y0;
+    for (const Point& p : contour) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const int w = x1 - x0 + 3, h = y1 - y0 + 3;
+    std::vector<int> cell(std::size_t(w * h), 0); // 1 contour, 2 outside
+    for (const Point& p : contour)
+        cell[std::size_t((p.y - y0 + 1) * w + (p.x - x0 + 1))] = 1;
+    std::vector<int> stack = { 0 };
+    cell[0] = 2;
+    while (!stack.empty()) {
+        const int at = stack.back();
+        stack.pop_back();
+        const int x = at % w, y = at / w;
+        const int next[4][2] = { { x + 1, y }, { x - 1, y }, { x, y + 1 }, { x, y - 1 } };
+        for (const auto& [nx, ny] : next)
+            if (nx >= 0 && ny >= 0 && nx < w && ny < h && cell[std::size_t(ny * w + nx)] == 0) {
+                cell[std::size_t(ny * w + nx)] = 2;
+                stack.push_back(ny * w + nx);
+            }
+    }
+    return std::count_if(cell.begin(), cell.end(), [](int c) { return c != 2; });
+}
+
+// The expected end gap by clipping the polygon at every sample depth and measuring the cap's area.
+double literalCapGap(const std::vector<Point>& hull, double ux, double uy)
+{
+    double top = -INFINITY;
+    for (const Point& p : hull)
+        top = std::max(top, p.x * ux + p.y * uy);
+    double gap = 0;
+    for (int k = 0; k < kFeretCapSteps; ++k) {
+        const double level = top - (k + 0.5) * kFeretCapDepth / kFeretCapSteps;
+        std::vector<std::pair<double, double>> cap;
+        for (std::size_t i = 0; i < hull.size(); ++i) {
+            const Point a = hull[i], b = hull[(i + 1) % hull.size()];
+            const double da = a.x * ux + a.y * uy - level, db = b.x * ux + b.y * uy - level;
+            if (da >= 0)
+                cap.push_back({ a.x, a.y });
+            if ((da >= 0) != (db >= 0)) {
+                const double t = da / (da - db);
+                cap.push_back({ a.x + t * (b.x - a.x), a.y + t * (b.y - a.y) });
+            }
+        }
+        double twice = 0;
+        for (std::size_t i = 0; i < cap.size(); ++i)
+            twice += cap[i].first * cap[(i + 1) % cap.size()].second - cap[(i + 1) % cap.size()].first * cap[i].second;
+        const double exponent = kFeretCapDensity * std::abs(twice) / 2;
+        if (exponent > kFeretCapCutoff)
+            break;
+        gap += std::exp(-exponent);
+    }
+    return gap * kFeretCapDepth / kFeretCapSteps;
+}
+
+} // namespace
+
+// Random point clouds: the hull holds every point, its vertices are points of the set with strictly
+// convex turns, and the calipers find the literal largest and smallest diameters, widened or not.
+TEST(ShapeMeasures, HullAndCalipersMatchTheLiteralOnes)
+{
+    std::mt19937 rng(515);
+    std::vector<Point> hull;
+    for (int i = 0; i < 600; ++i) {
+        const int count = std::uniform_int_distribution<int>(1, 25)(rng);
+        const int spread = std::uniform_int_distribution<int>(0, 12)(rng);
+        std::vector<Point> points;
+        const bool line = i % 10 == 0;
+        for (int k = 0; k < count; ++k) {
+            const int t = std::uniform_int_distribution<int>(-spread, spread)(rng);
+            points.push_back(
+                line ? Point { t, 2 * t } : Point { t, std::uniform_int_distribution<int>(-spread, spread)(rng) });
+        }
+        SCOPED_TRACE("case " + std::to_string(i));
+        convexHull(points, hull);
+        ASSERT_FALSE(hull.empty());
+        for (const Point& p : points)
+            ASSERT_TRUE(literalOnHull(hull, p));
+        for (std::size_t k = 0; hull.size() > 2 && k < hull.size(); ++k) {
+            const Point a = hull[k], b = hull[(k + 1) % hull.size()], c = hull[(k + 2) % hull.size()];
+            ASSERT_GT((int64_t(b.x) - a.x) * (c.y - a.y) - (int64_t(b.y) - a.y) * (c.x - a.x), 0);
+        }
+        for (const double side : { 0.0, 0.4, 1.0 }) {
+            const CaliperDiameters d = caliperDiameters(hull, side);
+            const auto corners = widenedCorners(points, side);
+            EXPECT_NEAR(d.max, literalMax(corners), 1e-9) << "side " << side;
+            EXPECT_NEAR(d.min, std::isinf(literalMin(corners)) ? 0 : literalMin(corners), 1e-9) << "side " << side;
+            EXPECT_NEAR(std::hypot(d.maxToX - d.maxFromX, d.maxToY - d.maxFromY), d.max, 1e-9);
+        }
+    }
+}
+
+// Contours traced by the engine from random blobs: the step counts and the enclosed pixels against
+// literal counts, and the measures against the plain functions they are made of.
+TEST(ShapeMeasures, ChainCountsAreaAndMeasuresMatchTheLiteralOnes)
+{
+    std::mt19937 rng(99);
+    const Picture picture = randomBinaryPicture(rng, 300, 200, 0.45);
+    ParticleMap map = ParticleMap::fromBit1(picture, true);
+    TraceCollector collector;
+    NullProgress progress;
+    scanBinaryMap(map, 0, nullptr, 0, collector, progress);
+    ASSERT_GT(collector.particles.size(), 100u);
+    ShapeMeasurer measurer;
+    std::vector<Point> hull;
+    for (const TracedParticle& p : collector.particles) {
+        ChainCounts literal;
+        std::vector<std::pair<int, int>> steps;
+        for (std::size_t i = 0; i + 1 < p.contour.size(); ++i) {
+            const int dx = p.contour[i + 1].x - p.contour[i].x, dy = p.contour[i + 1].y - p.contour[i].y;
+            (std::abs(dx) + std::abs(dy) == 1 ? literal.axial : literal.diagonal)++;
+            steps.push_back({ dx, dy });
+        }
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            literal.corners += steps[i] != steps[(i + 1) % steps.size()];
+        EXPECT_EQ(chainCounts(p.contour), literal);
+        const int64_t enclosed = literalEnclosed(p.contour);
+        EXPECT_EQ(enclosedPixelCount(p.contour), enclosed);
+
+        const ShapeMeasures m = measurer.measure(p.contour);
+        EXPECT_NEAR(m.ecd, std::sqrt(4 * double(enclosed) / std::numbers::pi), 1e-12);
+        convexHull(p.contour, hull);
+        if (hull.size() <= 2) {
+            EXPECT_NEAR(m.feretMax, caliperDiameters(hull, 1).max, 1e-12);
+            EXPECT_NEAR(m.feretMin, caliperDiameters(hull, 1).min, 1e-12);
+        } else {
+            // Any diameter pair may be the one taken.
+            const double diameter = caliperDiameters(hull, 0).max;
+            bool matched = false;
+            for (const Point& a : hull)
+                for (const Point& b : hull)
+                    if (std::abs(std::sqrt(double(squaredDistance(a, b))) - diameter) < 1e-12) {
+                        const double ux = (b.x - a.x) / diameter, uy = (b.y - a.y) / diameter;
+                        matched |= std::abs(diameter + literalCapGap(hull, ux, uy) + literalCapGap(hull, -ux, -uy)
+                                       - m.feretMax)
+                            < 1e-4;
+                    }
+            EXPECT_TRUE(matched) << m.feretMax;
+            const auto corners = widenedCorners(hull, kFeretMinPixelSide);
+            EXPECT_NEAR(m.feretMin, std::min(m.feretMax, literalMin(corners)), 1e-9);
+        }
+        const double perimeter = 0.98 * double(literal.axial) + 1.406 * double(literal.diagonal)
+            - 0.091 * double(literal.corners) + std::numbers::pi;
+        EXPECT_NEAR(m.perimeter, steps.empty() ? std::numbers::pi * m.ecd : perimeter, 1e-9);
+        EXPECT_NEAR(
+            m.circularity, std::min(1.0, 4 * std::numbers::pi * double(enclosed) / (m.perimeter * m.perimeter)), 1e-12);
+        EXPECT_NEAR(m.aspect, m.feretMin / m.feretMax, 1e-12);
+
+        // The same closed path started from its middle point (not the topmost row) measures the same.
+        if (p.contour.size() > 2) {
+            std::vector<Point> turned(p.contour.begin() + std::ptrdiff_t(p.contour.size() / 2), p.contour.end() - 1);
+            turned.insert(turned.end(), p.contour.begin(), p.contour.begin() + std::ptrdiff_t(p.contour.size() / 2));
+            turned.push_back(turned.front());
+            const ShapeMeasures t = measurer.measure(turned);
+            EXPECT_NEAR(t.ecd, m.ecd, 1e-12);
+            EXPECT_NEAR(t.perimeter, m.perimeter, 1e-9);
+            EXPECT_NEAR(t.feretMin, m.feretMin, 1e-9);
+            EXPECT_NEAR(t.feretMax, m.feretMax, 1e-4);
+        }
+    }
+}
+
+TEST(ShapeMeasures, SmallParticles)
+{
+    ShapeMeasurer measurer;
+    // A lone pixel is its square.
+    const ShapeMeasures one = measurer.measure({ { 5, 5 } });
+    EXPECT_NEAR(one.feretMax, std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(one.feretMin, 1, 1e-12);
+    EXPECT_NEAR(one.ecd, std::sqrt(4 / std::numbers::pi), 1e-12);
+    EXPECT_NEAR(one.perimeter, std::numbers::pi * one.ecd, 1e-12);
+    EXPECT_NEAR(one.circularity, 1, 1e-12);
+    // A row of five pixels, traced there and back: five long, one wide.
+    const std::vector<Point> row
+        = { { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 }, { 5, 1 }, { 4, 1 }, { 3, 1 }, { 2, 1 }, { 1, 1 } };
+    const ShapeMeasures line = measurer.measure(row);
+    EXPECT_NEAR(line.feretMax, std::hypot(5, 1), 1e-12);
+    EXPECT_NEAR(line.feretMin, 1, 1e-12);
+    EXPECT_NEAR(line.aspect, 1 / std::hypot(5, 1), 1e-12);
+    // 0.98 * 8 axial steps - 0.091 * 2 corners + pi
+    EXPECT_NEAR(line.perimeter, 0.98 * 8 - 0.091 * 2 + std::numbers::pi, 1e-12);
+    EXPECT_LE(line.circularity, 1);
+}
+
+// Shapes of known size rendered and traced by the engine: the measures against the true ones.
+TEST(ShapeMeasures, AccuracyOnRenderedShapes)
+{
+    ShapeMeasurer measurer;
+    for (const double minAspect : { 0.3, 0.5 }) {
+        std::mt19937 rng(2027);
+        std::vector<RenderedShape> shapes;
+        for (int picture = 0; picture < 2; ++picture) {
+            auto more = renderAndTrace(rng, 40, 40, 100, 3, 80, minAspect);
+            shapes.insert(shapes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        }
+        ASSERT_GT(shapes.size(), 3000u);
+        std::vector<double> feret, feret20, feretMin, ecd, perimeter10, oldLength;
+        for (const RenderedShape& r : shapes) {
+            const ShapeMeasures m = measurer.measure(r.particle.contour);
+            const double e = std::abs(m.feretMax / r.shape.feretMax - 1);
+            feret.push_back(e);
+            if (r.shape.feretMax > 20)
+                feret20.push_back(e);
+            feretMin.push_back(std::abs(m.feretMin / r.shape.feretMin - 1));
+            ecd.push_back(std::abs(m.ecd / std::sqrt(4 * r.shape.area / std::numbers::pi) - 1));
+            if (r.shape.feretMax > 10)
+                perimeter10.push_back(std::abs(m.perimeter / r.shape.perimeter - 1));
+            std::vector<Point> hull;
+            convexHull(r.particle.contour, hull);
+            oldLength.push_back(std::abs(caliperDiameters(hull, 0).max / r.shape.feretMax - 1));
+        }
+        std::printf("aspect %.1f..1, %zu shapes: max Feret median %.2f %% p95 %.2f %%, over 20 px median %.2f %%; "
+                    "min Feret median %.2f %%; ECD median %.2f %%; perimeter over 10 px median %.2f %% p95 %.2f %%; "
+                    "centre hull alone: max Feret median %.2f %%\n",
+            minAspect, shapes.size(), 100 * quantile(feret, .5), 100 * quantile(feret, .95),
+            100 * quantile(feret20, .5), 100 * quantile(feretMin, .5), 100 * quantile(ecd, .5),
+            100 * quantile(perimeter10, .5), 100 * quantile(perimeter10, .95), 100 * quantile(oldLength, .5));
+        EXPECT_LT(quantile(feret20, .5), 0.01);
+        EXPECT_LT(quantile(feret, .5), 0.02);
+        EXPECT_LT(quantile(feret, .95), 0.16);
+        EXPECT_LT(quantile(feretMin, .5), 0.03);
+        EXPECT_LT(quantile(ecd, .5), 0.02);
+        EXPECT_LT(quantile(perimeter10, .5), 0.03);
+    }
+}
+
+// The flour analysis and the binary contours with extended measures: the table and pictures as without
+// them, and one set of shape measures per numbered particle, those of its contour and fill.
+TEST(ShapeMeasures, EnginesComputeThemBesideTheirRows)
+{
+    std::mt19937 rng(1515);
+    for (int i = 0; i < 40; ++i) {
+        const Picture picture = randomBinaryPicture(rng, std::uniform_int_distribution<int>(20, 120)(rng),
+            std::uniform_int_distribution<int>(10, 80)(rng), std::uniform_real_distribution<double>(0.2, 0.6)(rng));
+        DisplayOptions display;
+        display.backgroundIsBlack = i % 3 != 0;
+        const int filter = std::uniform_int_distribution<int>(0, 12)(rng);
+        SCOPED_TRACE("case " + std::to_string(i));
+        NullProgress progress;
+        const FlourResult standard = run(FlourParams { filter }, picture, display, progress);
+        const FlourResult extended
+            = run(FlourParams { filter }, picture, display, progress, Drawing::Pictures, Measures::Extended);
+        ASSERT_EQ(extended.outcome, standard.outcome);
+        EXPECT_TRUE(standard.shapes.empty());
+        if (standard.outcome != AnalysisOutcome::Done)
+            continue;
+        EXPECT_TRUE(extended.table == standard.table);
+        EXPECT_TRUE(extended.numbersPicture == standard.numbersPicture);
+        ASSERT_EQ(extended.shapes.size(), std::size_t(standard.table.rowCount() - 1));
+
+        ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
+        TraceCollector collector;
+        scanBinaryMap(map, filter, nullptr, 0, collector, progress);
+        std::vector<ShapeMeasures> expected;
+        ShapeMeasurer measurer;
+        for (const TracedParticle& p : collector.particles)
+            if (p.contour.size() >= 2)
+                expected.push_back(measurer.measure(p.contour));
+        EXPECT_EQ(extended.shapes, expected);
+
+        const ContourResult contours = run(Kontur1BitParams { filter }, picture, display, progress, Measures::Extended);
+        EXPECT_EQ(contours.shapes, expected);
+    }
+}

@@ -1,0 +1,144 @@
+#include "histogram_test_util.h"
+
+#include "size_distribution_window.h"
+
+#include "stats/size_distribution.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The size-distribution window opened from the chart's menu action.
+SizeDistributionWindow* openFrom(ChartWindow* chart)
+{
+    QAction* action = chart->findChild<QAction*>("NPsd");
+    if (!action)
+        return nullptr;
+    action->trigger();
+    return chart->findChild<SizeDistributionWindow*>();
+}
+
+QString cell(SizeDistributionWindow* form, const QString& name)
+{
+    QTableWidget* t = form->table();
+    for (int r = 0; r < t->rowCount(); ++r)
+        if (t->item(r, 0)->text().startsWith(name))
+            return t->item(r, 1)->text();
+    return {};
+}
+
+QString shown(double v)
+{
+    QString text = QString::number(v, 'g', 6);
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() == 1 && point[0].unicode() < 128)
+        text.replace('.', point);
+    return text;
+}
+
+} // namespace
+
+class SizeDistributionWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_form = new MainWindow;
+        m_form->show();
+        QVERIFY(m_form->openFile(fixture("flour4.txt"), false));
+    }
+    void cleanup() { delete m_form; }
+
+    void showsTheCharacteristicValuesOfTheChart();
+    void areaChartIsTakenAsEquivalentDiameters();
+    void saveAndCopy();
+
+private:
+    MainWindow* m_form = nullptr;
+};
+
+void SizeDistributionWindowTest::showsTheCharacteristicValuesOfTheChart()
+{
+    ChartWindow* chart = m_form->chart(1);
+    QVERIFY(chart->ToolBar2->findChildren<QWidget*>().size() > 0);
+    SizeDistributionWindow* psd = openFrom(chart);
+    QVERIFY(psd);
+    QVERIFY(psd->isVisible());
+    QVERIFY(psd->windowTitle().startsWith("Гранулометрический состав"));
+    const sift::SizeDistribution d = sift::sizeDistribution(chart->chartData(), {}, { 20, true });
+    QCOMPARE(cell(psd, "n"), QString::number(d.n));
+    QCOMPARE(cell(psd, "x10"), shown(d.x10));
+    QCOMPARE(cell(psd, "x50"), shown(d.x50));
+    QCOMPARE(cell(psd, "x90"), shown(d.x90));
+    QCOMPARE(cell(psd, "RRSB n"), shown(d.rrsb->n));
+    QCOMPARE(cell(psd, "Логнормальное: σ"), shown(d.lognormal->sigmaLn));
+    // The curve, the density and both fits are drawn.
+    QCOMPARE(psd->chartView()->chart()->series().size(), 4);
+
+    // Q3: each length weighs its cube.
+    psd->weightBox()->setCurrentIndex(1);
+    std::vector<double> cubes;
+    for (double x : chart->chartData())
+        cubes.push_back(x * x * x);
+    const sift::SizeDistribution v = sift::sizeDistribution(chart->chartData(), cubes, { 20, true });
+    QCOMPARE(cell(psd, "Распределение"), QString("Q3"));
+    QCOMPARE(cell(psd, "x50"), shown(v.x50));
+    QVERIFY(v.x50 > d.x50);
+
+    // SIFTLAB_SCREENSHOT=FILE keeps a picture of the window (docs/psd.png is made so).
+    if (const QString path = qEnvironmentVariable("SIFTLAB_SCREENSHOT"); !path.isEmpty()) {
+        psd->weightBox()->setCurrentIndex(0);
+        psd->resize(980, 480);
+        QVERIFY(psd->grab().save(path));
+    }
+}
+
+void SizeDistributionWindowTest::areaChartIsTakenAsEquivalentDiameters()
+{
+    ChartWindow* chart = m_form->chart(4);
+    QVERIFY(chart->chartTitle().size() > 0);
+    SizeDistributionWindow* psd = openFrom(chart);
+    QVERIFY(psd);
+    std::vector<double> ecd;
+    for (double a : chart->chartData())
+        ecd.push_back(std::sqrt(4 * a / std::numbers::pi));
+    const sift::SizeDistribution d = sift::sizeDistribution(ecd, {}, { 20, true });
+    QCOMPARE(cell(psd, "x50"), shown(d.x50));
+}
+
+void SizeDistributionWindowTest::saveAndCopy()
+{
+    SizeDistributionWindow* psd = openFrom(m_form->chart(1));
+    QVERIFY(psd);
+    QTemporaryDir dir;
+    QVERIFY(psd->save(dir.filePath("psd.png"), "png"));
+    QVERIFY(!QImage(dir.filePath("psd.png")).isNull());
+    QVERIFY(psd->save(dir.filePath("psd.svg"), "svg"));
+    QVERIFY(psd->save(dir.filePath("psd.csv"), "csv"));
+    QFile csv(dir.filePath("psd.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    QVERIFY(text.contains("x50 (пикс.);" + cell(psd, "x50")));
+    QVERIFY(text.contains("\nlower;upper;q;Q\n"));
+    QCOMPARE(text.count('\n'), psd->table()->rowCount() + 2 + 20);
+    QVERIFY(!psd->save(dir.filePath("psd.bmp"), "bmp"));
+
+    psd->copyToClipboard();
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    QVERIFY(copied->hasImage());
+    QVERIFY(copied->text().contains("x50 (пикс.)\t"));
+}
+
+QTEST_MAIN(SizeDistributionWindowTest)
+#include "size_distribution_window_test.moc"
