@@ -228,7 +228,7 @@ TEST_F(AnalysisCli, FlourWritesComparisonFileThatTheComparisonReaderTakes)
     EXPECT_EQ(data.fileResolution, 1200);
 
     EXPECT_EQ(cli("flour --comparison " + src.string()), 2);
-    EXPECT_NE(m_stderr.find("--comparison needs --results"), std::string::npos) << m_stderr;
+    EXPECT_NE(m_stderr.find("--comparison требует --results"), std::string::npos) << m_stderr;
     EXPECT_EQ(cli("flour --dpi 300 --results " + cmp + " " + src.string()), 2);
 }
 

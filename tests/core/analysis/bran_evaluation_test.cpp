@@ -240,7 +240,10 @@ TEST_F(BranRun, ParallelRowsEqualSequentialRowsAndSkipsAddNoRow)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < 3 * w; ++x)
                 pic.row(y)[x] = uint8_t(rng());
-        files.push_back(file("p" + std::to_string(i) + ".bmp"));
+        std::string name = "p";
+        name += std::to_string(i);
+        name += ".bmp";
+        files.push_back(file(name));
         saveBmp(pic, files.back());
     }
     saveBmp(test::binaryPicture(40, 40), file("binary.bmp")); // 1 bit: skipped
