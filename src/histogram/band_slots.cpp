@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QToolBar>
 
+namespace histogram {
+
 BandSlots::BandSlots(QWidget* parent)
     : QWidget(parent)
 {
@@ -60,3 +62,5 @@ bool BandSlots::slotVisible(int slot) const
 {
     return slot >= 0 && slot < kSlotCount && !m_slots[slot]->isHidden();
 }
+
+} // namespace histogram

@@ -4,6 +4,8 @@
 
 class QToolBar;
 
+namespace histogram {
+
 /// A band bar with five slots, each hosting the tool bar of one chart window; only the slots of
 /// the active chart window are shown.
 class BandSlots : public QWidget {
@@ -26,3 +28,5 @@ private:
     QWidget* m_slots[kSlotCount];
     QToolBar* m_bars[kSlotCount] = {};
 };
+
+} // namespace histogram

@@ -1,7 +1,7 @@
 #include "chart_filter_window.h"
 
-#include "messages.h"
-#include "up_down.h"
+#include "widgets/messages.h"
+#include "widgets/up_down.h"
 
 #include "stats/number_format.h"
 #include "stats/value_filter.h"
@@ -14,25 +14,27 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace histogram {
+
 ChartFilterWindow::ChartFilterWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName("FForm");
     setWindowTitle("Фильтр");
     auto* layout = new QVBoxLayout(this);
-    auto group = [&](const char* title, QLineEdit*& edit, UpDown*& arrows, QLineEdit*& stepEdit, UpDown*& stepArrows,
-                     const char* name) {
+    auto group = [&](const char* title, QLineEdit*& edit, widgets::UpDown*& arrows, QLineEdit*& stepEdit,
+                     widgets::UpDown*& stepArrows, const char* name) {
         auto* box = new QGroupBox(title, this);
         auto* grid = new QGridLayout(box);
         edit = new QLineEdit(box);
         edit->setObjectName(QString("Edit") + name);
-        arrows = new UpDown(box);
+        arrows = new widgets::UpDown(widgets::UpDown::compact(), box);
         arrows->setObjectName(QString("U") + name);
         arrows->setRange(-1000, 1000);
         stepEdit = new QLineEdit(box);
         stepEdit->setObjectName(QString("Edit") + name + "H");
         stepEdit->setReadOnly(true);
-        stepArrows = new UpDown(box);
+        stepArrows = new widgets::UpDown(widgets::UpDown::compact(), box);
         stepArrows->setObjectName(QString("U") + name + "H");
         stepArrows->setRange(1, 99);
         stepArrows->setPosition(20);
@@ -61,7 +63,7 @@ ChartFilterWindow::ChartFilterWindow(QWidget* parent)
 
     showNumber(EditMaxH, m_maxStep);
     showNumber(EditMinH, m_minStep);
-    connect(UMax, &UpDown::clicked, this, [this](bool up) {
+    connect(UMax, &widgets::UpDown::clicked, this, [this](bool up) {
         bool ok = false;
         const double shown = number(EditMax, &ok);
         if (!ok)
@@ -69,7 +71,7 @@ ChartFilterWindow::ChartFilterWindow(QWidget* parent)
         if (const auto next = sift::stepNewMaximum(shown, m_maxStep, m_upperLimit, up))
             showNumber(EditMax, *next);
     });
-    connect(UMin, &UpDown::clicked, this, [this](bool up) {
+    connect(UMin, &widgets::UpDown::clicked, this, [this](bool up) {
         bool ok = false;
         const double shown = number(EditMin, &ok);
         if (!ok)
@@ -78,11 +80,11 @@ ChartFilterWindow::ChartFilterWindow(QWidget* parent)
             showNumber(EditMin, *next);
     });
     // The step edits show the step in hundredths; the arrows keep it between 0.01 and 0.99.
-    connect(UMaxH, &UpDown::clicked, this, [this](bool) {
+    connect(UMaxH, &widgets::UpDown::clicked, this, [this](bool) {
         m_maxStep = UMaxH->position() / 100.0;
         showNumber(EditMaxH, m_maxStep);
     });
-    connect(UMinH, &UpDown::clicked, this, [this](bool) {
+    connect(UMinH, &widgets::UpDown::clicked, this, [this](bool) {
         m_minStep = UMinH->position() / 100.0;
         showNumber(EditMinH, m_minStep);
     });
@@ -121,7 +123,7 @@ void ChartFilterWindow::done(int result)
         const double lo = number(EditMin, &okMin);
         const double hi = number(EditMax, &okMax);
         if (!okMin || !okMax) {
-            Messages::info(this, "Фильтр", "Новое значение должно быть числом.");
+            widgets::Messages::info(this, "Фильтр", "Новое значение должно быть числом.");
             return;
         }
         m_newMinimum = lo;
@@ -132,3 +134,5 @@ void ChartFilterWindow::done(int result)
     }
     QDialog::done(result);
 }
+
+} // namespace histogram

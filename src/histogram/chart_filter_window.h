@@ -3,7 +3,11 @@
 #include <QDialog>
 
 class QLineEdit;
+namespace widgets {
 class UpDown;
+}
+
+namespace histogram {
 
 /// The filter dialog: a new maximum and a new minimum for a chart's data, each with the step its
 /// arrows move by. Created once and shown for each filter.
@@ -25,10 +29,10 @@ public:
     QLineEdit* EditMaxH;
     QLineEdit* EditMin;
     QLineEdit* EditMinH;
-    UpDown* UMax;
-    UpDown* UMaxH;
-    UpDown* UMin;
-    UpDown* UMinH;
+    widgets::UpDown* UMax;
+    widgets::UpDown* UMaxH;
+    widgets::UpDown* UMin;
+    widgets::UpDown* UMinH;
     QPushButton* Button1;
     QPushButton* Button2;
 
@@ -46,3 +50,5 @@ private:
     double m_newMaximum = 0;
     char m_separator = '.';
 };
+
+} // namespace histogram

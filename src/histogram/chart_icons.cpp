@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace histogram {
+
 QIcon chartIcon(ChartIcon which)
 {
     QPixmap pixmap(16, 16);
@@ -79,3 +81,5 @@ QIcon chartIcon(ChartIcon which)
     }
     return QIcon(pixmap);
 }
+
+} // namespace histogram

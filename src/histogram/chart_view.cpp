@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+namespace histogram {
+
 HistogramChartView::HistogramChartView(QChart* chart, QWidget* parent)
     : QChartView(chart, parent)
 {
@@ -27,3 +29,5 @@ void HistogramChartView::mousePressEvent(QMouseEvent* event)
     }
     QChartView::mousePressEvent(event);
 }
+
+} // namespace histogram

@@ -2,6 +2,8 @@
 
 #include <QChartView>
 
+namespace histogram {
+
 /// The chart view of a chart window: reports double clicks and right-button presses.
 class HistogramChartView : public QChartView {
     Q_OBJECT
@@ -16,3 +18,5 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 };
+
+} // namespace histogram

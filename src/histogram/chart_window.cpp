@@ -6,9 +6,9 @@
 #include "chart_view.h"
 #include "distribution_function_window.h"
 #include "main_window.h"
-#include "messages.h"
 #include "statistics_list_window.h"
-#include "up_down.h"
+#include "widgets/messages.h"
+#include "widgets/up_down.h"
 #include "wmf_paint_device.h"
 
 #include "base/atomic_file.h"
@@ -38,6 +38,8 @@
 #include <QToolBar>
 
 #include <tuple>
+
+namespace histogram {
 
 ChartWindow::ChartWindow(MainWindow* main, int number)
     : QMdiSubWindow(nullptr)
@@ -84,7 +86,7 @@ void ChartWindow::createToolBars()
     };
     EK = addEdit("EK", "Количество десятичных знаков", "2", 28);
     EK->setReadOnly(true);
-    UDK = new UpDown(ToolBar1);
+    UDK = new widgets::UpDown(widgets::UpDown::compact(), ToolBar1);
     UDK->setObjectName("UDK");
     UDK->setToolTip("Количество десятичных знаков");
     UDK->setRange(0, 5);
@@ -96,14 +98,14 @@ void ChartWindow::createToolBars()
     EN->setReadOnly(true);
     ToolBar1->addSeparator();
     EH = addEdit("EH", "Шаг интервала группировки", "1", 80);
-    UDH = new UpDown(ToolBar1);
+    UDH = new widgets::UpDown(widgets::UpDown::compact(), ToolBar1);
     UDH->setObjectName("UDH");
     UDH->setToolTip("Шаг интервала группировки");
     UDH->setRange(1, 10000);
     UDH->setPosition(1);
     ToolBar1->addWidget(UDH);
 
-    connect(UDK, &UpDown::clicked, this, [this](bool) {
+    connect(UDK, &widgets::UpDown::clicked, this, [this](bool) {
         // In pixels the arrows change the number shown, not the setting.
         if (m_main->pixelUnits())
             return;
@@ -116,7 +118,7 @@ void ChartWindow::createToolBars()
     });
     connect(EH, &QLineEdit::returnPressed, this, &ChartWindow::classStepEntered);
     connect(EN, &QLineEdit::returnPressed, this, &ChartWindow::redraw);
-    connect(UDH, &UpDown::clicked, this, [this](bool) {
+    connect(UDH, &widgets::UpDown::clicked, this, [this](bool) {
         if (!m_data.empty())
             redraw();
     });
@@ -297,8 +299,8 @@ void ChartWindow::showDistributionFunction()
 
 void ChartWindow::editTitle()
 {
-    const auto text
-        = Messages::inputText(this, "Заголовок графика", "Введите новый заголовок для этого графика...", chartTitle());
+    const auto text = widgets::Messages::inputText(
+        this, "Заголовок графика", "Введите новый заголовок для этого графика...", chartTitle());
     if (text && !text->isEmpty())
         setChartTitle(*text);
 }
@@ -317,7 +319,8 @@ void ChartWindow::filterData()
     case sift::FilterOutcome::Unchanged:
         return;
     case sift::FilterOutcome::WouldEmpty:
-        Messages::info(this, "Фильтр", "При таких границах не останется ни одного значения. Данные не изменены.");
+        widgets::Messages::info(
+            this, "Фильтр", "При таких границах не останется ни одного значения. Данные не изменены.");
         return;
     case sift::FilterOutcome::Filtered:
         buildFromScratch(filtered, m_comparison);
@@ -347,7 +350,7 @@ void ChartWindow::printWithDialog()
             return;
     }
     if (!printChart(m_main->printer()))
-        Messages::info(this, "Печать", "Не удалось напечатать график.");
+        widgets::Messages::info(this, "Печать", "Не удалось напечатать график.");
 }
 
 bool ChartWindow::printChart(QPrinter& printer)
@@ -369,7 +372,7 @@ void ChartWindow::saveChartAs()
     const QString svg = "Рисунок SVG (*.svg)";
     const QString png = "Рисунок PNG (*.png)";
     QString selected = wmf;
-    QString path = Messages::saveFileName(this, wmf + ";;" + svg + ";;" + png, &selected);
+    QString path = widgets::Messages::saveFileName(this, wmf + ";;" + svg + ";;" + png, &selected);
     if (path.isEmpty())
         return;
     QString format = QFileInfo(path).suffix().toLower();
@@ -379,8 +382,8 @@ void ChartWindow::saveChartAs()
     }
     QString error;
     if (!saveChart(path, format, &error))
-        Messages::info(this, "Сохранение графика",
-            error.isEmpty() ? "Не удалось записать файл " + path + "." : error);
+        widgets::Messages::info(
+            this, "Сохранение графика", error.isEmpty() ? "Не удалось записать файл " + path + "." : error);
 }
 
 bool ChartWindow::saveChart(const QString& path, const QString& format, QString* error)
@@ -446,3 +449,5 @@ void ChartWindow::destroyForm()
         mdiArea()->removeSubWindow(this);
     delete this;
 }
+
+} // namespace histogram

@@ -17,9 +17,15 @@ class QLineSeries;
 class QMenu;
 class QPrinter;
 class QToolBar;
+
+namespace widgets {
+class UpDown;
+} // namespace widgets
+
+namespace histogram {
+
 class HistogramChartView;
 class MainWindow;
-class UpDown;
 
 /// A chart window: the distribution of one measured quantity as a histogram with its polygon,
 /// normal curve and median, mean and mode lines, and the same for comparison data. Keeps its own
@@ -81,10 +87,10 @@ public:
     QToolBar* ToolBar1;
     QToolBar* ToolBar2;
     QLineEdit* EK;
-    UpDown* UDK;
+    widgets::UpDown* UDK;
     QLineEdit* EN;
     QLineEdit* EH;
-    UpDown* UDH;
+    widgets::UpDown* UDH;
 
     QAction* NOpen;
     QAction* NAdd;
@@ -157,3 +163,5 @@ private:
     QList<QMenu*> m_menus;
     QString m_bottomTitle;
 };
+
+} // namespace histogram

@@ -2,7 +2,7 @@
 #include "chart_window.h"
 
 #include "main_window.h"
-#include "messages.h"
+#include "widgets/messages.h"
 
 #include "stats/chart_kind.h"
 
@@ -15,10 +15,12 @@
 #include <QValueAxis>
 
 #include "chart_view.h"
-#include "up_down.h"
+#include "widgets/up_down.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace histogram {
 
 namespace {
 
@@ -91,8 +93,8 @@ void ChartWindow::createSeries()
     comparisonMedian
         = lineSeries("Series10", "Медиана (срединное значение) (сравнение)", QPen(kTeal, 1, Qt::DashDotDotLine));
     comparisonMean = lineSeries("Series11", "Среднее значение (сравнение)", QPen(Qt::red, 1, Qt::DotLine));
-    comparisonMode = lineSeries(
-        "Series12", "Мода (наиболее частое значение) (сравнение)", QPen(kModeColour, 1, Qt::DashDotLine));
+    comparisonMode
+        = lineSeries("Series12", "Мода (наиболее частое значение) (сравнение)", QPen(kModeColour, 1, Qt::DashDotLine));
     Marks = lineSeries("Marks", QString(), QPen(Qt::NoPen));
     Marks->setPointLabelsFormat("@yPoint");
     Marks->setPointLabelsClipping(false);
@@ -147,7 +149,7 @@ void ChartWindow::draw(double step)
     s.decimalSeparator = m_main->decimalSeparator();
     m_model = sift::buildChart(m_data, m_comparison, s);
     if (!m_model.error.empty())
-        Messages::info(this, windowTitle(), QString::fromStdString(m_model.error));
+        widgets::Messages::info(this, windowTitle(), QString::fromStdString(m_model.error));
     EN->setText(QString::number(m_model.intervals));
     EH->setText(QString::fromStdString(m_model.stepText));
 
@@ -354,3 +356,5 @@ bool ChartWindow::seriesAt(const QPoint& viewPosition) const
     }
     return false;
 }
+
+} // namespace histogram

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace histogram {
+
 DistributionFunctionWindow::DistributionFunctionWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool)
 {
@@ -86,3 +88,5 @@ void DistributionFunctionWindow::showPoints(const std::vector<sift::DensityPoint
     show();
     raise();
 }
+
+} // namespace histogram

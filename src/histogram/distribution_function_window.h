@@ -7,6 +7,8 @@
 class QChart;
 class QLineSeries;
 
+namespace histogram {
+
 /// The distribution-function window: class densities with their confidence limits.
 class DistributionFunctionWindow : public QWidget {
     Q_OBJECT
@@ -24,3 +26,5 @@ public:
 private:
     bool m_placed = false;
 };
+
+} // namespace histogram

@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace histogram {
+
 namespace {
 const char* const kNames[] = { "Длина", "Ширина", "Площадь", "Периметр", "Площадь (светл.)" };
 
@@ -120,3 +122,5 @@ void FileStatisticsWindow::fill(
         progress->finish();
     }
 }
+
+} // namespace histogram

@@ -6,6 +6,9 @@
 
 class QTableView;
 class QTableWidget;
+
+namespace histogram {
+
 class ProgressWindow;
 class ValueTableModel;
 
@@ -26,3 +29,5 @@ public:
 private:
     ValueTableModel* m_model = nullptr;
 };
+
+} // namespace histogram

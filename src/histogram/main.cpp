@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     // Chart windows inherit the program's icon instead of the toolkit's logo.
     Q_INIT_RESOURCE(histogram_icon); // the resource lives in a static library
     QApplication::setWindowIcon(svgApplicationIcon(QStringLiteral(":/icons/histogram.svg")));
-    MainWindow form;
+    histogram::MainWindow form;
     // Without a window manager there is nobody to maximize the window: take the screen ourselves.
     if (QScreen* screen = QApplication::primaryScreen())
         form.setGeometry(screen->availableGeometry());

@@ -5,8 +5,8 @@
 #include "chart_window.h"
 #include "distribution_function_window.h"
 #include "file_statistics_window.h"
-#include "messages.h"
 #include "progress_window.h"
+#include "widgets/messages.h"
 
 #include "stats/chart_kind.h"
 #include "stats/value_sort.h"
@@ -23,6 +23,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <algorithm>
+
+namespace histogram {
 
 namespace {
 const char* const kOpenFilter = "Текстовый файл (*.txt);;Все файлы (*)";
@@ -167,7 +169,7 @@ void MainWindow::startUp(const QString& folder, const QString& path)
 
 void MainWindow::openResults()
 {
-    const QString path = Messages::openFileName(this, kOpenFilter);
+    const QString path = widgets::Messages::openFileName(this, kOpenFilter);
     if (path.isEmpty())
         return;
     m_fileName = path;
@@ -176,7 +178,7 @@ void MainWindow::openResults()
 
 void MainWindow::addResults()
 {
-    const QString path = Messages::openFileName(this, kOpenFilter);
+    const QString path = widgets::Messages::openFileName(this, kOpenFilter);
     if (path.isEmpty())
         return;
     m_fileName = path;
@@ -185,7 +187,7 @@ void MainWindow::addResults()
 
 void MainWindow::compareResults()
 {
-    const QString path = Messages::openFileName(this, kOpenFilter);
+    const QString path = widgets::Messages::openFileName(this, kOpenFilter);
     if (path.isEmpty())
         return;
     m_fileName = path;
@@ -218,12 +220,12 @@ bool MainWindow::openFile(const QString& path, bool append)
     else
         read = sift::parseResults(text, content);
     if (!read.ok) {
-        Messages::info(this, kProgramTitle, QString::fromStdString(read.error));
+        widgets::Messages::info(this, kProgramTitle, QString::fromStdString(read.error));
         return false;
     }
     // Charts of no values cannot be drawn: an empty file is refused and the earlier data stays.
     if (content.recordCount() == 0) {
-        Messages::info(
+        widgets::Messages::info(
             this, kProgramTitle, "Файл " + QDir::toNativeSeparators(path) + " не содержит результатов измерений.");
         return false;
     }
@@ -297,7 +299,7 @@ bool MainWindow::compareFile(const QString& path)
     const int loadedResolution = m_data.fileResolution;
     const sift::CompareResult r = sift::readComparisonFile(path.toStdString(), m_data);
     if (r.status == sift::CompareResult::Status::ColCount) {
-        Messages::info(this, QString(),
+        widgets::Messages::info(this, QString(),
             QStringLiteral("ColCount\nЗначений в записи в файле сравнения %1, в открытых данных %2: «Сравнить...» "
                            "ожидает файл сравнения, первая строка которого — разрешение сканирования и число "
                            "значений в записи, а записи те же, что в файле результатов (в siftlab — "
@@ -307,14 +309,14 @@ bool MainWindow::compareFile(const QString& path)
         return false;
     }
     if (r.resolutionDiffers)
-        Messages::info(this, QString(),
+        widgets::Messages::info(this, QString(),
             QStringLiteral("DPI\nРазрешение в файле сравнения %1 ppi, у открытых данных %2 ppi: «Сравнить...» "
                            "ожидает файл сравнения снимков того же разрешения, и теперь в миллиметры пересчитывает "
                            "с разрешением %1 ppi.")
                 .arg(r.headerResolution)
                 .arg(loadedResolution));
     if (r.status == sift::CompareResult::Status::Error) {
-        Messages::info(this, kProgramTitle, QString::fromStdString(r.error));
+        widgets::Messages::info(this, kProgramTitle, QString::fromStdString(r.error));
         return false;
     }
     m_pixelUnits = true;
@@ -431,3 +433,5 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     if (!charts().isEmpty())
         MdiArea->tileSubWindows();
 }
+
+} // namespace histogram

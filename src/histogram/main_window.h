@@ -15,6 +15,9 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+
+namespace histogram {
+
 class BandSlots;
 class ChartWindow;
 class FileStatisticsWindow;
@@ -117,3 +120,5 @@ private:
     QList<QAction*> m_mergedMenus;
     QAction* m_bandActions[4] = {};
 };
+
+} // namespace histogram

@@ -4,6 +4,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+namespace histogram {
+
 ProgressWindow::ProgressWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
     , m_bar(new QProgressBar(this))
@@ -43,3 +45,5 @@ void ProgressWindow::finish()
 {
     hide();
 }
+
+} // namespace histogram

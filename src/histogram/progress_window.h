@@ -4,6 +4,8 @@
 
 class QProgressBar;
 
+namespace histogram {
+
 /// The progress window: a bar from 0 to 100 shown during the long steps of a load.
 class ProgressWindow : public QWidget {
     Q_OBJECT
@@ -19,3 +21,5 @@ public:
 private:
     QProgressBar* m_bar;
 };
+
+} // namespace histogram

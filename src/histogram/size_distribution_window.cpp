@@ -30,6 +30,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace histogram {
+
 namespace {
 
 constexpr int kClasses = 20;
@@ -294,8 +296,8 @@ void showSizeDistribution(ChartWindow* chart)
     QString title = chart->chartTitle();
     if (area)
         title += " (ECD)";
-    auto* form
-        = new SizeDistributionWindow(title, std::move(sizes), pixels ? "пикс." : "мм", main ? main->decimalSeparator() : '.', chart);
+    auto* form = new SizeDistributionWindow(
+        title, std::move(sizes), pixels ? "пикс." : "мм", main ? main->decimalSeparator() : '.', chart);
     form->show();
 }
 
@@ -314,3 +316,5 @@ QIcon sizeDistributionIcon()
     painter.drawLine(QPointF(0.5, 15.5), QPointF(16, 15.5));
     return QIcon(pixmap);
 }
+
+} // namespace histogram

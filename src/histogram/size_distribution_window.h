@@ -14,6 +14,9 @@ class QChartView;
 class QComboBox;
 class QPushButton;
 class QTableWidget;
+
+namespace histogram {
+
 class ChartWindow;
 
 /// "Гранулометрический состав": the size distribution of one chart's data. The cumulative curve Q0 or Q3
@@ -66,3 +69,5 @@ QIcon sizeDistributionIcon();
 
 /// Opens the size-distribution window of a chart window's data, in the chart's units.
 void showSizeDistribution(ChartWindow* chart);
+
+} // namespace histogram

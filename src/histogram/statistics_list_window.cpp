@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace histogram {
+
 StatisticsListWindow::StatisticsListWindow(QWidget* parent)
     : QDialog(parent, Qt::Tool)
     , m_memo(new QPlainTextEdit(this))
@@ -62,3 +64,5 @@ QString StatisticsListWindow::text() const
 {
     return m_memo->toPlainText();
 }
+
+} // namespace histogram

@@ -8,6 +8,8 @@
 class QPlainTextEdit;
 class QPushButton;
 
+namespace histogram {
+
 /// The statistics list window: the eighteen lines of one chart's statistics, shown modally, with
 /// "Копировать" (the lines to the clipboard) and "Закрыть".
 class StatisticsListWindow : public QDialog {
@@ -27,3 +29,5 @@ public:
 private:
     QPlainTextEdit* m_memo;
 };
+
+} // namespace histogram

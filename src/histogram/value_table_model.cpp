@@ -2,6 +2,8 @@
 
 #include "stats/number_format.h"
 
+namespace histogram {
+
 ValueTableModel::ValueTableModel(sift::ValueLists values, int valuesPerRecord, char decimalSeparator, QObject* parent)
     : QAbstractTableModel(parent)
     , m_values(std::move(values))
@@ -40,3 +42,5 @@ QVariant ValueTableModel::headerData(int section, Qt::Orientation orientation, i
     static const char* const titles[] = { "Номер", "Длина", "Ширина", "Площадь", "Периметр", "Площадь (светл.)" };
     return section >= 0 && section < 6 ? QString(titles[section]) : QString();
 }
+
+} // namespace histogram

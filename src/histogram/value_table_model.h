@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 
+namespace histogram {
+
 /// The records of a load as a table: the record number, then length, width, area, perimeter and
 /// light area. Cells are formatted when shown, so a million records cost no widgets and no strings.
 class ValueTableModel : public QAbstractTableModel {
@@ -21,3 +23,5 @@ private:
     int m_valuesPerRecord;
     char m_separator;
 };
+
+} // namespace histogram

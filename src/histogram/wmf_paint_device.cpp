@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace histogram {
+
 namespace {
 
 constexpr int kDpi = 96;
@@ -274,3 +276,5 @@ int WmfPaintDevice::metric(PaintDeviceMetric metric) const
         return 0;
     }
 }
+
+} // namespace histogram

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace histogram {
+
 class WmfPaintEngine;
 
 /// A paint device that records what a QPainter draws as Windows metafile records: lines,
@@ -28,3 +30,5 @@ private:
     sift::WmfWriter m_writer;
     std::unique_ptr<WmfPaintEngine> m_engine;
 };
+
+} // namespace histogram

@@ -1,13 +1,13 @@
 #include "adjustment_window.h"
 
-#include "busy_cursor.h"
 #include "main_window.h"
-#include "messages.h"
-#include "number_triple.h"
 #include "picture_window.h"
 #include "status_progress.h"
 #include "toolbar_icons.h"
-#include "up_down.h"
+#include "widgets/busy_cursor.h"
+#include "widgets/messages.h"
+#include "widgets/number_triple.h"
+#include "widgets/up_down.h"
 #include "workspace.h"
 
 #include "imaging/adjust_outcome.h"
@@ -25,6 +25,8 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace siftlab {
 
 namespace {
 
@@ -93,7 +95,7 @@ AdjustmentWindow::AdjustmentWindow(MainWindow& main, QWidget* parent)
         const GroupText& t = kGroups[g - 1];
         auto* box = new QGroupBox(QString::fromUtf8(t.caption), this);
         box->setObjectName(QStringLiteral("GroupBox%1").arg(g));
-        NumberTriple::Setup setup;
+        widgets::NumberTriple::Setup setup;
         setup.number = g;
         setup.minimum = t.minimum;
         setup.maximum = t.maximum;
@@ -101,7 +103,7 @@ AdjustmentWindow::AdjustmentWindow(MainWindow& main, QWidget* parent)
         setup.maxLength = t.maxLength;
         setup.pageStep = 10;
         setup.hint = QString::fromUtf8(t.hint);
-        auto* triple = new NumberTriple(setup, &m_ws.UpDownDriving, &m_ws.TrackBarDriving, box);
+        auto* triple = new widgets::NumberTriple(setup, &m_ws.UpDownDriving, &m_ws.TrackBarDriving, box);
         triple->TB()->setTickPosition(QSlider::NoTicks);
         // Digits, the minus sign and Backspace.
         triple->E()->setValidator(
@@ -120,7 +122,7 @@ AdjustmentWindow::AdjustmentWindow(MainWindow& main, QWidget* parent)
         m_triples[std::size_t(g - 1)] = triple;
         m_previews[std::size_t(g - 1)] = preview;
 
-        connect(triple, &NumberTriple::valueChanged, this, [this, g] { groupChanged(g); });
+        connect(triple, &widgets::NumberTriple::valueChanged, this, [this, g] { groupChanged(g); });
         connect(preview, &QToolButton::clicked, this, [this, g] { SBClick(g); });
         // Installed after the triple's own filter, so it sees Enter first.
         triple->E()->installEventFilter(this);
@@ -159,7 +161,7 @@ AdjustmentWindow::AdjustmentWindow(MainWindow& main, QWidget* parent)
     move(m_main.geometry().center() - rect().center());
 
     // FormCreate.
-    BusyCursor busy;
+    widgets::BusyCursor busy;
     m_width = m_ws.sourceWindow->picture().width();
     m_height = m_ws.sourceWindow->picture().height();
     m_ws.sourceWindow->saveToRestoreBuffer();
@@ -196,7 +198,7 @@ QLineEdit* AdjustmentWindow::E(int g) const
     return group(g)->E();
 }
 
-UpDown* AdjustmentWindow::UD(int g) const
+widgets::UpDown* AdjustmentWindow::UD(int g) const
 {
     return group(g)->UD();
 }
@@ -229,7 +231,7 @@ void AdjustmentWindow::resetAll()
 void AdjustmentWindow::copyEditsToTrackBars()
 {
     // An edit that does not hold a whole number (only "-", say) leaves its trackbar as it is.
-    for (NumberTriple* triple : m_triples)
+    for (widgets::NumberTriple* triple : m_triples)
         triple->copyEditToTrackBar();
 }
 
@@ -255,7 +257,7 @@ void AdjustmentWindow::preview(int g)
     m_running = true;
     setControlsEnabled(false);
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         // Every preview starts from the same picture.
         bool ready = true;
         if (m_ws.Applied) {
@@ -291,7 +293,7 @@ void AdjustmentWindow::BtnApplyClick()
     copyEditsToTrackBars();
     runNonZeroEffects();
     if (m_ws.Applied) {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         m_ws.sourceWindow->saveToRestoreBuffer();
         resetAll();
     }
@@ -301,7 +303,7 @@ void AdjustmentWindow::BtnRestoreClick()
 {
     if (m_running)
         return;
-    BusyCursor busy;
+    widgets::BusyCursor busy;
     m_ws.reloadSourceImage();
     m_ws.sourceWindow->ensureTrueColour();
     resetAll();
@@ -336,7 +338,7 @@ void AdjustmentWindow::done(int result)
         return;
     m_closed = true;
     // whenClosed.
-    BusyCursor busy;
+    widgets::BusyCursor busy;
     m_ws.sourceWindow->clearRestoreBuffer();
     m_main.showMemoryStatus();
     m_ws.refreshImageHints();
@@ -381,3 +383,5 @@ bool AdjustmentWindow::eventFilter(QObject* watched, QEvent* event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace siftlab

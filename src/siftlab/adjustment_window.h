@@ -6,14 +6,20 @@
 
 #include <array>
 
-class NumberTriple;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QSlider;
 class QToolButton;
-class MainWindow;
+
+namespace widgets {
+class NumberTriple;
 class UpDown;
+} // namespace widgets
+
+namespace siftlab {
+
+class MainWindow;
 class Workspace;
 
 /// The picture adjustment window (" Настройка изображения"): six effects, one group each with a
@@ -37,10 +43,10 @@ public:
     /// from its source; the image hints are refreshed.
     static void showFor(MainWindow& main);
 
-    NumberTriple* group(int g) const { return m_triples[std::size_t(g - 1)]; }
+    widgets::NumberTriple* group(int g) const { return m_triples[std::size_t(g - 1)]; }
     QSlider* TB(int g) const;
     QLineEdit* E(int g) const;
-    UpDown* UD(int g) const;
+    widgets::UpDown* UD(int g) const;
     QToolButton* SB(int g) const { return m_previews[std::size_t(g - 1)]; }
     QPushButton* BtnRestore() const { return m_restore; }
     QPushButton* BtnApply() const { return m_apply; }
@@ -73,7 +79,7 @@ private:
     MainWindow& m_main;
     Workspace& m_ws;
     std::array<QGroupBox*, 6> m_groups {};
-    std::array<NumberTriple*, 6> m_triples {};
+    std::array<widgets::NumberTriple*, 6> m_triples {};
     std::array<QToolButton*, 6> m_previews {};
     QPushButton* m_restore;
     QPushButton* m_apply;
@@ -85,3 +91,5 @@ private:
     bool m_running = false;
     bool m_closed = false;
 };
+
+} // namespace siftlab

@@ -1,14 +1,14 @@
 #include "analysis_tool_window.h"
 
-#include "form_storage.h"
 #include "main_window.h"
+#include "widgets/form_storage.h"
 
 #include "analysis/contour_result.h"
-#include "messages.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "status_progress.h"
 #include "toolbar_icons.h"
+#include "widgets/messages.h"
 #include "workspace.h"
 
 #include <QApplication>
@@ -19,6 +19,8 @@
 #include <QStatusTipEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace siftlab {
 
 AnalysisToolWindow::AnalysisToolWindow(MainWindow& main, const Texts& texts, QWidget* parent)
     : QDialog(parent)
@@ -103,10 +105,10 @@ void AnalysisToolWindow::finish(const QList<QWidget*>& groups, const QString& se
     adjustSize();
     move(m_main.geometry().center() - rect().center());
 
-    FormStorage::Options options;
+    widgets::FormStorage::Options options;
     options.restorePosition = true;
     options.restoreOnShow = false; // restored now: the window's values are read when it is created
-    m_storage = std::make_unique<FormStorage>(this, section, options);
+    m_storage = std::make_unique<widgets::FormStorage>(this, section, options);
     m_storage->addProperties(properties);
     m_storage->restore();
 }
@@ -220,13 +222,13 @@ void AnalysisToolWindow::runContourExtraction(const std::function<sift::ContourR
         result = engine(progress);
     } catch (const std::exception& e) {
         status.end();
-        Messages::error(QString::fromUtf8(sift::kContourCaption), QString::fromUtf8(e.what()));
+        widgets::Messages::error(QString::fromUtf8(sift::kContourCaption), QString::fromUtf8(e.what()));
         result.outcome = sift::AnalysisOutcome::Cancelled;
     }
 
     switch (result.outcome) {
     case sift::AnalysisOutcome::NoResources:
-        Messages::info(QString::fromUtf8(sift::kFlourCaption), QString::fromUtf8(sift::kNoResourcesMessage));
+        widgets::Messages::info(QString::fromUtf8(sift::kFlourCaption), QString::fromUtf8(sift::kNoResourcesMessage));
         [[fallthrough]];
     case sift::AnalysisOutcome::Cancelled:
         m_ws.Applied = false;
@@ -234,7 +236,7 @@ void AnalysisToolWindow::runContourExtraction(const std::function<sift::ContourR
         break;
     case sift::AnalysisOutcome::NothingFound:
         m_ws.Applied = true;
-        Messages::info(QString::fromUtf8(sift::kContourCaption), QString::fromUtf8(sift::kNoObjectsMessage));
+        widgets::Messages::info(QString::fromUtf8(sift::kContourCaption), QString::fromUtf8(sift::kNoObjectsMessage));
         numbers->clearPicture();
         break;
     case sift::AnalysisOutcome::Done:
@@ -245,3 +247,5 @@ void AnalysisToolWindow::runContourExtraction(const std::function<sift::ContourR
     m_ws.clearLabelPositions();
     numbers->pictureControl()->show();
 }
+
+} // namespace siftlab

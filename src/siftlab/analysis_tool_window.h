@@ -16,16 +16,21 @@ namespace sift {
 struct ContourResult;
 } // namespace sift
 
+namespace widgets {
 class FormStorage;
+}
 class QPushButton;
 class QToolButton;
+
+namespace siftlab {
+
 class MainWindow;
 class Workspace;
 
 /// What the modal tool windows of the particle analysis share (binarization, flour analysis, the
 /// two contour windows): a fixed-size dialog without border icons whose groups stand above a row
 /// of the defaults button SBDefault, the preview button, BtnOK and BtnCancel; its settings section
-/// restored when it is created and written when it is destroyed (FormStorage); Esc sets the
+/// restored when it is created and written when it is destroyed (widgets::FormStorage); Esc sets the
 /// workspace's CancelRequested instead of closing; closing by the window system counts as Cancel
 /// (and is refused while a run goes on); the hints of its controls go to the main window's
 /// message panel.
@@ -42,7 +47,7 @@ public:
     QToolButton* previewButton() const { return m_preview; }
     QPushButton* BtnOK() const { return m_ok; }
     QPushButton* BtnCancel() const { return m_cancel; }
-    FormStorage& storage() const { return *m_storage; }
+    widgets::FormStorage& storage() const { return *m_storage; }
     /// True while a run (preview or OK) is going on.
     bool isRunning() const { return m_running; }
 
@@ -138,5 +143,7 @@ private:
     QPushButton* m_cancel;
     bool m_running = false;
     bool m_closed = false;
-    std::unique_ptr<FormStorage> m_storage; // last: its destructor writes the section
+    std::unique_ptr<widgets::FormStorage> m_storage; // last: its destructor writes the section
 };
+
+} // namespace siftlab

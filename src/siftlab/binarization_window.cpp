@@ -1,13 +1,13 @@
 #include "binarization_window.h"
 
-#include "busy_cursor.h"
-#include "form_storage.h"
 #include "main_window.h"
-#include "messages.h"
-#include "number_triple.h"
 #include "picture_window.h"
 #include "status_progress.h"
-#include "up_down.h"
+#include "widgets/busy_cursor.h"
+#include "widgets/form_storage.h"
+#include "widgets/messages.h"
+#include "widgets/number_triple.h"
+#include "widgets/up_down.h"
 #include "workspace.h"
 
 #include "analysis/binarization.h"
@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+
+namespace siftlab {
 
 namespace {
 
@@ -44,12 +46,12 @@ private:
     StatusProgress m_status;
 };
 
-NumberTriple* makeLimit(
+widgets::NumberTriple* makeLimit(
     int tag, const QString& caption, const QString& hint, Workspace& ws, QGroupBox*& group, QWidget* parent)
 {
     group = new QGroupBox(caption, parent);
     group->setObjectName(QStringLiteral("GroupBox%1").arg(tag));
-    NumberTriple::Setup setup;
+    widgets::NumberTriple::Setup setup;
     setup.number = tag;
     setup.minimum = sift::BinarizationParams::kMinLimit;
     setup.maximum = sift::BinarizationParams::kMaxLimit;
@@ -58,7 +60,7 @@ NumberTriple* makeLimit(
     setup.pageStep = 10;
     setup.hint = hint;
     setup.linked = false; // trackBarMoved and upDownChanging link the two limits as well
-    auto* triple = new NumberTriple(setup, &ws.UpDownDriving, &ws.TrackBarDriving, group);
+    auto* triple = new widgets::NumberTriple(setup, &ws.UpDownDriving, &ws.TrackBarDriving, group);
     auto* layout = new QHBoxLayout(group);
     layout->addWidget(triple);
     return triple;
@@ -87,8 +89,8 @@ BinarizationWindow::BinarizationWindow(MainWindow& main, QWidget* parent)
 
     connect(TB1(), &QSlider::valueChanged, this, [this](int position) { trackBarMoved(1, position); });
     connect(TB2(), &QSlider::valueChanged, this, [this](int position) { trackBarMoved(2, position); });
-    connect(UD1(), &UpDown::changingEx, this, [this](int value) { upDownChanging(1, value); });
-    connect(UD2(), &UpDown::changingEx, this, [this](int value) { upDownChanging(2, value); });
+    connect(UD1(), &widgets::UpDown::changingEx, this, [this](int value) { upDownChanging(1, value); });
+    connect(UD2(), &widgets::UpDown::changingEx, this, [this](int value) { upDownChanging(2, value); });
     // Installed after the triple's own filter, so it sees each key first (E1KeyDown).
     E1()->installEventFilter(this);
     E2()->installEventFilter(this);
@@ -100,7 +102,7 @@ BinarizationWindow::BinarizationWindow(MainWindow& main, QWidget* parent)
             QStringLiteral("UD2.Min") });
 
     // FormCreate.
-    BusyCursor busy;
+    widgets::BusyCursor busy;
     m_ws.sourceWindow->saveToRestoreBuffer();
     m_ws.Applied = false;
     m_ws.CancelRequested = 0;
@@ -120,12 +122,12 @@ QSlider* BinarizationWindow::TB2() const
     return m_upper->TB();
 }
 
-UpDown* BinarizationWindow::UD1() const
+widgets::UpDown* BinarizationWindow::UD1() const
 {
     return m_lower->UD();
 }
 
-UpDown* BinarizationWindow::UD2() const
+widgets::UpDown* BinarizationWindow::UD2() const
 {
     return m_upper->UD();
 }
@@ -204,7 +206,7 @@ void BinarizationWindow::confirm()
 void BinarizationWindow::cancel()
 {
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         if (m_ws.Applied)
             m_ws.sourceWindow->restoreFromRestoreBuffer();
     }
@@ -215,7 +217,7 @@ void BinarizationWindow::cancel()
 
 void BinarizationWindow::whenClosed()
 {
-    BusyCursor busy;
+    widgets::BusyCursor busy;
     m_ws.sourceWindow->clearRestoreBuffer();
     m_main.showMemoryStatus();
     if (m_ws.Applied)
@@ -241,7 +243,7 @@ void BinarizationWindow::runBinarization()
     try {
         result = sift::run(params, source->picture(), progress);
     } catch (const std::exception& e) {
-        Messages::error(kAppCaption, QString::fromUtf8(e.what()));
+        widgets::Messages::error(widgets::kAppCaption, QString::fromUtf8(e.what()));
         return;
     }
     // The run works on a copy: after Esc the picture shown is still the one it started from.
@@ -251,3 +253,5 @@ void BinarizationWindow::runBinarization()
     m_ws.refreshImageHints();
     m_ws.Applied = true;
 }
+
+} // namespace siftlab

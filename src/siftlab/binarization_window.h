@@ -2,10 +2,16 @@
 
 #include "analysis_tool_window.h"
 
+namespace widgets {
 class NumberTriple;
+}
 class QLineEdit;
 class QSlider;
+namespace widgets {
 class UpDown;
+}
+
+namespace siftlab {
 
 /// The binarization window (" Бинаризация"): the brightness window lower ... upper (TB1/E1/UD1
 /// and TB2/E2/UD2, 0 ... 255, defaults 35 and 255) with preview SB1, OK and Cancel. It works on
@@ -22,12 +28,12 @@ public:
     explicit BinarizationWindow(MainWindow& main, QWidget* parent = nullptr);
     ~BinarizationWindow() override;
 
-    NumberTriple* lowerTriple() const { return m_lower; }
-    NumberTriple* upperTriple() const { return m_upper; }
+    widgets::NumberTriple* lowerTriple() const { return m_lower; }
+    widgets::NumberTriple* upperTriple() const { return m_upper; }
     QSlider* TB1() const;
     QSlider* TB2() const;
-    UpDown* UD1() const;
-    UpDown* UD2() const;
+    widgets::UpDown* UD1() const;
+    widgets::UpDown* UD2() const;
     QLineEdit* E1() const;
     QLineEdit* E2() const;
     /// The limits with which the picture now shown was made (0 and 0 before the first run).
@@ -56,8 +62,10 @@ protected:
 private:
     void runBinarization();
 
-    NumberTriple* m_lower;
-    NumberTriple* m_upper;
+    widgets::NumberTriple* m_lower;
+    widgets::NumberTriple* m_upper;
     int m_lastLower = 0;
     int m_lastUpper = 0;
 };
+
+} // namespace siftlab

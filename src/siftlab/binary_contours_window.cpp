@@ -1,9 +1,9 @@
 #include "binary_contours_window.h"
 
-#include "form_storage.h"
 #include "main_window.h"
-#include "number_triple.h"
 #include "picture_window.h"
+#include "widgets/form_storage.h"
+#include "widgets/number_triple.h"
 #include "workspace.h"
 
 #include "analysis/binary_contours.h"
@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+
+namespace siftlab {
 
 BinaryContoursWindow::BinaryContoursWindow(MainWindow& main, QWidget* parent)
     : AnalysisToolWindow(main,
@@ -23,7 +25,7 @@ BinaryContoursWindow::BinaryContoursWindow(MainWindow& main, QWidget* parent)
 {
     auto* group = new QGroupBox(QStringLiteral(" Фильтр по периметру"), this);
     group->setObjectName(QStringLiteral("GroupBox2"));
-    NumberTriple::Setup setup;
+    widgets::NumberTriple::Setup setup;
     setup.number = 2;
     setup.minimum = sift::BinaryContoursParams::kMinFilter;
     setup.maximum = sift::BinaryContoursParams::kMaxFilter;
@@ -31,7 +33,7 @@ BinaryContoursWindow::BinaryContoursWindow(MainWindow& main, QWidget* parent)
     setup.maxLength = 4;
     setup.pageStep = 10;
     setup.hint = QStringLiteral("Установить значение фильтра по периметру объекта (0...1000 пкс).");
-    m_filter = new NumberTriple(setup, &m_ws.UpDownDriving, &m_ws.TrackBarDriving, group);
+    m_filter = new widgets::NumberTriple(setup, &m_ws.UpDownDriving, &m_ws.TrackBarDriving, group);
     auto* layout = new QHBoxLayout(group);
     layout->addWidget(m_filter);
     m_filter->E()->installEventFilter(this);
@@ -106,3 +108,5 @@ void BinaryContoursWindow::runExtraction()
     runContourExtraction(
         [&](sift::Progress& progress) { return sift::run(params, m_ws.sourceWindow->picture(), display, progress); });
 }
+
+} // namespace siftlab

@@ -2,7 +2,11 @@
 
 #include "analysis_tool_window.h"
 
+namespace widgets {
 class NumberTriple;
+}
+
+namespace siftlab {
 
 /// The contour window for a binary picture (" Контур"): the perimeter filter (TB2/E2/UD2,
 /// 0 ... 1000, default 10), preview SB2, OK and Cancel. A run outlines, fills and numbers the
@@ -17,7 +21,7 @@ public:
     explicit BinaryContoursWindow(MainWindow& main, QWidget* parent = nullptr);
     ~BinaryContoursWindow() override;
 
-    NumberTriple* filterTriple() const { return m_filter; }
+    widgets::NumberTriple* filterTriple() const { return m_filter; }
     int lastFilter() const { return m_lastFilter; }
 
     /// Copies E2 into TB2 and runs the extraction (the handler of SB2).
@@ -37,6 +41,8 @@ protected:
 private:
     void runExtraction();
 
-    NumberTriple* m_filter;
+    widgets::NumberTriple* m_filter;
     int m_lastFilter = 0;
 };
+
+} // namespace siftlab

@@ -1,10 +1,10 @@
 #include "colour_contours_window.h"
 
-#include "form_storage.h"
 #include "main_window.h"
-#include "number_triple.h"
 #include "picture_window.h"
-#include "up_down.h"
+#include "widgets/form_storage.h"
+#include "widgets/number_triple.h"
+#include "widgets/up_down.h"
 #include "workspace.h"
 
 #include "analysis/colour_contours.h"
@@ -14,14 +14,16 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+namespace siftlab {
+
 namespace {
 
-NumberTriple* makeTriple(const NumberTriple::Setup& setup, const QString& caption, const QString& groupName,
-    Workspace& ws, QGroupBox*& group, QWidget* parent)
+widgets::NumberTriple* makeTriple(const widgets::NumberTriple::Setup& setup, const QString& caption,
+    const QString& groupName, Workspace& ws, QGroupBox*& group, QWidget* parent)
 {
     group = new QGroupBox(caption, parent);
     group->setObjectName(groupName);
-    auto* triple = new NumberTriple(setup, &ws.UpDownDriving, &ws.TrackBarDriving, group);
+    auto* triple = new widgets::NumberTriple(setup, &ws.UpDownDriving, &ws.TrackBarDriving, group);
     auto* layout = new QHBoxLayout(group);
     layout->addWidget(triple);
     return triple;
@@ -38,7 +40,7 @@ ColourContoursWindow::ColourContoursWindow(MainWindow& main, QWidget* parent)
             QStringLiteral("Не определять контура и закрыть окно. ") },
         parent)
 {
-    NumberTriple::Setup level;
+    widgets::NumberTriple::Setup level;
     level.number = 1;
     level.minimum = sift::ColourContoursParams::kMinLevel;
     level.maximum = sift::ColourContoursParams::kMaxLevel;
@@ -50,7 +52,7 @@ ColourContoursWindow::ColourContoursWindow(MainWindow& main, QWidget* parent)
         = makeTriple(level, QStringLiteral(" Уровень распознавания "), QStringLiteral("GroupBox1"), m_ws, group1, this);
     m_level->UD()->setMinimum(1);
 
-    NumberTriple::Setup filter;
+    widgets::NumberTriple::Setup filter;
     filter.number = 2;
     filter.minimum = sift::ColourContoursParams::kMinFilter;
     filter.maximum = sift::ColourContoursParams::kMaxFilter;
@@ -148,3 +150,5 @@ void ColourContoursWindow::runExtraction()
     runContourExtraction(
         [&](sift::Progress& progress) { return sift::run(params, m_ws.sourceWindow->picture(), display, progress); });
 }
+
+} // namespace siftlab

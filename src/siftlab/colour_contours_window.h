@@ -2,7 +2,11 @@
 
 #include "analysis_tool_window.h"
 
+namespace widgets {
 class NumberTriple;
+}
+
+namespace siftlab {
 
 /// The contour window for a colour picture (" Контур"): the recognition level (TB1/E1/UD1,
 /// trackbar 0 ... 255, up-down 1 ... 255, default 45) and the perimeter filter (TB2/E2/UD2,
@@ -19,8 +23,8 @@ public:
     explicit ColourContoursWindow(MainWindow& main, QWidget* parent = nullptr);
     ~ColourContoursWindow() override;
 
-    NumberTriple* levelTriple() const { return m_level; }
-    NumberTriple* filterTriple() const { return m_filter; }
+    widgets::NumberTriple* levelTriple() const { return m_level; }
+    widgets::NumberTriple* filterTriple() const { return m_filter; }
     int lastLevel() const { return m_lastLevel; }
     int lastFilter() const { return m_lastFilter; }
 
@@ -42,8 +46,10 @@ private:
     void copyEdits();
     void runExtraction();
 
-    NumberTriple* m_level;
-    NumberTriple* m_filter;
+    widgets::NumberTriple* m_level;
+    widgets::NumberTriple* m_filter;
     int m_lastLevel = 0;
     int m_lastFilter = 0;
 };
+
+} // namespace siftlab

@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+namespace siftlab {
+
 using sift::scan::DeviceOption;
 
 namespace {
@@ -165,3 +167,5 @@ DeviceOptionsDialog::DeviceOptionsDialog(sift::scan::ScannerSource& source, QWid
 void DeviceOptionsDialog::rebuild() { }
 
 #endif
+
+} // namespace siftlab

@@ -9,6 +9,8 @@ namespace sift::scan {
 class ScannerSource;
 }
 
+namespace siftlab {
+
 /// The scanner's options window, shown before a scan when "Показывать диалог TWAIN-драйвера
 /// сканера" is checked: every active option of the open device (mode, depth, resolution, scan
 /// area, the device's own extras) with an editor that fits it. A change goes to the device at
@@ -30,3 +32,5 @@ private:
     QWidget* m_page = nullptr;
     QFormLayout* m_form = nullptr;
 };
+
+} // namespace siftlab

@@ -1,8 +1,8 @@
 #include "display_options_window.h"
 
-#include "colour_box.h"
-#include "form_storage.h"
 #include "toolbar_icons.h"
+#include "widgets/colour_box.h"
+#include "widgets/form_storage.h"
 #include "workspace.h"
 
 #include "settings/display_options.h"
@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace siftlab {
 
 namespace {
 
@@ -42,7 +44,7 @@ DisplayOptionsWindow::DisplayOptionsWindow(Workspace& workspace, QWidget* parent
     colours->setFocusPolicy(Qt::TabFocus);
     auto* grid = new QGridLayout(colours);
     struct Row {
-        ColourBox*& box;
+        widgets::ColourBox*& box;
         const char* name;
         const char* label;
         const char* hint;
@@ -55,15 +57,15 @@ DisplayOptionsWindow::DisplayOptionsWindow(Workspace& workspace, QWidget* parent
     };
     int r = 0;
     for (const Row& row : rows) {
-        row.box = new ColourBox(colours);
+        row.box = new widgets::ColourBox(colours);
         row.box->setObjectName(QString::fromLatin1(row.name));
         setHint(row.box, QString::fromUtf8(row.hint));
         auto* label = new QLabel(QString::fromUtf8(row.label), colours);
         label->setBuddy(row.box);
         grid->addWidget(label, r, 0);
         grid->addWidget(row.box, r, 1);
-        ColourBox* box = row.box;
-        connect(box, &ColourBox::selectedByUser, this, [this, box] { colourChosen(box); });
+        widgets::ColourBox* box = row.box;
+        connect(box, &widgets::ColourBox::selectedByUser, this, [this, box] { colourChosen(box); });
         ++r;
     }
     m_transparent = new QCheckBox(QStringLiteral("Прозрачный фон текста"), colours);
@@ -128,9 +130,9 @@ DisplayOptionsWindow::DisplayOptionsWindow(Workspace& workspace, QWidget* parent
     connect(m_ok, &QPushButton::clicked, this, &DisplayOptionsWindow::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &DisplayOptionsWindow::cancel);
 
-    FormStorage::Options options;
+    widgets::FormStorage::Options options;
     options.restoreOnShow = false; // read when the dialog is created
-    m_storage = std::make_unique<FormStorage>(this, QString::fromLatin1(sift::kOptionsSection), options);
+    m_storage = std::make_unique<widgets::FormStorage>(this, QString::fromLatin1(sift::kOptionsSection), options);
     m_storage->addProperties({ QStringLiteral("BLogo.Checked"), QStringLiteral("BFon.Checked"),
         QStringLiteral("RBBlack.Checked"), QStringLiteral("RBWhite.Checked"), QStringLiteral("CFill1.Selected"),
         QStringLiteral("CFill2.Selected"), QStringLiteral("CLine.Selected"), QStringLiteral("CText.Selected") });
@@ -142,7 +144,7 @@ DisplayOptionsWindow::DisplayOptionsWindow(Workspace& workspace, QWidget* parent
 
 DisplayOptionsWindow::~DisplayOptionsWindow() = default;
 
-void DisplayOptionsWindow::colourChosen(ColourBox* box)
+void DisplayOptionsWindow::colourChosen(widgets::ColourBox* box)
 {
     if (QWidget* group = box->parentWidget())
         group->setFocus();
@@ -208,3 +210,5 @@ void DisplayOptionsWindow::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
+
+} // namespace siftlab

@@ -4,12 +4,19 @@
 
 #include <memory>
 
+namespace widgets {
 class ColourBox;
+}
+namespace widgets {
 class FormStorage;
+}
 class QCheckBox;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+
+namespace siftlab {
+
 class Workspace;
 
 /// The display options dialog (" Настройки"): the colours the analyses draw with (CFill1 dark
@@ -23,14 +30,14 @@ class DisplayOptionsWindow : public QDialog {
     Q_OBJECT
 public:
     /// The settings of the window's section.
-    FormStorage& storage() const { return *m_storage; }
+    widgets::FormStorage& storage() const { return *m_storage; }
     DisplayOptionsWindow(Workspace& workspace, QWidget* parent = nullptr);
     ~DisplayOptionsWindow() override;
 
-    ColourBox* CFill1() const { return m_fill1; }
-    ColourBox* CFill2() const { return m_fill2; }
-    ColourBox* CLine() const { return m_line; }
-    ColourBox* CText() const { return m_text; }
+    widgets::ColourBox* CFill1() const { return m_fill1; }
+    widgets::ColourBox* CFill2() const { return m_fill2; }
+    widgets::ColourBox* CLine() const { return m_line; }
+    widgets::ColourBox* CText() const { return m_text; }
     QCheckBox* BFon() const { return m_transparent; }
     QCheckBox* BLogo() const { return m_logo; }
     QRadioButton* RBBlack() const { return m_black; }
@@ -40,7 +47,7 @@ public:
     QPushButton* BtnCancel() const { return m_cancel; }
 
     /// Focus to the group box that holds the colour box (the "Select" event of the four boxes).
-    void colourChosen(ColourBox* box);
+    void colourChosen(widgets::ColourBox* box);
     void blackBackgroundChosen();
     void whiteBackgroundChosen();
     void restoreDefaults();
@@ -57,10 +64,10 @@ protected:
 
 private:
     Workspace& m_ws;
-    ColourBox* m_fill1;
-    ColourBox* m_fill2;
-    ColourBox* m_line;
-    ColourBox* m_text;
+    widgets::ColourBox* m_fill1;
+    widgets::ColourBox* m_fill2;
+    widgets::ColourBox* m_line;
+    widgets::ColourBox* m_text;
     QCheckBox* m_transparent;
     QCheckBox* m_logo;
     QRadioButton* m_black;
@@ -68,5 +75,7 @@ private:
     QToolButton* m_default;
     QPushButton* m_ok;
     QPushButton* m_cancel;
-    std::unique_ptr<FormStorage> m_storage; // last: its destructor writes the section
+    std::unique_ptr<widgets::FormStorage> m_storage; // last: its destructor writes the section
 };
+
+} // namespace siftlab

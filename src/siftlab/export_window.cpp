@@ -1,13 +1,13 @@
 #include "export_window.h"
 
-#include "form_storage.h"
 #include "main_window.h"
-#include "messages.h"
 #include "picture_dialog.h"
 #include "program_launcher.h"
 #include "results_table_model.h"
-#include "source_folder.h"
 #include "results_window.h"
+#include "source_folder.h"
+#include "widgets/form_storage.h"
+#include "widgets/messages.h"
 #include "workspace.h"
 
 #include "base/atomic_file.h"
@@ -34,6 +34,8 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+
+namespace siftlab {
 
 namespace {
 
@@ -141,7 +143,7 @@ ExportWindow::ExportWindow(MainWindow& main, QWidget* parent)
     connect(m_ok, &QPushButton::clicked, this, &ExportWindow::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &ExportWindow::cancel);
 
-    m_storage = std::make_unique<FormStorage>(this, QStringLiteral("export"));
+    m_storage = std::make_unique<widgets::FormStorage>(this, QStringLiteral("export"));
     m_storage->addProperties({ QStringLiteral("CBFormat.ItemIndex"), QStringLiteral("RBOpen.Checked"),
         QStringLiteral("RBFile.Checked"), QStringLiteral("RBEng.Checked"), QStringLiteral("RBRus.Checked") });
 }
@@ -187,7 +189,7 @@ void ExportWindow::confirm()
                 QFile::encodeName(QDir::tempPath()).toStdString(), extension.toStdString());
             fileName = QFile::decodeName(path.c_str());
         } catch (const std::system_error& e) {
-            Messages::error(kCaption, QString::fromLocal8Bit(e.what()));
+            widgets::Messages::error(kCaption, QString::fromLocal8Bit(e.what()));
             accept();
             return;
         }
@@ -196,7 +198,7 @@ void ExportWindow::confirm()
     if (writeFile(fileName, format, decimalComma)) {
         m_exportedFile = fileName;
         if (!save && !ProgramLauncher::openWithAssociatedProgram(fileName))
-            Messages::info(kCaption, QStringLiteral("Нет ассоциированной программы."));
+            widgets::Messages::info(kCaption, QStringLiteral("Нет ассоциированной программы."));
     }
     accept();
 }
@@ -216,7 +218,7 @@ bool ExportWindow::writeFile(const QString& fileName, int format, bool decimalCo
                 out, m_main.workspace().resultsWindow->model().table(), sift::ExportFormat(format), options, progress);
         });
     } catch (const std::exception& e) {
-        Messages::error(kCaption, QString::fromUtf8(e.what()));
+        widgets::Messages::error(kCaption, QString::fromUtf8(e.what()));
         return false;
     }
     return true;
@@ -229,3 +231,5 @@ void ExportWindow::showEvent(QShowEvent* event)
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
 }
+
+} // namespace siftlab

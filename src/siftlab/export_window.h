@@ -5,11 +5,16 @@
 
 #include <memory>
 
+namespace widgets {
 class FormStorage;
+}
 class QComboBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+
+namespace siftlab {
+
 class MainWindow;
 
 /// The export window of "Экспорт": writes the results table in one of five formats (DIF, RTF,
@@ -24,7 +29,7 @@ class ExportWindow : public QDialog {
     Q_OBJECT
 public:
     /// The settings of the window's section.
-    FormStorage& storage() const { return *m_storage; }
+    widgets::FormStorage& storage() const { return *m_storage; }
     explicit ExportWindow(MainWindow& main, QWidget* parent = nullptr);
     ~ExportWindow() override;
 
@@ -63,5 +68,7 @@ private:
     QPushButton* m_ok;
     QPushButton* m_cancel;
     QString m_exportedFile;
-    std::unique_ptr<FormStorage> m_storage; // last: its destructor writes the section
+    std::unique_ptr<widgets::FormStorage> m_storage; // last: its destructor writes the section
 };
+
+} // namespace siftlab

@@ -1,11 +1,11 @@
 #include "filter_window.h"
 
-#include "busy_cursor.h"
-#include "form_storage.h"
 #include "main_window.h"
-#include "messages.h"
 #include "picture_window.h"
 #include "status_progress.h"
+#include "widgets/busy_cursor.h"
+#include "widgets/form_storage.h"
+#include "widgets/messages.h"
 #include "workspace.h"
 
 #include "imaging/linear_filter.h"
@@ -18,6 +18,8 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace siftlab {
 
 namespace {
 
@@ -107,7 +109,7 @@ FilterWindow::FilterWindow(MainWindow& main, QWidget* parent)
     }
 
     // FormCreate.
-    BusyCursor busy;
+    widgets::BusyCursor busy;
     m_lastType = None;
     m_lastLevel = 0;
     m_bufferSaved = false;
@@ -150,7 +152,7 @@ void FilterWindow::restoreDefaults()
 void FilterWindow::undo()
 {
     if (m_bufferSaved) {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         m_ws.sourceWindow->restoreFromRestoreBuffer();
     }
     m_lastType = None;
@@ -169,7 +171,7 @@ void FilterWindow::run()
     if (source->pictureEmpty())
         return;
     Busy busy(*this);
-    BusyCursor cursor;
+    widgets::BusyCursor cursor;
     if (!m_bufferSaved) {
         if (!source->saveToRestoreBuffer())
             return;
@@ -188,7 +190,7 @@ void FilterWindow::run()
         result = type == Median ? sift::medianFilter(source->picture(), level, progress)
                                 : sift::linearFilter(source->picture(), level, progress);
     } catch (const std::exception& e) {
-        Messages::error(kAppCaption, QString::fromUtf8(e.what()));
+        widgets::Messages::error(widgets::kAppCaption, QString::fromUtf8(e.what()));
         failed = true;
     }
     if (failed || result.outcome == sift::AdjustOutcome::Cancelled) {
@@ -216,7 +218,7 @@ void FilterWindow::cancel()
 {
     m_ws.CancelRequested = 1;
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         if (m_lastType != None && m_bufferSaved)
             m_ws.sourceWindow->restoreFromRestoreBuffer();
     }
@@ -232,3 +234,5 @@ void FilterWindow::whenClosed()
         m_main.showMemoryStatus();
     }
 }
+
+} // namespace siftlab

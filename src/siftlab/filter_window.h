@@ -6,6 +6,8 @@ class QGroupBox;
 class QRadioButton;
 class QSlider;
 
+namespace siftlab {
+
 /// The filter window (" Фильтрация изображения"): the median filter (levels 1 ... 4, windows
 /// 3 x 3 ... 9 x 9) or the linear filter (1 ... 10 passes), chosen with RB1 / RB2 in group GB1, the
 /// level on trackbar TB1 in group GB2. Each type remembers its own level in its radio button's tag
@@ -63,3 +65,5 @@ private:
     int m_lastLevel = 0;
     bool m_bufferSaved = false;
 };
+
+} // namespace siftlab

@@ -1,14 +1,14 @@
 #include "flour_analysis_window.h"
 
-#include "form_storage.h"
 #include "main_window.h"
-#include "messages.h"
-#include "number_triple.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
 #include "status_progress.h"
+#include "widgets/form_storage.h"
+#include "widgets/messages.h"
+#include "widgets/number_triple.h"
 #include "workspace.h"
 
 #include "analysis/flour_analysis.h"
@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTableView>
+
+namespace siftlab {
 
 FlourAnalysisWindow::FlourAnalysisWindow(MainWindow& main, QWidget* parent)
     : AnalysisToolWindow(main,
@@ -31,7 +33,7 @@ FlourAnalysisWindow::FlourAnalysisWindow(MainWindow& main, QWidget* parent)
 {
     auto* group = new QGroupBox(QStringLiteral(" Фильтр по периметру "), this);
     group->setObjectName(QStringLiteral("GroupBox2"));
-    NumberTriple::Setup setup;
+    widgets::NumberTriple::Setup setup;
     setup.number = 2;
     setup.minimum = sift::FlourParams::kMinFilter;
     setup.maximum = sift::FlourParams::kMaxFilter;
@@ -39,7 +41,7 @@ FlourAnalysisWindow::FlourAnalysisWindow(MainWindow& main, QWidget* parent)
     setup.maxLength = 3;
     setup.pageStep = 10;
     setup.hint = QStringLiteral("Установить значение фильтра по периметру объекта (0...100 пкс).");
-    m_filter = new NumberTriple(setup, &m_ws.UpDownDriving, &m_ws.TrackBarDriving, group);
+    m_filter = new widgets::NumberTriple(setup, &m_ws.UpDownDriving, &m_ws.TrackBarDriving, group);
     auto* layout = new QHBoxLayout(group);
     layout->addWidget(m_filter);
     m_filter->E()->installEventFilter(this);
@@ -139,13 +141,13 @@ void FlourAnalysisWindow::runAnalysis()
         result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress);
     } catch (const std::exception& e) {
         status.end();
-        Messages::error(caption, QString::fromUtf8(e.what()));
+        widgets::Messages::error(caption, QString::fromUtf8(e.what()));
         result.outcome = sift::AnalysisOutcome::Cancelled;
     }
 
     switch (result.outcome) {
     case sift::AnalysisOutcome::NoResources:
-        Messages::info(caption, QString::fromUtf8(sift::kNoResourcesMessage));
+        widgets::Messages::info(caption, QString::fromUtf8(sift::kNoResourcesMessage));
         [[fallthrough]];
     case sift::AnalysisOutcome::Cancelled:
         m_ws.Applied = false;
@@ -155,7 +157,7 @@ void FlourAnalysisWindow::runAnalysis()
         break;
     case sift::AnalysisOutcome::NothingFound:
         m_ws.Applied = true;
-        Messages::info(caption, QString::fromUtf8(sift::kNoObjectsMessage));
+        widgets::Messages::info(caption, QString::fromUtf8(sift::kNoObjectsMessage));
         m_ws.clearResults();
         length->clearPicture();
         numbers->clearPicture();
@@ -180,3 +182,5 @@ void FlourAnalysisWindow::runAnalysis()
     length->pictureControl()->show();
     numbers->pictureControl()->show();
 }
+
+} // namespace siftlab

@@ -2,7 +2,11 @@
 
 #include "analysis_tool_window.h"
 
+namespace widgets {
 class NumberTriple;
+}
+
+namespace siftlab {
 
 /// The flour analysis window (" Ситоскопия муки"): the perimeter filter (TB2/E2/UD2, 0 ... 100,
 /// default 10), preview SB2, OK and Cancel. A run is the particle engine on the 1-bit source
@@ -17,7 +21,7 @@ public:
     explicit FlourAnalysisWindow(MainWindow& main, QWidget* parent = nullptr);
     ~FlourAnalysisWindow() override;
 
-    NumberTriple* filterTriple() const { return m_filter; }
+    widgets::NumberTriple* filterTriple() const { return m_filter; }
     /// The filter of the run whose results are shown (0 before the first run).
     int lastFilter() const { return m_lastFilter; }
 
@@ -38,6 +42,8 @@ protected:
 private:
     void runAnalysis();
 
-    NumberTriple* m_filter;
+    widgets::NumberTriple* m_filter;
     int m_lastFilter = 0;
 };
+
+} // namespace siftlab

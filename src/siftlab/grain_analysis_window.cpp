@@ -1,13 +1,13 @@
 #include "grain_analysis_window.h"
 
-#include "form_storage.h"
 #include "main_window.h"
-#include "messages.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
 #include "status_progress.h"
+#include "widgets/form_storage.h"
+#include "widgets/messages.h"
 #include "workspace.h"
 
 #include "analysis/grain_analysis.h"
@@ -21,6 +21,8 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
+
+namespace siftlab {
 
 namespace {
 
@@ -184,13 +186,13 @@ void GrainAnalysisWindow::runAnalysis()
         result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress);
     } catch (const std::exception& e) {
         status.end();
-        Messages::error(caption, QString::fromUtf8(e.what()));
+        widgets::Messages::error(caption, QString::fromUtf8(e.what()));
         result.outcome = sift::AnalysisOutcome::Cancelled;
     }
 
     switch (result.outcome) {
     case sift::AnalysisOutcome::NoResources:
-        Messages::info(QString::fromUtf8(sift::kFlourCaption), QString::fromUtf8(sift::kNoResourcesMessage));
+        widgets::Messages::info(QString::fromUtf8(sift::kFlourCaption), QString::fromUtf8(sift::kNoResourcesMessage));
         [[fallthrough]];
     case sift::AnalysisOutcome::Cancelled:
     case sift::AnalysisOutcome::NothingFound: // not given by grain analysis
@@ -219,3 +221,5 @@ void GrainAnalysisWindow::runAnalysis()
     length->pictureControl()->show();
     numbers->pictureControl()->show();
 }
+
+} // namespace siftlab

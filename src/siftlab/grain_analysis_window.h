@@ -6,6 +6,8 @@
 
 class QSpinBox;
 
+namespace siftlab {
+
 /// The grain analysis window (" Ситоскопия зерна", object name "GGForm"): the brightness threshold
 /// UD1 (1 ... 255, default 45), the minimum size UD2 (0 ... 100000, default 50) and the maximum size
 /// UD3 (50 ... 1000000, default 100000), whose limits follow each other (UD3's minimum is UD2's
@@ -54,3 +56,5 @@ private:
     uint32_t m_lastMinimum = 0;
     uint32_t m_lastMaximum = 0xFFFFFFFFu;
 };
+
+} // namespace siftlab

@@ -1,15 +1,15 @@
 #include "groats_analysis_window.h"
 
-#include "form_storage.h"
 #include "main_window.h"
-#include "messages.h"
-#include "number_triple.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
 #include "status_progress.h"
-#include "up_down.h"
+#include "widgets/form_storage.h"
+#include "widgets/messages.h"
+#include "widgets/number_triple.h"
+#include "widgets/up_down.h"
 #include "workspace.h"
 
 #include "analysis/groats_analysis.h"
@@ -22,14 +22,16 @@
 #include <QSlider>
 #include <QTableView>
 
+namespace siftlab {
+
 namespace {
 
-NumberTriple* makeTriple(const NumberTriple::Setup& setup, const QString& caption, const QString& groupName,
-    Workspace& ws, QGroupBox*& group, QWidget* parent)
+widgets::NumberTriple* makeTriple(const widgets::NumberTriple::Setup& setup, const QString& caption,
+    const QString& groupName, Workspace& ws, QGroupBox*& group, QWidget* parent)
 {
     group = new QGroupBox(caption, parent);
     group->setObjectName(groupName);
-    auto* triple = new NumberTriple(setup, &ws.UpDownDriving, &ws.TrackBarDriving, group);
+    auto* triple = new widgets::NumberTriple(setup, &ws.UpDownDriving, &ws.TrackBarDriving, group);
     auto* layout = new QHBoxLayout(group);
     layout->addWidget(triple);
     return triple;
@@ -47,7 +49,7 @@ GroatsAnalysisWindow::GroatsAnalysisWindow(MainWindow& main, QWidget* parent)
         parent)
 {
     using P = sift::GroatsParams;
-    NumberTriple::Setup level;
+    widgets::NumberTriple::Setup level;
     level.number = 1;
     level.minimum = P::kMinLevel;
     level.maximum = P::kMaxLevel;
@@ -60,7 +62,7 @@ GroatsAnalysisWindow::GroatsAnalysisWindow(MainWindow& main, QWidget* parent)
         = makeTriple(level, QStringLiteral(" Уровень распознавания "), QStringLiteral("GroupBox1"), m_ws, group1, this);
     m_level->UD()->setMinimum(1);
 
-    NumberTriple::Setup inner;
+    widgets::NumberTriple::Setup inner;
     inner.number = 3;
     inner.minimum = P::kDefaultLevel;
     inner.maximum = P::kMaxInner;
@@ -72,7 +74,7 @@ GroatsAnalysisWindow::GroatsAnalysisWindow(MainWindow& main, QWidget* parent)
     m_inner
         = makeTriple(inner, QStringLiteral(" Внутренний уровень "), QStringLiteral("GroupBox3"), m_ws, group3, this);
 
-    NumberTriple::Setup filter;
+    widgets::NumberTriple::Setup filter;
     filter.number = 2;
     filter.minimum = P::kMinFilter;
     filter.maximum = P::kMaxFilter;
@@ -88,12 +90,12 @@ GroatsAnalysisWindow::GroatsAnalysisWindow(MainWindow& main, QWidget* parent)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_filter->E()));
 
     // TB11Change / UD1ChangingEx for the recognition level: the inner level's minimum follows it.
-    connect(m_level, &NumberTriple::valueChanged, this, [this](int value) {
+    connect(m_level, &widgets::NumberTriple::valueChanged, this, [this](int value) {
         m_inner->UD()->setMinimum(sift::GroatsParams::innerMinimum(value));
         m_inner->TB()->setMinimum(sift::GroatsParams::innerMinimum(value));
     });
 
-    for (NumberTriple* t : { m_level, m_inner, m_filter })
+    for (widgets::NumberTriple* t : { m_level, m_inner, m_filter })
         t->E()->installEventFilter(this);
 
     finish({ group1, group3, group2 }, QStringLiteral("croup"),
@@ -206,13 +208,13 @@ void GroatsAnalysisWindow::runAnalysis()
         result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress);
     } catch (const std::exception& e) {
         status.end();
-        Messages::error(caption, QString::fromUtf8(e.what()));
+        widgets::Messages::error(caption, QString::fromUtf8(e.what()));
         result.outcome = sift::AnalysisOutcome::Cancelled;
     }
 
     switch (result.outcome) {
     case sift::AnalysisOutcome::NoResources:
-        Messages::info(QString::fromUtf8(sift::kFlourCaption), QString::fromUtf8(sift::kNoResourcesMessage));
+        widgets::Messages::info(QString::fromUtf8(sift::kFlourCaption), QString::fromUtf8(sift::kNoResourcesMessage));
         [[fallthrough]];
     case sift::AnalysisOutcome::Cancelled:
         m_ws.Applied = false;
@@ -222,7 +224,7 @@ void GroatsAnalysisWindow::runAnalysis()
         break;
     case sift::AnalysisOutcome::NothingFound:
         m_ws.Applied = true;
-        Messages::info(QString::fromUtf8(sift::kContourCaption), QString::fromUtf8(sift::kNoObjectsMessage));
+        widgets::Messages::info(QString::fromUtf8(sift::kContourCaption), QString::fromUtf8(sift::kNoObjectsMessage));
         length->clearPicture();
         numbers->clearPicture();
         m_ws.clearResults();
@@ -247,3 +249,5 @@ void GroatsAnalysisWindow::runAnalysis()
     length->pictureControl()->show();
     numbers->pictureControl()->show();
 }
+
+} // namespace siftlab

@@ -2,7 +2,11 @@
 
 #include "analysis_tool_window.h"
 
+namespace widgets {
 class NumberTriple;
+}
+
+namespace siftlab {
 
 /// The groats analysis window (" Ситоскопия крупы (недодир)", object name "GNForm"): the
 /// recognition level (TB1/E1/UD1, trackbar 0 ... 255, up-down 1 ... 255, default 45), the inner
@@ -21,9 +25,9 @@ public:
     explicit GroatsAnalysisWindow(MainWindow& main, QWidget* parent = nullptr);
     ~GroatsAnalysisWindow() override;
 
-    NumberTriple* levelTriple() const { return m_level; }
-    NumberTriple* innerTriple() const { return m_inner; }
-    NumberTriple* filterTriple() const { return m_filter; }
+    widgets::NumberTriple* levelTriple() const { return m_level; }
+    widgets::NumberTriple* innerTriple() const { return m_inner; }
+    widgets::NumberTriple* filterTriple() const { return m_filter; }
     int lastLevel() const { return m_lastLevel; }
     int lastInner() const { return m_lastInner; }
     int lastFilter() const { return m_lastFilter; }
@@ -46,10 +50,12 @@ private:
     void copyEdits();
     void runAnalysis();
 
-    NumberTriple* m_level;
-    NumberTriple* m_inner;
-    NumberTriple* m_filter;
+    widgets::NumberTriple* m_level;
+    widgets::NumberTriple* m_inner;
+    widgets::NumberTriple* m_filter;
     int m_lastLevel = 0;
     int m_lastInner = 0;
     int m_lastFilter = 0;
 };
+
+} // namespace siftlab

@@ -1,8 +1,8 @@
 #include "jpeg_quality_window.h"
 
-#include "form_storage.h"
-#include "number_triple.h"
 #include "toolbar_icons.h"
+#include "widgets/form_storage.h"
+#include "widgets/number_triple.h"
 #include "workspace.h"
 
 #include <QGroupBox>
@@ -11,6 +11,8 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace siftlab {
 
 JpegQualityWindow::JpegQualityWindow(Workspace& workspace, QWidget* parent)
     : QDialog(parent)
@@ -22,7 +24,7 @@ JpegQualityWindow::JpegQualityWindow(Workspace& workspace, QWidget* parent)
 
     auto* group = new QGroupBox(QStringLiteral(" Коэффициент сжатия"), this);
     group->setObjectName(QStringLiteral("GroupBox2"));
-    NumberTriple::Setup setup;
+    widgets::NumberTriple::Setup setup;
     setup.number = 2;
     setup.minimum = 0;
     setup.maximum = 100;
@@ -30,7 +32,7 @@ JpegQualityWindow::JpegQualityWindow(Workspace& workspace, QWidget* parent)
     setup.maxLength = 4;
     setup.pageStep = 10;
     setup.hint = QStringLiteral("Установить коэффициент сжатия изображения (0...100).");
-    m_triple = new NumberTriple(setup, &workspace.UpDownDriving, &workspace.TrackBarDriving, group);
+    m_triple = new widgets::NumberTriple(setup, &workspace.UpDownDriving, &workspace.TrackBarDriving, group);
     auto* groupLayout = new QHBoxLayout(group);
     groupLayout->addWidget(m_triple);
 
@@ -62,7 +64,7 @@ JpegQualityWindow::JpegQualityWindow(Workspace& workspace, QWidget* parent)
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &JpegQualityWindow::cancel);
 
-    m_storage = std::make_unique<FormStorage>(this, QStringLiteral("jpg"));
+    m_storage = std::make_unique<widgets::FormStorage>(this, QStringLiteral("jpg"));
     m_storage->addProperties(
         { QStringLiteral("TB2.Position"), QStringLiteral("UD2.Position"), QStringLiteral("E2.Text") });
 }
@@ -94,3 +96,5 @@ void JpegQualityWindow::showEvent(QShowEvent* event)
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
 }
+
+} // namespace siftlab

@@ -4,10 +4,17 @@
 
 #include <memory>
 
+namespace widgets {
 class FormStorage;
+}
+namespace widgets {
 class NumberTriple;
+}
 class QPushButton;
 class QToolButton;
+
+namespace siftlab {
+
 class Workspace;
 
 /// The JPEG compression dialog of "Сохранить как...": the compression ratio 0 ... 100 % in the
@@ -18,13 +25,13 @@ class JpegQualityWindow : public QDialog {
     Q_OBJECT
 public:
     /// The settings of the window's section.
-    FormStorage& storage() const { return *m_storage; }
+    widgets::FormStorage& storage() const { return *m_storage; }
     explicit JpegQualityWindow(Workspace& workspace, QWidget* parent = nullptr);
     ~JpegQualityWindow() override;
 
     /// The compression ratio: the trackbar position.
     int ratio() const;
-    NumberTriple* triple() const { return m_triple; }
+    widgets::NumberTriple* triple() const { return m_triple; }
 
     void restoreDefaults();
     void cancel();
@@ -33,9 +40,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    NumberTriple* m_triple;
+    widgets::NumberTriple* m_triple;
     QToolButton* m_default;
     QPushButton* m_ok;
     QPushButton* m_cancel;
-    std::unique_ptr<FormStorage> m_storage; // last: its destructor writes the section
+    std::unique_ptr<widgets::FormStorage> m_storage; // last: its destructor writes the section
 };
+
+} // namespace siftlab

@@ -10,9 +10,9 @@ int main(int argc, char** argv)
     // The arguments are picture files to open at start (the first one is opened).
     QStringList files = QCoreApplication::arguments();
     files.removeFirst();
-    std::unique_ptr<MainWindow> window = startSiftlab(files);
+    std::unique_ptr<siftlab::MainWindow> window = siftlab::startSiftlab(files);
     const int code = app.exec();
     window.reset(); // writes section "main" while the application still exists
-    reportSettingsProblem();
+    siftlab::reportSettingsProblem();
     return code;
 }

@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "program_launcher.h"
+
 #include "picture_dialog.h"
 #include "picture_view.h"
 #include "picture_window.h"
@@ -32,6 +34,8 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
+
+namespace siftlab {
 
 const QString MainWindow::kCaption = QStringLiteral(" Ситоскопия 1.2.6");
 
@@ -67,9 +71,9 @@ MainWindow::MainWindow(QWidget* parent)
     buildToolBars();
     buildStatusBar();
 
-    FormStorage::Options options;
+    widgets::FormStorage::Options options;
     options.restoreOnShow = false; // restored once, explicitly, during start-up
-    m_storage = std::make_unique<FormStorage>(this, QStringLiteral("main"), options);
+    m_storage = std::make_unique<widgets::FormStorage>(this, QStringLiteral("main"), options);
     m_storage->addProperties(
         { QStringLiteral("OpenPictureDialog1.FilterIndex"), QStringLiteral("SavePictureDialog1.FilterIndex") });
     m_storage->addValue(QStringLiteral("ShowLogoScreen"), QStringLiteral("True"));
@@ -594,6 +598,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // whenClosed: drop the scanned picture and the hand-off file of the histogram program.
     m_closing = true;
     m_ws.ScannedBitmap.reset();
-    QFile::remove(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data.tmp")));
+    QFile::remove(QDir(ProgramLauncher::programFolder()).filePath(QStringLiteral("data.tmp")));
     QMainWindow::closeEvent(event);
 }
+
+} // namespace siftlab

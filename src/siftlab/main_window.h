@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form_storage.h"
+#include "widgets/form_storage.h"
 #include "workspace.h"
 
 #include <QHash>
@@ -16,6 +16,9 @@ class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
 class QToolBar;
+
+namespace siftlab {
+
 class PictureDialog;
 class ResultsWindow;
 class UnsavedResults;
@@ -54,7 +57,7 @@ public:
     /// Restores section "main" (the filter indices of the picture dialogs and ShowLogoScreen).
     void restoreSettings();
     /// The settings of section "main".
-    FormStorage& storage() { return *m_storage; }
+    widgets::FormStorage& storage() { return *m_storage; }
 
     /// A menu item (QAction) by its object name: "NOpen", "NGrMuka", ...
     QAction* action(const QString& name) const;
@@ -179,5 +182,7 @@ private:
     bool m_tiling = false;
     std::unique_ptr<ScannerCommands> m_scanner;
     // Last member: its destructor writes section "main" while the controls still exist.
-    std::unique_ptr<FormStorage> m_storage;
+    std::unique_ptr<widgets::FormStorage> m_storage;
 };
+
+} // namespace siftlab

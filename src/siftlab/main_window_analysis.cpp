@@ -10,20 +10,22 @@
 #include "colour_contours_window.h"
 #include "display_options_window.h"
 #include "flour_analysis_window.h"
-#include "messages.h"
 #include "picture_window.h"
 #include "results_window.h"
+#include "widgets/messages.h"
+
+namespace siftlab {
 
 void MainWindow::binarize()
 {
     PictureWindow* source = m_ws.sourceWindow;
     if (source->pictureEmpty()) {
-        Messages::info(kAppCaption, QStringLiteral("Нет изображения для бинаризации."));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет изображения для бинаризации."));
         return;
     }
     if (source->picture().format() == sift::PixelFormat::Bit1) {
         if (m_ws.LoadedPixelFormat == sift::PixelFormat::Bit1) {
-            Messages::info(QStringLiteral("Бинаризация"), QStringLiteral("Изображение бинарное!"));
+            widgets::Messages::info(QStringLiteral("Бинаризация"), QStringLiteral("Изображение бинарное!"));
             return;
         }
         // The result of an earlier binarization: binarize the picture as it was loaded.
@@ -46,11 +48,11 @@ void MainWindow::analyseFlour()
 {
     PictureWindow* source = m_ws.sourceWindow;
     if (source->pictureEmpty()) {
-        Messages::info(kAppCaption, QStringLiteral("Нет изображения для ситоскопии муки."));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет изображения для ситоскопии муки."));
         return;
     }
     if (source->picture().format() != sift::PixelFormat::Bit1) {
-        Messages::info(QStringLiteral("Ситоскопия муки"), QStringLiteral("Изображение не бинарное!"));
+        widgets::Messages::info(QStringLiteral("Ситоскопия муки"), QStringLiteral("Изображение не бинарное!"));
         return;
     }
     int result = QDialog::Rejected;
@@ -67,7 +69,7 @@ void MainWindow::extractContours()
 {
     PictureWindow* source = m_ws.sourceWindow;
     if (source->pictureEmpty()) {
-        Messages::info(kAppCaption, QStringLiteral("Нет изображения для определения контуров."));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет изображения для определения контуров."));
         return;
     }
     bool converted = false;
@@ -93,3 +95,5 @@ void MainWindow::editDisplayOptions()
     if (window.exec() == QDialog::Accepted)
         m_ws.refreshImageHints(); // the source window's hint names the background
 }
+
+} // namespace siftlab

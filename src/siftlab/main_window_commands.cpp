@@ -6,13 +6,15 @@
 
 #include "grain_analysis_window.h"
 #include "groats_analysis_window.h"
-#include "messages.h"
 #include "picture_window.h"
 #include "results_window.h"
 #include "scanner_commands.h"
 #include "splash_window.h"
+#include "widgets/messages.h"
 
 #include <QMdiArea>
+
+namespace siftlab {
 
 namespace {
 
@@ -51,11 +53,11 @@ void MainWindow::analyseGrain()
 {
     PictureWindow* source = m_ws.sourceWindow;
     if (source->pictureEmpty()) {
-        Messages::info(kAppCaption, QStringLiteral("Нет изображения для ситоскопии зерна."));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет изображения для ситоскопии зерна."));
         return;
     }
     if (!isColourDepth(source->picture().format())) {
-        Messages::info(QStringLiteral("Ситоскопия зерна"), QStringLiteral("Изображение должно быть цветное."));
+        widgets::Messages::info(QStringLiteral("Ситоскопия зерна"), QStringLiteral("Изображение должно быть цветное."));
         return;
     }
     runColourAnalysisWindow<GrainAnalysisWindow>();
@@ -65,11 +67,11 @@ void MainWindow::analyseGroats()
 {
     PictureWindow* source = m_ws.sourceWindow;
     if (source->pictureEmpty()) {
-        Messages::info(kAppCaption, QStringLiteral("Нет изображения для ситоскопии крупы."));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет изображения для ситоскопии крупы."));
         return;
     }
     if (!isColourDepth(source->picture().format())) {
-        Messages::info(QStringLiteral("Ситоскопия крупы"), QStringLiteral("Изображение должно быть цветное."));
+        widgets::Messages::info(QStringLiteral("Ситоскопия крупы"), QStringLiteral("Изображение должно быть цветное."));
         return;
     }
     runColourAnalysisWindow<GroatsAnalysisWindow>();
@@ -135,3 +137,5 @@ void MainWindow::showAbout()
     SplashWindow::showAbout(this);
     showMemoryStatus();
 }
+
+} // namespace siftlab

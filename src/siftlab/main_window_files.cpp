@@ -2,13 +2,13 @@
 
 #include "main_window.h"
 
-#include "busy_cursor.h"
 #include "jpeg_quality_window.h"
-#include "messages.h"
 #include "picture_dialog.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
+#include "widgets/busy_cursor.h"
+#include "widgets/messages.h"
 
 #include "base/image_error.h"
 #include "imaging/picture_io.h"
@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+
+namespace siftlab {
 
 namespace {
 
@@ -49,7 +51,7 @@ bool MainWindow::openPictureFile(const QString& fileName)
         closePicture();
     QString error;
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         m_panels[3]->setText(QStringLiteral(" Анализ формата файла..."));
         QCoreApplication::processEvents();
         try {
@@ -73,7 +75,7 @@ bool MainWindow::openPictureFile(const QString& fileName)
     }
     if (!error.isEmpty()) {
         // The busy cursor and the status text are gone before the error shows.
-        Messages::error(kAppCaption, error);
+        widgets::Messages::error(widgets::kAppCaption, error);
         return false;
     }
     bringToFront(m_ws.sourceWindow);
@@ -92,7 +94,7 @@ void MainWindow::closePicture()
     if (tableEmpty && m_ws.sourceWindow->pictureEmpty() && m_ws.lengthWindow->pictureEmpty()
         && m_ws.numberWindow->pictureEmpty() && !m_ws.ScanInMemory)
         return;
-    BusyCursor busy;
+    widgets::BusyCursor busy;
     m_ws.clearImageWindows(true, true, true);
     m_ws.clearResults();
     m_ws.setSourceImageInfo(0, 0, sift::PixelFormat::Custom, QString());
@@ -121,7 +123,7 @@ void MainWindow::saveAs()
 void MainWindow::saveActivePicture(PictureWindow* window)
 {
     if (window->pictureEmpty()) {
-        Messages::info(kAppCaption, QStringLiteral("Нет изображения!"));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет изображения!"));
         return;
     }
     if (!m_saveDialog->execute())
@@ -142,7 +144,7 @@ void MainWindow::saveActivePicture(PictureWindow* window)
             return;
         bool written = true;
         {
-            BusyCursor busy;
+            widgets::BusyCursor busy;
             try {
                 sift::saveJpeg(window->picture(), nativePath(fileName), 100 - ratio);
             } catch (const std::exception&) {
@@ -150,7 +152,8 @@ void MainWindow::saveActivePicture(PictureWindow* window)
             }
         }
         if (!written) {
-            Messages::info(kAppCaption, QStringLiteral("Файл не может быть сохранён в формате Jpeg."));
+            widgets::Messages::info(
+                widgets::kAppCaption, QStringLiteral("Файл не может быть сохранён в формате Jpeg."));
             return;
         }
         if (isSource && !window->pictureEmpty())
@@ -160,7 +163,7 @@ void MainWindow::saveActivePicture(PictureWindow* window)
 
     QString error;
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         try {
             sift::saveBmp(window->picture(), nativePath(fileName));
         } catch (const std::exception& e) {
@@ -168,7 +171,7 @@ void MainWindow::saveActivePicture(PictureWindow* window)
         }
     }
     if (!error.isEmpty()) {
-        Messages::error(kAppCaption, error);
+        widgets::Messages::error(widgets::kAppCaption, error);
         return;
     }
     if (isSource && !window->pictureEmpty())
@@ -179,7 +182,7 @@ void MainWindow::rereadAfterSaving(const QString& fileName)
 {
     QString error;
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         try {
             loadIntoSourcePicture(fileName);
         } catch (const std::exception& e) {
@@ -188,7 +191,7 @@ void MainWindow::rereadAfterSaving(const QString& fileName)
     }
     if (!error.isEmpty()) {
         // The picture in memory stays; only the file could not be read back.
-        Messages::error(kAppCaption, error);
+        widgets::Messages::error(widgets::kAppCaption, error);
         return;
     }
     const sift::Picture& picture = m_ws.sourceWindow->picture();
@@ -197,3 +200,5 @@ void MainWindow::rereadAfterSaving(const QString& fileName)
     m_ws.refreshImageHints();
     m_ws.sourceWindow->setWindowTitle(QFileInfo(fileName).fileName());
 }
+
+} // namespace siftlab

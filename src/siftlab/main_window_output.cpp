@@ -3,9 +3,7 @@
 
 #include "main_window.h"
 
-#include "busy_cursor.h"
 #include "export_window.h"
-#include "messages.h"
 #include "picture_dialog.h"
 #include "program_launcher.h"
 #include "results_table_model.h"
@@ -13,6 +11,8 @@
 #include "source_folder.h"
 #include "units_window.h"
 #include "unsaved_results.h"
+#include "widgets/busy_cursor.h"
+#include "widgets/messages.h"
 
 #include "base/atomic_file.h"
 #include "output/comparison_writer.h"
@@ -26,6 +26,8 @@
 #include <QLocale>
 
 #include <stdexcept>
+
+namespace siftlab {
 
 namespace {
 
@@ -75,7 +77,7 @@ void MainWindow::changeUnits()
 {
     const sift::ResultsTable& table = m_ws.resultsWindow->model().table();
     if (!sift::hasMeasurements(table)) {
-        Messages::info(kAppCaption, QStringLiteral("Нет данных для перевода единиц измерения."));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет данных для перевода единиц измерения."));
         return;
     }
     bool toPixels = false;
@@ -92,7 +94,7 @@ void MainWindow::changeUnits()
 
     QString error;
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         const char separator = systemDecimalSeparator();
         try {
             // The core converts all or nothing: a table with a cell that is not a number stays as
@@ -116,7 +118,7 @@ void MainWindow::changeUnits()
         m_ws.resultsWindow->autoSizeColumns();
     }
     if (!error.isEmpty())
-        Messages::error(kAppCaption, error);
+        widgets::Messages::error(widgets::kAppCaption, error);
 }
 
 bool MainWindow::saveResults()
@@ -135,7 +137,7 @@ bool MainWindow::saveResults()
         return false;
     const bool comparison = dialog.filterIndex() == 2;
     if (comparison && !sift::hasMeasurements(table)) {
-        Messages::error(kAppCaption,
+        widgets::Messages::error(widgets::kAppCaption,
             QStringLiteral("Файл сравнения составляется только из результатов измерения частиц, а не из таблицы "
                            "оценки отрубей."));
         return false;
@@ -146,13 +148,13 @@ bool MainWindow::saveResults()
     options.scale = { m_ws.ConversionDpi, m_ws.ConversionPlaces };
     options.separator = systemDecimalSeparator();
     if (!m_ws.UnitsArePixels && !table.isBranTable())
-        options.convertToPixels = Messages::question(QStringLiteral("Сохранение файла"),
+        options.convertToPixels = widgets::Messages::question(QStringLiteral("Сохранение файла"),
             QStringLiteral("Результаты измерений переведены в миллиметры. Перевести данные перед сохранением в "
                            "пикселы?"));
 
     QString error;
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         try {
             // The content first: a cell that is not a number leaves an existing file untouched.
             // A millimetre table came from pixels at ConversionDpi; a pixel table is at the scan's Dpi.
@@ -165,7 +167,7 @@ bool MainWindow::saveResults()
         }
     }
     if (!error.isEmpty()) {
-        Messages::error(kAppCaption, error);
+        widgets::Messages::error(widgets::kAppCaption, error);
         return false;
     }
     m_unsavedResults->markKept();
@@ -176,13 +178,13 @@ void MainWindow::buildHistograms()
 {
     const sift::ResultsTable& table = m_ws.resultsWindow->model().table();
     if (!sift::hasMeasurements(table)) {
-        Messages::info(kAppCaption, QStringLiteral("Нет данных для построения гистограмм."));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет данных для построения гистограмм."));
         return;
     }
-    const QDir folder(QCoreApplication::applicationDirPath());
+    const QDir folder(ProgramLauncher::programFolder());
     QString error;
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         HandOffProgress progress(*this);
         try {
             const sift::MillimetreScale scale { m_ws.ConversionDpi, m_ws.ConversionPlaces };
@@ -194,7 +196,7 @@ void MainWindow::buildHistograms()
         }
     }
     if (!error.isEmpty()) {
-        Messages::error(kAppCaption, error);
+        widgets::Messages::error(widgets::kAppCaption, error);
         return;
     }
     m_unsavedResults->markKept();
@@ -210,3 +212,5 @@ void MainWindow::exportResults()
     if (!dialog.exportedFile().isEmpty())
         m_unsavedResults->markKept();
 }
+
+} // namespace siftlab

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace siftlab {
+
 void MainWindow::beginProgress(long max, bool cancellable)
 {
     m_progressMax = max;
@@ -59,3 +61,5 @@ void MainWindow::showMemoryStatus()
     const auto info = sift::parseMemInfo(text.str());
     m_panels[2]->setText(info ? QString::fromStdString(sift::memoryIndicatorText(*info)) : QString());
 }
+
+} // namespace siftlab

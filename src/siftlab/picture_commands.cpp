@@ -1,15 +1,17 @@
 #include "picture_commands.h"
 
-#include "busy_cursor.h"
 #include "main_window.h"
-#include "messages.h"
 #include "picture_window.h"
+#include "widgets/busy_cursor.h"
+#include "widgets/messages.h"
 #include "workspace.h"
 
 #include "imaging/colour_commands.h"
 
 #include <exception>
 #include <optional>
+
+namespace siftlab {
 
 namespace PictureCommands {
 
@@ -23,7 +25,7 @@ template <class F> std::optional<sift::AdjustResult> onSource(Workspace& ws, F c
     try {
         return command(source->picture());
     } catch (const std::exception& e) {
-        Messages::error(kAppCaption, QString::fromUtf8(e.what()));
+        widgets::Messages::error(widgets::kAppCaption, QString::fromUtf8(e.what()));
         return std::nullopt;
     }
 }
@@ -34,12 +36,13 @@ template <class F> void stretch(Workspace& ws, F command)
 {
     if (ws.sourceWindow->pictureEmpty())
         return;
-    BusyCursor busy;
+    widgets::BusyCursor busy;
     const auto result = onSource(ws, command);
     if (!result)
         return;
     if (result->outcome == sift::AdjustOutcome::NotColour) {
-        Messages::info(QString::fromUtf8(sift::kAutocontrastCaption), QString::fromUtf8(sift::kNotColourMessage));
+        widgets::Messages::info(
+            QString::fromUtf8(sift::kAutocontrastCaption), QString::fromUtf8(sift::kNotColourMessage));
         return;
     }
     ws.sourceWindow->pictureChanged();
@@ -55,7 +58,7 @@ void invert(Workspace& ws)
 {
     if (ws.sourceWindow->pictureEmpty())
         return;
-    BusyCursor busy;
+    widgets::BusyCursor busy;
     const auto result = onSource(ws, [](sift::Picture& p) { return sift::invertPicture(p); });
     if (!result || result->outcome != sift::AdjustOutcome::Done)
         return;
@@ -77,10 +80,12 @@ void equalize(Workspace& ws)
 
 void levelBackground(Workspace& ws)
 {
-    BusyCursor busy;
+    widgets::BusyCursor busy;
     const auto result = onSource(ws, [](sift::Picture& p) { return sift::levelBackground(p); });
     if (result && result->outcome == sift::AdjustOutcome::Done)
         ws.sourceWindow->pictureChanged();
 }
 
 } // namespace PictureCommands
+
+} // namespace siftlab

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace siftlab {
+
 class Workspace;
 
 /// The commands of the image windows' menu that change the source picture in place without a
@@ -23,3 +25,5 @@ void equalize(Workspace& ws);
 void levelBackground(Workspace& ws);
 
 } // namespace PictureCommands
+
+} // namespace siftlab

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+namespace siftlab {
+
 namespace {
 
 PictureDialog::Responder& responder()
@@ -95,3 +97,5 @@ bool PictureDialog::execute()
         m_filterIndex = chosen + 1;
     return true;
 }
+
+} // namespace siftlab

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace siftlab {
+
 /// A picture file dialog (open or save) that remembers its filter index, as the picture dialogs
 /// of the main window do ("FilterIndex" is stored in the settings). Filters are given in the
 /// form "Description|*.a;*.b|Description|*.c"; indices count from 1.
@@ -58,3 +60,5 @@ private:
     QString m_directory;
     QWidget* m_parentWidget;
 };
+
+} // namespace siftlab

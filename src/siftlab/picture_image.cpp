@@ -1,5 +1,7 @@
 #include "picture_image.h"
 
+namespace siftlab {
+
 namespace {
 
 QList<QRgb> colourTable(const sift::Picture& picture, int entries)
@@ -74,3 +76,5 @@ sift::Picture imageToPicture(const QImage& image)
         std::copy_n(bgr.constScanLine(y), 3 * std::size_t(bgr.width()), picture.row(y));
     return picture;
 }
+
+} // namespace siftlab

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+namespace siftlab {
+
 /// A QImage showing a picture. Formats Qt can read in place (1, 8, 15, 16, 24, 32 bits) share
 /// the picture's pixel memory: the image is valid only while the picture is neither changed in
 /// size nor destroyed, so build it when painting and drop it afterwards. A 4-bit picture is
@@ -12,3 +14,5 @@ QImage pictureToImage(const sift::Picture& picture);
 
 /// A copy of a QImage as a 24-bit picture (for pictures drawn by the program itself).
 sift::Picture imageToPicture(const QImage& image);
+
+} // namespace siftlab

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace siftlab {
+
 PictureView::PictureView(const sift::Picture* picture, QWidget* parent)
     : QWidget(parent)
     , m_picture(picture)
@@ -45,3 +47,5 @@ void PictureView::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, shown.width() < image.width());
     painter.drawImage(placed, image.copy(source));
 }
+
+} // namespace siftlab

@@ -6,6 +6,8 @@ namespace sift {
 class Picture;
 }
 
+namespace siftlab {
+
 /// The picture control of an image window (Image1): draws its picture stretched to its own size
 /// with the proportions kept. It does not own the picture; the window that owns both resizes the
 /// control when the zoom or the picture changes.
@@ -20,3 +22,5 @@ protected:
 private:
     const sift::Picture* m_picture;
 };
+
+} // namespace siftlab

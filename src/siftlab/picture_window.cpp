@@ -1,17 +1,17 @@
 #include "picture_window.h"
 
 #include "adjustment_window.h"
-#include "busy_cursor.h"
 #include "filter_window.h"
 #include "main_window.h"
-#include "messages.h"
 #include "picture_commands.h"
 #include "picture_view.h"
+#include "widgets/busy_cursor.h"
+#include "widgets/messages.h"
 #include "workspace.h"
 
 #include "base/image_error.h"
-#include "shell/image_view.h"
 #include "imaging/picture_io.h"
+#include "shell/image_view.h"
 #include "shell/window_tags.h"
 
 #include <QAction>
@@ -23,6 +23,8 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+
+namespace siftlab {
 
 PictureWindow::PictureWindow(MainWindow& main, Workspace& workspace, int tag, QWidget* parent)
     : QMdiSubWindow(parent)
@@ -225,7 +227,7 @@ bool PictureWindow::saveToRestoreBuffer()
             buffer.resize(bytes.size());
         std::copy(bytes.begin(), bytes.end(), buffer.begin());
     } catch (const std::exception&) {
-        Messages::info(kAppCaption, QStringLiteral("Ошибка при сохраниении изображения в буфер."));
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Ошибка при сохраниении изображения в буфер."));
         return false;
     }
     m_main.showMemoryStatus();
@@ -239,7 +241,8 @@ bool PictureWindow::restoreFromRestoreBuffer()
     try {
         m_ws.sourceWindow->setPicture(sift::decodeBmp(m_ws.RestoreBuffer->data(), m_ws.RestoreBuffer->size()));
     } catch (const std::exception&) {
-        Messages::info(kAppCaption, QStringLiteral("Ошибка при восстановлении изображения из буфера."));
+        widgets::Messages::info(
+            widgets::kAppCaption, QStringLiteral("Ошибка при восстановлении изображения из буфера."));
         return false;
     }
     m_main.showMemoryStatus();
@@ -263,7 +266,8 @@ bool PictureWindow::ensureTrueColour()
     try {
         source->setPicture(source->picture().toBit24());
     } catch (const std::exception&) {
-        Messages::info(kAppCaption, QStringLiteral("Ошибка при конвертировании изображения в цветное, 24 бита."));
+        widgets::Messages::info(
+            widgets::kAppCaption, QStringLiteral("Ошибка при конвертировании изображения в цветное, 24 бита."));
         return false;
     }
     return true;
@@ -284,7 +288,8 @@ void PictureWindow::adjustPicture()
         return;
     const sift::PixelFormat f = source->picture().format();
     if (f != sift::PixelFormat::Bit4 && f != sift::PixelFormat::Bit8 && f != sift::PixelFormat::Bit24) {
-        Messages::info(QStringLiteral("Настройка изображения"), QStringLiteral("Изображение должно быть цветное."));
+        widgets::Messages::info(
+            QStringLiteral("Настройка изображения"), QStringLiteral("Изображение должно быть цветное."));
         return;
     }
     AdjustmentWindow::showFor(m_main);
@@ -406,3 +411,5 @@ bool PictureWindow::eventFilter(QObject* watched, QEvent* event)
     }
     return QMdiSubWindow::eventFilter(watched, event);
 }
+
+} // namespace siftlab

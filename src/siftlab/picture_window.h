@@ -9,6 +9,9 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QScrollArea;
+
+namespace siftlab {
+
 class PictureView;
 class MainWindow;
 class Workspace;
@@ -125,3 +128,5 @@ private:
     QActionGroup* m_zoomGroup = nullptr;
     QActionGroup* m_dpiGroup = nullptr;
 };
+
+} // namespace siftlab

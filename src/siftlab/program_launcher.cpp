@@ -1,10 +1,14 @@
 #include "program_launcher.h"
 
+#include <QCoreApplication>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
+
+namespace siftlab {
 
 namespace {
 
@@ -51,3 +55,23 @@ ProgramLauncher::Action ProgramLauncher::setOpener(Action action)
     opener() = std::move(action);
     return previous;
 }
+
+namespace {
+QString& folderSetting()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+QString ProgramLauncher::programFolder()
+{
+    return folderSetting().isEmpty() ? QCoreApplication::applicationDirPath() : folderSetting();
+}
+
+void ProgramLauncher::setProgramFolder(const QString& folder)
+{
+    folderSetting() = folder;
+}
+
+} // namespace siftlab

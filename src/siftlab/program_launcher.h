@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace siftlab {
+
 /// Starting other programs from siftlab: a program by its absolute path, detached (the histogram
 /// program), and a file in the program associated with its type (an export opened at once).
 /// Tests replace both actions to record the calls instead of starting anything.
@@ -23,4 +25,13 @@ public:
     static Action setStarter(Action starter);
     /// Replaces openWithAssociatedProgram likewise.
     static Action setOpener(Action opener);
+
+    /// The folder of the two programs: siftlab writes the hand-off file data.tmp there, deletes
+    /// it at exit and starts the histogram program from there. The folder of this executable
+    /// unless set (an empty folder brings that back); each window test gives its run a folder of
+    /// its own, so that tests can run side by side.
+    static QString programFolder();
+    static void setProgramFolder(const QString& folder);
 };
+
+} // namespace siftlab

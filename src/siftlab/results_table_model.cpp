@@ -1,5 +1,7 @@
 #include "results_table_model.h"
 
+namespace siftlab {
+
 ResultsTableModel::ResultsTableModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
@@ -39,3 +41,5 @@ Qt::ItemFlags ResultsTableModel::flags(const QModelIndex& index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
+
+} // namespace siftlab

@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 
+namespace siftlab {
+
 /// The results grid for a QTableView, over the core's ResultsTable (the cells are the only store
 /// of results; nothing is copied into items). Table row 0 holds the column titles and is shown
 /// as the horizontal header; table row r (r >= 1) is model row r - 1.
@@ -32,3 +34,5 @@ public:
 private:
     sift::ResultsTable m_table;
 };
+
+} // namespace siftlab

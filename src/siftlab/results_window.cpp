@@ -13,6 +13,8 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace siftlab {
+
 ResultsWindow::ResultsWindow(MainWindow& main, QWidget* parent)
     : QMdiSubWindow(parent)
     , m_main(main)
@@ -153,3 +155,5 @@ bool ResultsWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     return QMdiSubWindow::eventFilter(watched, event);
 }
+
+} // namespace siftlab

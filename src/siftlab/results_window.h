@@ -5,6 +5,9 @@
 class QAction;
 class QMenu;
 class QTableView;
+
+namespace siftlab {
+
 class ResultsTableModel;
 class MainWindow;
 
@@ -53,3 +56,5 @@ private:
     QAction* m_size;
     QAction* m_span;
 };
+
+} // namespace siftlab

@@ -1,7 +1,7 @@
 #include "scan_options_window.h"
 
-#include "form_storage.h"
 #include "toolbar_icons.h"
+#include "widgets/form_storage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace siftlab {
 
 namespace {
 
@@ -120,7 +122,7 @@ ScanOptionsWindow::ScanOptionsWindow(std::function<void()> chooseScanner, QWidge
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &ScanOptionsWindow::cancel);
 
-    m_storage = std::make_unique<FormStorage>(this, QStringLiteral("scan options"));
+    m_storage = std::make_unique<widgets::FormStorage>(this, QStringLiteral("scan options"));
     m_storage->addProperties({ QStringLiteral("CBDpi.ItemIndex"), QStringLiteral("CBFile.Checked"),
         QStringLiteral("CBMode.ItemIndex"), QStringLiteral("EFile.Enabled"), QStringLiteral("CBDialog.Checked"),
         QStringLiteral("CBProgress.Checked"), QStringLiteral("EFile.Text") });
@@ -222,3 +224,5 @@ void ScanOptionsWindow::showEvent(QShowEvent* event)
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
 }
+
+} // namespace siftlab

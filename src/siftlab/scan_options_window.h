@@ -5,13 +5,18 @@
 #include <functional>
 #include <memory>
 
-class FormStorage;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+
+namespace widgets {
+class FormStorage;
+}
+
+namespace siftlab {
 
 /// The scan options dialog: the scanner's own options window on or off, the transfer progress
 /// on or off, the scan mode and resolution (each with an entry that leaves the choice to the
@@ -37,7 +42,7 @@ public:
 
     /// Reads section "scan options" into the controls, as when the dialog is shown.
     void loadStoredOptions();
-    FormStorage& storage() { return *m_storage; }
+    widgets::FormStorage& storage() { return *m_storage; }
 
     int modeEntry() const;
     int dpiEntry() const;
@@ -76,5 +81,7 @@ private:
     QToolButton* m_default;
     QPushButton* m_ok;
     QPushButton* m_cancel;
-    std::unique_ptr<FormStorage> m_storage; // last: its destructor writes the section
+    std::unique_ptr<widgets::FormStorage> m_storage; // last: its destructor writes the section
 };
+
+} // namespace siftlab

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace siftlab {
+
 ScannerChoiceDialog::ScannerChoiceDialog(
     const QStringList& names, const QStringList& shown, const QString& remembered, QWidget* parent)
     : QDialog(parent)
@@ -40,3 +42,5 @@ QString ScannerChoiceDialog::chosenDevice() const
     const int row = m_list->currentRow();
     return row >= 0 && row < m_names.size() ? m_names[row] : QString();
 }
+
+} // namespace siftlab

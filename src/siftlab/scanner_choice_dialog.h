@@ -5,6 +5,8 @@
 
 class QListWidget;
 
+namespace siftlab {
+
 /// The choice of the scanner to use by default: the devices the device manager lists now, the
 /// remembered one selected. OK keeps the selection (chosenDevice()).
 class ScannerChoiceDialog : public QDialog {
@@ -22,3 +24,5 @@ private:
     QStringList m_names;
     QListWidget* m_list;
 };
+
+} // namespace siftlab

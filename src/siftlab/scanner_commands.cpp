@@ -3,15 +3,15 @@
 
 #include "scanner_commands.h"
 
-#include "busy_cursor.h"
 #include "device_options_dialog.h"
-#include "form_storage.h"
 #include "main_window.h"
-#include "messages.h"
 #include "picture_dialog.h"
 #include "picture_window.h"
 #include "scan_options_window.h"
 #include "scanner_choice_dialog.h"
+#include "widgets/busy_cursor.h"
+#include "widgets/form_storage.h"
+#include "widgets/messages.h"
 #include "workspace.h"
 
 #ifdef SIFTLAB_HAVE_SANE
@@ -31,6 +31,8 @@
 #include <QTimer>
 
 #include <algorithm>
+
+namespace siftlab {
 
 namespace {
 
@@ -180,15 +182,15 @@ void ScannerCommands::probeDone()
 QString ScannerCommands::rememberedDevice()
 {
     return QString::fromStdString(
-        FormStorage::settingsStore().readValue(kScannerSection, kDeviceKey).value_or(std::string()));
+        widgets::FormStorage::settingsStore().readValue(kScannerSection, kDeviceKey).value_or(std::string()));
 }
 
 void ScannerCommands::rememberDevice(const QString& name)
 {
-    const std::string error
-        = FormStorage::settingsStore().writeSection(kScannerSection, nullptr, { { kDeviceKey, name.toStdString() } });
+    const std::string error = widgets::FormStorage::settingsStore().writeSection(
+        kScannerSection, nullptr, { { kDeviceKey, name.toStdString() } });
     if (!error.empty())
-        Messages::error(kAppCaption, QString::fromStdString(error));
+        widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(error));
 }
 
 void ScannerCommands::selectSource()
@@ -264,7 +266,7 @@ void ScannerCommands::scan()
     // 3.-5. Open the default scanner, carry the options into it, close it again.
     bool opened = false;
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         opened = source.openDefault(rememberedDevice().toStdString());
         if (opened) {
             if (source.canHideOptionsWindow()) {
@@ -328,7 +330,7 @@ void ScannerCommands::scan()
     // 7. Nothing scanned.
     if (result.status != AcquireResult::Status::Done) {
         if (result.status == AcquireResult::Status::Failed && !result.message.empty())
-            Messages::info(kScanCaption, QString::fromStdString(result.message));
+            widgets::Messages::info(kScanCaption, QString::fromStdString(result.message));
         m_main.showMemoryStatus();
         m_main.raise();
         m_main.activateWindow();
@@ -339,7 +341,7 @@ void ScannerCommands::scan()
     sift::scan::ScannedImage& native = result.image;
     bool noResources = false;
     {
-        BusyCursor busy;
+        widgets::BusyCursor busy;
         m_ws.ScannedBitmap.reset();
         m_ws.Dpi = int16_t(std::clamp(native.dpi(), 0, 32767));
         try {
@@ -349,7 +351,7 @@ void ScannerCommands::scan()
         }
     }
     if (noResources) {
-        Messages::info(kScanCaption, QStringLiteral("Нет ресурсов для загрузки изображения!"));
+        widgets::Messages::info(kScanCaption, QStringLiteral("Нет ресурсов для загрузки изображения!"));
         native.release(); // 12.
         return;
     }
@@ -360,7 +362,7 @@ void ScannerCommands::scan()
     if (dpi == 300 || dpi == 600 || dpi == 1200 || dpi == 2400)
         m_ws.sourceWindow->chooseResolution(dpi);
     else
-        Messages::info(kScanCaption, QStringLiteral("Не стандартное разрешение."));
+        widgets::Messages::info(kScanCaption, QStringLiteral("Не стандартное разрешение."));
 
     // 11. The scan becomes the source picture, kept in memory unless it goes into a file.
     m_ws.sourceWindow->setPicture(*m_ws.ScannedBitmap);
@@ -377,7 +379,7 @@ void ScannerCommands::scan()
                 target = save.fileName();
         }
         if (!target.isEmpty()) {
-            BusyCursor busy;
+            widgets::BusyCursor busy;
             written = sift::scan::writeScannedImage(native, QFile::encodeName(target).toStdString());
             fileName = QFileInfo(target).absoluteFilePath();
         }
@@ -387,7 +389,7 @@ void ScannerCommands::scan()
         } else {
             fileName = scannerName;
             if (const QString message = writeMessage(written); !message.isEmpty())
-                Messages::info(kScanCaption, message);
+                widgets::Messages::info(kScanCaption, message);
         }
     }
     m_ws.setSourceImageInfo(native.width(), native.height(), format, fileName);
@@ -403,3 +405,5 @@ void ScannerCommands::scan()
     m_main.activateWindow();
 #endif
 }
+
+} // namespace siftlab

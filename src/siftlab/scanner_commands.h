@@ -7,13 +7,16 @@
 #include <memory>
 
 class QThread;
-class MainWindow;
-class Workspace;
 
 namespace sift::scan {
 class ScannerManager;
 class ScanStop;
 } // namespace sift::scan
+
+namespace siftlab {
+
+class MainWindow;
+class Workspace;
 
 /// The three scanner commands of the main window (scan, choose the scanner, scan options) and
 /// the probe of the device manager at start-up.
@@ -65,3 +68,5 @@ private:
     sift::scan::ScanStop* m_stop = nullptr; // while a transfer runs
     bool m_scanning = false;
 };
+
+} // namespace siftlab

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QString>
 
+namespace siftlab {
+
 /// The folder of the source picture, where the save dialogs of results and exports start: the
 /// results belong beside the picture they were measured on. Empty when there is no picture file
 /// (nothing loaded, or a scan kept in memory under a bare name) or its folder is gone.
@@ -19,3 +21,5 @@ inline QString sourcePictureFolder(const Workspace& ws)
     const QString folder = file.absolutePath();
     return QDir(folder).exists() ? folder : QString();
 }
+
+} // namespace siftlab

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace siftlab {
+
 namespace {
 
 constexpr int kWidth = 450;
@@ -211,3 +213,5 @@ QPixmap splashPicture()
     p.end();
     return picture;
 }
+
+} // namespace siftlab

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace siftlab {
+
 SplashWindow::SplashWindow(bool withTimer, QWidget* parent)
     : QWidget(parent,
         Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | (withTimer ? Qt::SplashScreen : Qt::Dialog))
@@ -77,3 +79,5 @@ void SplashWindow::keyPressEvent(QKeyEvent*)
 {
     close();
 }
+
+} // namespace siftlab

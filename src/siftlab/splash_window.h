@@ -5,6 +5,8 @@
 
 class QTimer;
 
+namespace siftlab {
+
 /// The splash and about window: a borderless window that stays on top, centred on the desktop,
 /// shaped like its 450 x 300 picture. As the splash it closes itself after 2000 ms (Timer1); as
 /// the about window it has no timer. Either way a click, double click or any key closes it.
@@ -32,3 +34,5 @@ private:
     QPixmap m_picture;
     QTimer* m_timer = nullptr;
 };
+
+} // namespace siftlab

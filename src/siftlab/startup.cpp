@@ -1,9 +1,9 @@
 #include "startup.h"
 
-#include "form_storage.h"
 #include "main_window.h"
-#include "messages.h"
 #include "splash_window.h"
+#include "widgets/form_storage.h"
+#include "widgets/messages.h"
 
 #include "desktop/app_icon.h"
 #include "desktop/qt_russian.h"
@@ -16,11 +16,20 @@
 #include <QPointer>
 #include <QScreen>
 
+// Q_INIT_RESOURCE names the resource's init function in the enclosing namespace: called from the
+// global one.
+static void initIconResource()
+{
+    Q_INIT_RESOURCE(siftlab_icon); // the resource lives in a static library
+}
+
+namespace siftlab {
+
 void reportSettingsProblem()
 {
-    const std::string problem = FormStorage::settingsStore().problem();
+    const std::string problem = widgets::FormStorage::settingsStore().problem();
     if (!problem.empty())
-        Messages::error(kAppCaption, QString::fromStdString(problem));
+        widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(problem));
 }
 
 std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
@@ -28,7 +37,7 @@ std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
     QCoreApplication::setApplicationName(QStringLiteral("Ситоскопия"));
     installQtRussianTranslation();
     // Every window without an icon of its own (dialogs, the main window) shows the program's.
-    Q_INIT_RESOURCE(siftlab_icon); // the resource lives in a static library
+    initIconResource();
     QApplication::setWindowIcon(svgApplicationIcon(QStringLiteral(":/icons/siftlab.svg")));
     auto main = std::make_unique<MainWindow>();
 
@@ -56,3 +65,5 @@ std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
         main->openPictureFile(files.first());
     return main;
 }
+
+} // namespace siftlab

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace siftlab {
+
 class MainWindow;
 
 /// The start-up of siftlab, in this order: the application title; the main window; the splash
@@ -13,6 +15,6 @@ class MainWindow;
 /// Then the first of files, when given, is opened as by "Открыть...".
 std::unique_ptr<MainWindow> startSiftlab(const QStringList& files = {});
 
-/// Shows, in an error box, why the settings will not be saved (a settings file that cannot be
-/// read, or a read-only one); nothing when they will. Called at start and at exit.
 void reportSettingsProblem();
+
+} // namespace siftlab

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+namespace siftlab {
+
 StatusProgress::StatusProgress(MainWindow& main, bool cancellable)
     : m_main(main)
     , m_cancellable(cancellable)
@@ -51,3 +53,5 @@ uint32_t StatusProgress::elapsedMilliseconds() const
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
     return uint32_t(ms);
 }
+
+} // namespace siftlab

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+namespace siftlab {
+
 class MainWindow;
 
 /// The window side of the core's progress interface: the status bar conventions of every long
@@ -33,3 +35,5 @@ private:
     bool m_running = false;
     std::chrono::steady_clock::time_point m_start;
 };
+
+} // namespace siftlab

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace siftlab {
+
 // Every icon is drawn on a 24 x 24 grid; the painter is scaled to the size asked for.
 
 namespace {
@@ -523,3 +525,5 @@ QIcon toolIcon(ToolIcon which)
     cache.insert(key, icon);
     return icon;
 }
+
+} // namespace siftlab

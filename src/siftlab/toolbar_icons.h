@@ -2,6 +2,10 @@
 
 #include <QIcon>
 
+class QPainter;
+
+namespace siftlab {
+
 /// The pictures of the toolbar buttons and menu items, drawn by the program itself (vector
 /// drawing at every size Qt asks for; the disabled look is derived by Qt).
 enum class ToolIcon {
@@ -37,5 +41,6 @@ enum class ToolIcon {
 QIcon toolIcon(ToolIcon which);
 
 /// Paints one icon into a square of the given side at (0, 0) (for tests and the splash).
-class QPainter;
 void paintToolIcon(QPainter& painter, ToolIcon which, int side);
+
+} // namespace siftlab

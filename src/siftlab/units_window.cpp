@@ -1,6 +1,6 @@
 #include "units_window.h"
 
-#include "up_down.h"
+#include "widgets/up_down.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace siftlab {
 
 namespace {
 
@@ -31,7 +33,7 @@ UnitsWindow::UnitsWindow(QWidget* parent)
     , m_pix(new QRadioButton(QStringLiteral("Пиксели (пкс)"), this))
     , m_mm(new QRadioButton(QStringLiteral("Миллиметры (мм)"), this))
     , m_edit(new QLineEdit(this))
-    , m_upDown(new UpDown(this))
+    , m_upDown(new widgets::UpDown(this))
     , m_label(new QLabel(QStringLiteral("Округление дробной части"), this))
     , m_ok(new QPushButton(QStringLiteral("OK"), this))
     , m_cancel(new QPushButton(QStringLiteral("Отмена"), this))
@@ -135,3 +137,5 @@ void UnitsWindow::showEvent(QShowEvent* event)
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
 }
+
+} // namespace siftlab

@@ -6,7 +6,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+namespace widgets {
 class UpDown;
+}
+
+namespace siftlab {
 
 /// The units dialog of "Единицы измерения": pixels or millimetres (RBpix / RBmm) and the decimal
 /// places of the conversion factors (the edit E1 with its up-down UDmm, 1 ... 10). The places
@@ -29,7 +33,7 @@ public:
     QRadioButton* RBpix() const { return m_pix; }
     QRadioButton* RBmm() const { return m_mm; }
     QLineEdit* E1() const { return m_edit; }
-    UpDown* UDmm() const { return m_upDown; }
+    widgets::UpDown* UDmm() const { return m_upDown; }
     QLabel* STmm() const { return m_label; }
     QPushButton* BtnOK() const { return m_ok; }
     QPushButton* BtnCancel() const { return m_cancel; }
@@ -41,8 +45,10 @@ private:
     QRadioButton* m_pix;
     QRadioButton* m_mm;
     QLineEdit* m_edit;
-    UpDown* m_upDown;
+    widgets::UpDown* m_upDown;
     QLabel* m_label;
     QPushButton* m_ok;
     QPushButton* m_cancel;
 };
+
+} // namespace siftlab

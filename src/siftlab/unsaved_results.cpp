@@ -1,10 +1,12 @@
 #include "unsaved_results.h"
 
-#include "messages.h"
 #include "results_table_model.h"
+#include "widgets/messages.h"
 
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace siftlab {
 
 namespace {
 
@@ -39,8 +41,8 @@ void UnsavedResults::setResponder(Responder r)
 UnsavedResults::Answer UnsavedResults::ask(QWidget* parent)
 {
     if (responder())
-        return responder()(kAppCaption, kQuestion);
-    QMessageBox box(QMessageBox::Question, kAppCaption, kQuestion,
+        return responder()(widgets::kAppCaption, kQuestion);
+    QMessageBox box(QMessageBox::Question, widgets::kAppCaption, kQuestion,
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     // Russian whether or not Qt's translations are installed.
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
@@ -57,3 +59,5 @@ UnsavedResults::Answer UnsavedResults::ask(QWidget* parent)
         return Answer::Cancel;
     }
 }
+
+} // namespace siftlab

@@ -5,8 +5,11 @@
 
 #include <functional>
 
-class ResultsTableModel;
 class QWidget;
+
+namespace siftlab {
+
+class ResultsTableModel;
 
 /// Whether the results table holds measurements the user has not kept yet. Every change of the
 /// table marks its results as new when the table then holds data (and as nothing to keep when it
@@ -57,3 +60,5 @@ private:
     bool m_unsaved = false;
     int m_quiet = 0;
 };
+
+} // namespace siftlab

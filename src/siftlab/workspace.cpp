@@ -1,15 +1,17 @@
 #include "workspace.h"
 
-#include "busy_cursor.h"
-#include "form_storage.h"
 #include "main_window.h"
-#include "messages.h"
 #include "picture_window.h"
 #include "results_window.h"
+#include "widgets/busy_cursor.h"
+#include "widgets/form_storage.h"
+#include "widgets/messages.h"
 
 #include "imaging/background.h"
 #include "shell/image_view.h"
 #include "settings/settings_store.h"
+
+namespace siftlab {
 
 Workspace::Workspace(MainWindow& main)
     : m_main(main)
@@ -60,7 +62,7 @@ void Workspace::reloadSourceImage()
 {
     if (sourceWindow->pictureEmpty())
         return;
-    BusyCursor busy;
+    widgets::BusyCursor busy;
     if (ScanInMemory) {
         if (ScannedBitmap && !ScannedBitmap->empty())
             sourceWindow->setPicture(*ScannedBitmap);
@@ -72,7 +74,7 @@ void Workspace::reloadSourceImage()
     try {
         m_main.loadIntoSourcePicture(SourceFileName);
     } catch (const std::exception& e) {
-        Messages::error(kAppCaption, QString::fromUtf8(e.what()));
+        widgets::Messages::error(widgets::kAppCaption, QString::fromUtf8(e.what()));
     }
     BackgroundIsBlack = DetectedBackgroundIsBlack;
     refreshImageHints();
@@ -81,7 +83,8 @@ void Workspace::reloadSourceImage()
 
 void Workspace::applyStoredOptions(sift::BackgroundOverride override)
 {
-    const sift::AppliedDisplayOptions applied = sift::applyStoredDisplayOptions(FormStorage::settingsStore(), override);
+    const sift::AppliedDisplayOptions applied
+        = sift::applyStoredDisplayOptions(widgets::FormStorage::settingsStore(), override);
     DarkFillColour = applied.options.darkFillColour;
     LightFillColour = applied.options.lightFillColour;
     LineColour = applied.options.lineColour;
@@ -89,7 +92,7 @@ void Workspace::applyStoredOptions(sift::BackgroundOverride override)
     TransparentText = applied.options.transparentText;
     BackgroundIsBlack = applied.options.backgroundIsBlack;
     if (!applied.writeError.empty())
-        Messages::error(kAppCaption, QString::fromStdString(applied.writeError));
+        widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(applied.writeError));
 }
 
 std::array<uint8_t, 3> Workspace::colourToPixelBytes(sift::Colour colour)
@@ -107,3 +110,5 @@ void Workspace::refreshImageHints()
         window->setHint(QString::fromStdString(sift::drawingImageHint(p.width(), p.height(), p.format(), p.empty())));
     }
 }
+
+} // namespace siftlab

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace siftlab {
+
 class ResultsWindow;
 class MainWindow;
 class PictureWindow;
@@ -106,3 +108,5 @@ public:
 private:
     MainWindow& m_main;
 };
+
+} // namespace siftlab

@@ -258,7 +258,7 @@ void ChartCommandsTest::titleQuery()
 {
     ChartWindow* c = m_form->chart(3);
     QString asked;
-    Messages::setTextHandler([&](const QString& title, const QString& prompt, const QString& value) {
+    widgets::Messages::setTextHandler([&](const QString& title, const QString& prompt, const QString& value) {
         asked = title + "|" + prompt + "|" + value;
         return std::optional<QString>(QString());
     });
@@ -266,12 +266,12 @@ void ChartCommandsTest::titleQuery()
     QCOMPARE(
         asked, QString("Заголовок графика|Введите новый заголовок для этого графика...|Распределение по периметру"));
     QCOMPARE(c->chartTitle(), QString("Распределение по периметру"));
-    Messages::setTextHandler([](const QString&, const QString&, const QString&) {
+    widgets::Messages::setTextHandler([](const QString&, const QString&, const QString&) {
         return std::optional<QString>(QString("Крупка, партия 7"));
     });
     c->editTitle();
     QCOMPARE(c->chartTitle(), QString("Крупка, партия 7"));
-    Messages::setTextHandler({});
+    widgets::Messages::setTextHandler({});
 }
 
 void ChartCommandsTest::classStepControls()

@@ -96,7 +96,7 @@ void ChartExportTest::saveDialogChoosesTheFormat()
     QString offered;
     QString answer;
     QString filter;
-    Messages::setSaveFileHandler([&](const QString& filters, QString* selected) {
+    widgets::Messages::setSaveFileHandler([&](const QString& filters, QString* selected) {
         offered = filters;
         if (selected)
             *selected = filter;
@@ -125,7 +125,7 @@ void ChartExportTest::saveDialogChoosesTheFormat()
     answer.clear();
     c->saveChartAs();
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files).size(), filesBefore + 3);
-    Messages::setSaveFileHandler({});
+    widgets::Messages::setSaveFileHandler({});
 }
 
 void ChartExportTest::printsToPdf()

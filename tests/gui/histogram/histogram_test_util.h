@@ -2,10 +2,10 @@
 
 #include "chart_window.h"
 #include "main_window.h"
-#include "messages.h"
+#include "widgets/messages.h"
 
 #include "chart_view.h"
-#include "up_down.h"
+#include "widgets/up_down.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -18,18 +18,22 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+// The tests drive the program's own classes by their short names.
+using namespace histogram;
+
 /// Collects the message boxes the windows show instead of showing them.
 struct MessageLog {
     QStringList texts;
     QStringList titles;
     MessageLog()
     {
-        Messages::setSink([this](const QString& title, const QString& text) {
+        widgets::Messages::setSink([this](widgets::Messages::Kind, const QString& title, const QString& text) {
             titles << title;
             texts << text;
+            return true;
         });
     }
-    ~MessageLog() { Messages::setSink({}); }
+    ~MessageLog() { widgets::Messages::setSink({}); }
 };
 
 inline QString fixture(const char* name)

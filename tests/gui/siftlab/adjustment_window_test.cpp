@@ -5,9 +5,9 @@
 #include "analysis_test_support.h"
 
 #include "adjustment_window.h"
-#include "number_triple.h"
 #include "picture_window.h"
-#include "up_down.h"
+#include "widgets/number_triple.h"
+#include "widgets/up_down.h"
 
 #include "imaging/effects.h"
 

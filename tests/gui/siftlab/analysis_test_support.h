@@ -5,7 +5,7 @@
 
 #include "gui_test_support.h"
 
-#include "form_storage.h"
+#include "widgets/form_storage.h"
 #include "workspace.h"
 
 #include "analysis/binarization.h"
@@ -78,7 +78,7 @@ inline sift::DisplayOptions displayOf(const Workspace& ws)
 
 inline QString stored(const char* section, const char* key)
 {
-    const auto v = FormStorage::settingsStore().readValue(section, key);
+    const auto v = widgets::FormStorage::settingsStore().readValue(section, key);
     return v ? QString::fromStdString(*v) : QString();
 }
 

@@ -6,12 +6,12 @@
 
 #include "binarization_window.h"
 #include "flour_analysis_window.h"
-#include "number_triple.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
-#include "up_down.h"
+#include "widgets/number_triple.h"
+#include "widgets/up_down.h"
 
 #include "analysis/flour_analysis.h"
 #include "output/particle_table.h"

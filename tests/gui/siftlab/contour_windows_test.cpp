@@ -6,10 +6,10 @@
 #include "binary_contours_window.h"
 #include "colour_contours_window.h"
 #include "flour_analysis_window.h"
-#include "number_triple.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
+#include "widgets/number_triple.h"
 
 #include "analysis/binary_contours.h"
 #include "analysis/colour_contours.h"

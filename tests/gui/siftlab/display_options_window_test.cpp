@@ -3,10 +3,10 @@
 
 #include "gui_test_support.h"
 
-#include "colour_box.h"
 #include "display_options_window.h"
-#include "form_storage.h"
 #include "picture_window.h"
+#include "widgets/colour_box.h"
+#include "widgets/form_storage.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -18,7 +18,7 @@ namespace {
 
 QString stored(const char* key)
 {
-    const auto v = FormStorage::settingsStore().readValue("options", key);
+    const auto v = widgets::FormStorage::settingsStore().readValue("options", key);
     return v ? QString::fromStdString(*v) : QString();
 }
 
@@ -53,7 +53,7 @@ void DisplayOptionsWindowTest::init()
 
 void DisplayOptionsWindowTest::cleanup()
 {
-    ColourBox::setChooser({});
+    widgets::ColourBox::setChooser({});
     m_main.reset();
     m_log.reset();
     m_config.reset();
@@ -61,7 +61,7 @@ void DisplayOptionsWindowTest::cleanup()
 
 void DisplayOptionsWindowTest::colourBoxHasTheNamedColoursAndACustomOne()
 {
-    ColourBox box;
+    widgets::ColourBox box;
     QCOMPARE(box.count(), 21);
     struct Item {
         int index;
@@ -100,12 +100,12 @@ void DisplayOptionsWindowTest::colourBoxHasTheNamedColoursAndACustomOne()
 
 void DisplayOptionsWindowTest::colourDialogChoiceAndCancel()
 {
-    ColourBox box;
+    widgets::ColourBox box;
     box.setSelected(255);
-    QSignalSpy selects(&box, &ColourBox::selectedByUser);
+    QSignalSpy selects(&box, &widgets::ColourBox::selectedByUser);
     sift::Colour offered = 1;
     std::optional<sift::Colour> answer = sift::makeColour(1, 2, 3);
-    ColourBox::setChooser([&](sift::Colour initial) {
+    widgets::ColourBox::setChooser([&](sift::Colour initial) {
         offered = initial;
         return answer;
     });

@@ -5,11 +5,11 @@
 
 #include "grain_analysis_window.h"
 #include "groats_analysis_window.h"
-#include "number_triple.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
-#include "up_down.h"
+#include "widgets/number_triple.h"
+#include "widgets/up_down.h"
 
 #include "analysis/grain_analysis.h"
 #include "analysis/groats_analysis.h"

@@ -4,9 +4,10 @@
 // boxes, picture fixtures written through the core codecs, and the start of the real program.
 
 #include "main_window.h"
-#include "messages.h"
 #include "picture_dialog.h"
+#include "program_launcher.h"
 #include "startup.h"
+#include "widgets/messages.h"
 
 #include "imaging/picture.h"
 #include "imaging/picture_io.h"
@@ -20,10 +21,19 @@
 
 #include <memory>
 
-/// Points XDG_CONFIG_HOME at a fresh folder for the lifetime of the object.
+// The tests drive the program's own classes by their short names.
+using namespace siftlab;
+
+/// Points XDG_CONFIG_HOME and the program folder (where data.tmp goes) at a fresh folder for the
+/// lifetime of the object.
 class TempConfig {
 public:
-    TempConfig() { qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8()); }
+    TempConfig()
+    {
+        qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
+        ProgramLauncher::setProgramFolder(m_dir.path());
+    }
+    ~TempConfig() { ProgramLauncher::setProgramFolder(QString()); }
     QString iniPath() const { return m_dir.filePath(QStringLiteral("siftlab.INI")); }
     QString file(const QString& name) const { return m_dir.filePath(name); }
     QString readIni() const
@@ -46,18 +56,18 @@ private:
 class MessageLog {
 public:
     struct Entry {
-        Messages::Kind kind;
+        widgets::Messages::Kind kind;
         QString caption;
         QString text;
     };
     MessageLog()
     {
-        Messages::setSink([this](Messages::Kind kind, const QString& caption, const QString& text) {
+        widgets::Messages::setSink([this](widgets::Messages::Kind kind, const QString& caption, const QString& text) {
             m_entries.append({ kind, caption, text });
             return true;
         });
     }
-    ~MessageLog() { Messages::setSink({}); }
+    ~MessageLog() { widgets::Messages::setSink({}); }
     const QList<Entry>& entries() const { return m_entries; }
     void clear() { m_entries.clear(); }
     QString last() const { return m_entries.isEmpty() ? QString() : m_entries.last().text; }

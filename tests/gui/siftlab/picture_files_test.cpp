@@ -3,10 +3,10 @@
 #include "gui_test_support.h"
 
 #include "jpeg_quality_window.h"
-#include "number_triple.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
+#include "widgets/number_triple.h"
 
 #include "imaging/picture_io.h"
 
@@ -169,7 +169,7 @@ void PictureFilesTest::aDamagedFileLeavesTheWorkspaceEmpty()
         m_main->action(QStringLiteral("NOpen"))->trigger();
     }
     QCOMPARE(m_log->entries().size(), 1);
-    QCOMPARE(m_log->entries().first().kind, Messages::Kind::Error);
+    QCOMPARE(m_log->entries().first().kind, widgets::Messages::Kind::Error);
     QCOMPARE(m_log->lastCaption(), QStringLiteral("Ситоскопия"));
     QVERIFY(m_log->last().contains(QStringLiteral("broken.bmp")));
     QVERIFY(ws.sourceWindow->pictureEmpty());

@@ -28,7 +28,7 @@ const QByteArray kSixColumnsFile = "100 57 5000 333 2000 \r\n37 1 12345 999 7 \r
 
 QString handOffPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data.tmp"));
+    return QDir(ProgramLauncher::programFolder()).filePath(QStringLiteral("data.tmp"));
 }
 
 } // namespace
@@ -165,7 +165,7 @@ void ResultsFileTest::saveMillimetreTable()
     const QString target = m_files->filePath(QStringLiteral("mm.txt"));
     QVERIFY(saveResultsAs(target));
     QCOMPARE(m_log->entries.size(), 1);
-    QCOMPARE(m_log->entries[0].kind, Messages::Kind::Question);
+    QCOMPARE(m_log->entries[0].kind, widgets::Messages::Kind::Question);
     QCOMPARE(m_log->entries[0].caption, QStringLiteral("Сохранение файла"));
     QCOMPARE(m_log->last(),
         QStringLiteral("Результаты измерений переведены в миллиметры. Перевести данные перед сохранением в пикселы?"));
@@ -212,7 +212,7 @@ void ResultsFileTest::saveComparisonFile()
     QVERIFY(saveResultsAs(bran, 2));
     QVERIFY(!QFileInfo::exists(bran));
     QCOMPARE(m_log->entries.size(), 2);
-    QCOMPARE(m_log->entries[1].kind, Messages::Kind::Error);
+    QCOMPARE(m_log->entries[1].kind, widgets::Messages::Kind::Error);
 }
 
 void ResultsFileTest::saveNeedsResults()
@@ -227,7 +227,7 @@ void ResultsFileTest::saveNeedsResults()
     const QString bad = m_files->filePath(QStringLiteral("no/such/folder.txt"));
     QVERIFY(saveResultsAs(bad));
     QCOMPARE(m_log->entries.size(), 1);
-    QCOMPARE(m_log->entries[0].kind, Messages::Kind::Error);
+    QCOMPARE(m_log->entries[0].kind, widgets::Messages::Kind::Error);
     QVERIFY(m_log->last().contains(bad));
     QCOMPARE(m_log->entries[0].caption, QStringLiteral("Ситоскопия"));
 }
@@ -264,7 +264,7 @@ void ResultsFileTest::handOff()
     m_main->buildHistograms();
     QCOMPARE(readFile(handOffPath()), expected);
     QCOMPARE(m_launch->started,
-        QStringList { QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("histogram")) });
+        QStringList { QDir(ProgramLauncher::programFolder()).filePath(QStringLiteral("histogram")) });
     QVERIFY(QFileInfo(m_launch->started[0]).isAbsolute());
     QVERIFY(m_log->entries.isEmpty());
     QVERIFY(shownResults(*m_main) == before);
@@ -316,7 +316,7 @@ void ResultsFileTest::handOffFailures()
     m_main->buildHistograms();
     QDir().rmdir(handOffPath());
     QCOMPARE(m_log->entries.size(), 1);
-    QCOMPARE(m_log->entries[0].kind, Messages::Kind::Error);
+    QCOMPARE(m_log->entries[0].kind, widgets::Messages::Kind::Error);
     QCOMPARE(m_log->entries[0].caption, QStringLiteral("Ситоскопия"));
     QCOMPARE(m_launch->started.size(), 1);
     QCOMPARE(m_main->progressBar()->value(), 0);
@@ -330,7 +330,7 @@ void ResultsFileTest::handOffFailures()
     m_main->workspace().UnitsArePixels = false;
     m_main->buildHistograms();
     QCOMPARE(m_log->entries.size(), 2);
-    QCOMPARE(m_log->entries[1].kind, Messages::Kind::Error);
+    QCOMPARE(m_log->entries[1].kind, widgets::Messages::Kind::Error);
     QVERIFY(m_log->last().contains(QStringLiteral("4.23")));
     QVERIFY(!QFileInfo::exists(handOffPath()));
     QCOMPARE(m_launch->started.size(), 1);

@@ -4,10 +4,10 @@
 // that answers questions as told, and a recorder in place of starting other programs.
 
 #include "main_window.h"
-#include "messages.h"
 #include "program_launcher.h"
 #include "results_table_model.h"
 #include "results_window.h"
+#include "widgets/messages.h"
 
 #include "output/results_table.h"
 
@@ -62,18 +62,18 @@ inline const sift::ResultsTable& shownResults(MainWindow& main)
 class AnsweringLog {
 public:
     struct Entry {
-        Messages::Kind kind;
+        widgets::Messages::Kind kind;
         QString caption;
         QString text;
     };
     AnsweringLog()
     {
-        Messages::setSink([this](Messages::Kind kind, const QString& caption, const QString& text) {
+        widgets::Messages::setSink([this](widgets::Messages::Kind kind, const QString& caption, const QString& text) {
             entries.append({ kind, caption, text });
             return answer;
         });
     }
-    ~AnsweringLog() { Messages::setSink({}); }
+    ~AnsweringLog() { widgets::Messages::setSink({}); }
     QString last() const { return entries.isEmpty() ? QString() : entries.last().text; }
 
     bool answer = true;

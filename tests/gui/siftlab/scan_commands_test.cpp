@@ -33,7 +33,7 @@ namespace {
 /// Writes section "scan options" as the options dialog would have stored it.
 void storeScanOptions(int mode, int dpi, bool dialog, const QString& file = QString(), bool toFile = false)
 {
-    const std::string error = FormStorage::settingsStore().writeSection("scan options", nullptr,
+    const std::string error = widgets::FormStorage::settingsStore().writeSection("scan options", nullptr,
         { { "CBDpi_ItemIndex", std::to_string(dpi) }, { "CBFile_Checked", sift::iniBool(toFile) },
             { "CBMode_ItemIndex", std::to_string(mode) }, { "EFile_Enabled", sift::iniBool(toFile) },
             { "CBDialog_Checked", sift::iniBool(dialog) }, { "CBProgress_Checked", "True" },

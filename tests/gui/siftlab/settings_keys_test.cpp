@@ -11,12 +11,12 @@
 #include "display_options_window.h"
 #include "export_window.h"
 #include "flour_analysis_window.h"
-#include "form_storage.h"
 #include "grain_analysis_window.h"
 #include "groats_analysis_window.h"
 #include "jpeg_quality_window.h"
 #include "scan_options_window.h"
 #include "scanner_commands.h"
+#include "widgets/form_storage.h"
 
 #include "settings/ini_file.h"
 

@@ -3,10 +3,10 @@
 
 #include "gui_test_support.h"
 
-#include "form_storage.h"
 #include "jpeg_quality_window.h"
-#include "number_triple.h"
-#include "up_down.h"
+#include "widgets/form_storage.h"
+#include "widgets/number_triple.h"
+#include "widgets/up_down.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,17 +27,17 @@ public:
     {
         setObjectName(QStringLiteral("SampleForm"));
         auto* layout = new QVBoxLayout(this);
-        NumberTriple::Setup one;
+        widgets::NumberTriple::Setup one;
         one.number = 1;
         one.maximum = 255;
         one.value = 45;
-        NumberTriple::Setup two;
+        widgets::NumberTriple::Setup two;
         two.number = 2;
         two.minimum = 35;
         two.maximum = 255;
         two.value = 255;
-        layout->addWidget(first = new NumberTriple(one, &upDownDriving, &trackBarDriving, this));
-        layout->addWidget(second = new NumberTriple(two, &upDownDriving, &trackBarDriving, this));
+        layout->addWidget(first = new widgets::NumberTriple(one, &upDownDriving, &trackBarDriving, this));
+        layout->addWidget(second = new widgets::NumberTriple(two, &upDownDriving, &trackBarDriving, this));
         layout->addWidget(autoBox = new QCheckBox(QStringLiteral("Авто"), this));
         autoBox->setObjectName(QStringLiteral("CBAuto"));
         autoBox->setChecked(true);
@@ -52,9 +52,9 @@ public:
         layout->addWidget(edit = new QLineEdit(this));
         edit->setObjectName(QStringLiteral("E4"));
         edit->setEnabled(false);
-        FormStorage::Options options;
+        widgets::FormStorage::Options options;
         options.restorePosition = storePosition;
-        storage = std::make_unique<FormStorage>(this, QStringLiteral("sample"), options);
+        storage = std::make_unique<widgets::FormStorage>(this, QStringLiteral("sample"), options);
         storage->addProperties({ "E1.Text", "TB1.Position", "UD1.Position", "E2.Text", "TB2.Position", "UD2.Position",
             "UD2.Min", "CBAuto.Checked", "RBBlack.Checked", "RBWhite.Checked", "CBFormat.ItemIndex", "E4.Enabled",
             "E4.Text" });
@@ -67,14 +67,14 @@ public:
 
     bool upDownDriving = false;
     bool trackBarDriving = false;
-    NumberTriple* first;
-    NumberTriple* second;
+    widgets::NumberTriple* first;
+    widgets::NumberTriple* second;
     QCheckBox* autoBox;
     QRadioButton* black;
     QRadioButton* white;
     QComboBox* format;
     QLineEdit* edit;
-    std::unique_ptr<FormStorage> storage;
+    std::unique_ptr<widgets::FormStorage> storage;
 };
 
 QString section(const QString& ini, const QString& name)
@@ -225,7 +225,7 @@ void SettingsTest::anUnwritableFileIsReportedAndTheProgramGoesOn()
         form.close();
     }
     QCOMPARE(m_log->entries().size(), 1);
-    QCOMPARE(m_log->entries().first().kind, Messages::Kind::Error);
+    QCOMPARE(m_log->entries().first().kind, widgets::Messages::Kind::Error);
     QCOMPARE(m_log->lastCaption(), QStringLiteral("Ситоскопия"));
     QVERIFY(m_log->last().contains(blocker + QStringLiteral("/siftlab.INI")));
 
@@ -241,7 +241,7 @@ void SettingsTest::triplesStayInStep()
 {
     SampleForm form;
     form.show();
-    NumberTriple* t = form.first;
+    widgets::NumberTriple* t = form.first;
     t->TB()->setValue(100);
     QCOMPARE(t->UD()->position(), 100);
     QCOMPARE(t->E()->text(), QStringLiteral("100"));

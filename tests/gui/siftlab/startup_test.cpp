@@ -148,7 +148,7 @@ void StartupTest::aboutStaysUntilAKey()
 void StartupTest::dataTmpIsDeletedAtExit()
 {
     TempConfig config;
-    const QString handOff = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data.tmp"));
+    const QString handOff = QDir(ProgramLauncher::programFolder()).filePath(QStringLiteral("data.tmp"));
     {
         QFile f(handOff);
         QVERIFY(f.open(QIODevice::WriteOnly));

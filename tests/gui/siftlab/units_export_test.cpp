@@ -7,7 +7,7 @@
 
 #include "export_window.h"
 #include "units_window.h"
-#include "up_down.h"
+#include "widgets/up_down.h"
 
 #include "output/export_writer.h"
 #include "output/units.h"
@@ -245,7 +245,7 @@ void UnitsExportTest::unitsBadCellLeavesTheTable()
     showResults(*m_main, table);
     runUnits(false, 4);
     QCOMPARE(m_log->entries.size(), 1);
-    QCOMPARE(m_log->entries[0].kind, Messages::Kind::Error);
+    QCOMPARE(m_log->entries[0].kind, widgets::Messages::Kind::Error);
     QCOMPARE(m_log->entries[0].caption, QStringLiteral("Ситоскопия"));
     QVERIFY(m_log->last().contains(QStringLiteral("12a")));
     QVERIFY(shownResults(*m_main) == table);
@@ -409,7 +409,7 @@ void UnitsExportTest::exportWriteFailureIsReported()
     const QString target = m_files->filePath(QStringLiteral("missing/folder/out.dif"));
     QCOMPARE(exportWith(0, true, true, target), QString());
     QCOMPARE(m_log->entries.size(), 1);
-    QCOMPARE(m_log->entries[0].kind, Messages::Kind::Error);
+    QCOMPARE(m_log->entries[0].kind, widgets::Messages::Kind::Error);
     QCOMPARE(m_log->entries[0].caption, QStringLiteral("Экспорт"));
     QVERIFY(m_log->last().contains(target));
     QVERIFY(m_launch->opened.isEmpty());

@@ -1,12 +1,14 @@
-#include "number_triple.h"
+#include "widgets/number_triple.h"
 
-#include "up_down.h"
+#include "widgets/up_down.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QSlider>
+
+namespace widgets {
 
 NumberTriple::NumberTriple(const Setup& setup, bool* upDownDriving, bool* trackBarDriving, QWidget* parent)
     : QWidget(parent)
@@ -110,3 +112,5 @@ bool NumberTriple::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace widgets

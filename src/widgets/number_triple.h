@@ -4,6 +4,9 @@
 
 class QLineEdit;
 class QSlider;
+
+namespace widgets {
+
 class UpDown;
 
 /// The edit / up-down / trackbar triple of the tool windows, laid out in one row: a digits-only
@@ -66,3 +69,5 @@ private:
     bool* m_upDownDriving;
     bool* m_trackBarDriving;
 };
+
+} // namespace widgets

@@ -1,6 +1,6 @@
-#include "form_storage.h"
+#include "widgets/form_storage.h"
 
-#include "messages.h"
+#include "widgets/messages.h"
 
 #include "settings/settings_store.h"
 
@@ -14,6 +14,8 @@
 
 #include <array>
 #include <functional>
+
+namespace widgets {
 
 namespace {
 
@@ -314,3 +316,5 @@ bool FormStorage::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace widgets

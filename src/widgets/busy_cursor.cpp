@@ -1,6 +1,8 @@
-#include "busy_cursor.h"
+#include "widgets/busy_cursor.h"
 
 #include <QApplication>
+
+namespace widgets {
 
 BusyCursor::BusyCursor()
 {
@@ -11,3 +13,5 @@ BusyCursor::~BusyCursor()
 {
     QApplication::restoreOverrideCursor();
 }
+
+} // namespace widgets

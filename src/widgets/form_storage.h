@@ -12,6 +12,8 @@
 
 class QWidget;
 
+namespace widgets {
+
 /// Keeps a window's settings in one section of the settings file (siftlab.INI under
 /// $XDG_CONFIG_HOME): the window placement keys, a list of control properties and a list of
 /// named stored values.
@@ -111,3 +113,5 @@ private:
     bool m_restored = false;
     bool m_savedSinceRestore = false;
 };
+
+} // namespace widgets

@@ -1,4 +1,4 @@
-#include "up_down.h"
+#include "widgets/up_down.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -7,8 +7,16 @@
 
 #include <algorithm>
 
+namespace widgets {
+
 UpDown::UpDown(QWidget* parent)
+    : UpDown(Style {}, parent)
+{
+}
+
+UpDown::UpDown(const Style& style, QWidget* parent)
     : QWidget(parent)
+    , m_style(style)
     , m_up(new QToolButton(this))
     , m_down(new QToolButton(this))
 {
@@ -17,16 +25,19 @@ UpDown::UpDown(QWidget* parent)
     layout->setSpacing(0);
     for (QToolButton* b : { m_up, m_down }) {
         b->setAutoRepeat(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(17, 11);
-        b->setIconSize(QSize(7, 5));
+        if (!style.arrowsTakeFocus)
+            b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedSize(style.arrowWidth, 11);
+        if (style.fixedSize)
+            b->setIconSize(QSize(7, 5));
         layout->addWidget(b);
     }
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
-    connect(m_up, &QToolButton::clicked, this, [this] { stepBy(1); });
-    connect(m_down, &QToolButton::clicked, this, [this] { stepBy(-1); });
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(m_up, &QToolButton::clicked, this, [this] { click(true); });
+    connect(m_down, &QToolButton::clicked, this, [this] { click(false); });
+    if (style.fixedSize)
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void UpDown::setPosition(int position)
@@ -73,8 +84,18 @@ void UpDown::stepBy(int steps)
     setPosition(next);
 }
 
+void UpDown::click(bool up)
+{
+    stepBy(up ? 1 : -1);
+    Q_EMIT clicked(up);
+}
+
 void UpDown::wheelEvent(QWheelEvent* event)
 {
+    if (!m_style.wheelSteps) {
+        QWidget::wheelEvent(event);
+        return;
+    }
     const int delta = event->angleDelta().y();
     if (delta != 0)
         stepBy(delta > 0 ? 1 : -1);
@@ -86,3 +107,5 @@ void UpDown::showInBuddy()
     if (m_buddy && m_buddy->text() != QString::number(m_position))
         m_buddy->setText(QString::number(m_position));
 }
+
+} // namespace widgets

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace widgets {
+
 /// The hourglass for the lifetime of the object: set on construction, taken back on
 /// destruction, so every way out of a command (including exceptions) restores the cursor.
 class BusyCursor {
@@ -9,3 +11,5 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+} // namespace widgets

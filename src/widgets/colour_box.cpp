@@ -1,8 +1,10 @@
-#include "colour_box.h"
+#include "widgets/colour_box.h"
 
 #include <QColorDialog>
 #include <QPainter>
 #include <QPixmap>
+
+namespace widgets {
 
 namespace {
 
@@ -132,3 +134,5 @@ void ColourBox::choose(int index)
     }
     Q_EMIT selectedByUser();
 }
+
+} // namespace widgets

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+namespace widgets {
+
 /// The colour combo box of the display options: item 0 "Другой..." holds a custom colour chosen
 /// in the colour dialog, items 1 ... 20 the twenty named colours. The chosen colour is the
 /// property "selected" (a colour with red in the lowest byte, 0 ... 0xFFFFFF), under which the
@@ -53,3 +55,5 @@ private:
 
     int m_committedIndex = 1; // the item whose colour is the chosen one
 };
+
+} // namespace widgets
