@@ -272,17 +272,8 @@ GrainResult analyse(const GrainParams& params, const Picture& source, const Disp
 
 GrainResult run(const GrainParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress)
 {
-    const PixelFormat format = picture.format();
-    if (format != PixelFormat::Bit24 && format != PixelFormat::Bit8 && format != PixelFormat::Bit4)
-        throw ImageError(kColourNeededMessage);
-    ProgressRun progressRun(progress, picture.height());
-    try {
-        if (format == PixelFormat::Bit24)
-            return analyse(params, picture, display, progress);
-        return analyse(params, picture.toBit24(), display, progress);
-    } catch (const std::bad_alloc&) {
-        return finished(AnalysisOutcome::NoResources);
-    }
+    return runOnColourPicture(
+        picture, progress, [&](const Picture& colour) { return analyse(params, colour, display, progress); }, finished);
 }
 
 } // namespace sift

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/analysis_outcome.h"
+#include "analysis/colour_input.h"
 #include "analysis/particle_measure.h"
 #include "base/display_values.h"
 #include "base/progress.h"
@@ -12,7 +13,6 @@
 namespace sift {
 
 /// Texts of the grain and groats analyses.
-inline constexpr const char* kColourNeededMessage = "Изображение должно быть цветное.";
 inline constexpr const char* kGrainCaption = "Ситоскопия зерна";
 inline constexpr const char* kGroatsCaption = "Ситоскопия крупы";
 
