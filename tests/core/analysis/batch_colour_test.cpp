@@ -108,6 +108,29 @@ TEST(ColourBatch, GroatsTraceAroundALightLoopEnds)
     EXPECT_EQ(asDirect(r.rows), twice);
 }
 
+TEST(ColourBatch, ALongContourThatComesBackIsThePlainTrace)
+{
+    // A comb of light teeth on a dark spine: a contour of about 70 000 points, long enough for the
+    // trace to be done again with its states remembered; it comes back to its start all the same.
+    const int teeth = 1200;
+    ParticleMap map(3 * teeth + 6, 34);
+    for (int x = 2; x < 3 * teeth + 3; ++x)
+        map.at(x, 30) = 1;
+    for (int t = 0; t < teeth; ++t)
+        for (int y = 2; y < 30; ++y)
+            map.at(3 + 3 * t, y) = 2;
+    int sx = 1;
+    int sy = 1;
+    ASSERT_TRUE(map.findNextOne(sx, sy));
+    std::vector<Point> plain;
+    std::vector<Point> remembering;
+    traceContour(map, { sx, sy }, TraceTest::NonZero, plain);
+    EXPECT_FALSE(traceContourUntilRepeat(map, { sx, sy }, TraceTest::NonZero, remembering));
+    EXPECT_GT(plain.size(), std::size_t(1) << 16);
+    EXPECT_EQ(plain.back(), plain.front());
+    EXPECT_EQ(remembering, plain);
+}
+
 // The fast batch against the literal one on random pictures, parameters and preprocessing.
 TEST(ColourBatch, SameRowsAsTheLiteralBatchOnRandomPictures)
 {
