@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,35 @@ inline constexpr std::uint64_t kMaxResultsFileBytes = std::uint64_t(16) << 30;
 /// Reads the whole file at path into text; false with a message (the file and the system's reason)
 /// in error when it cannot be read.
 bool readWholeFile(const std::string& path, std::string& text, std::string& error);
+
+/// Reads a results file record by record through a buffer of a fixed size, for work that needs
+/// each record once or twice in file order (an export): a file of any size takes the same memory,
+/// so no size limit applies. It reads the same values and gives the same messages as parseResults
+/// on the whole text.
+class ResultsFileReader {
+public:
+    explicit ResultsFileReader(std::size_t blockSize = std::size_t(1) << 20);
+    ~ResultsFileReader();
+    ResultsFileReader(const ResultsFileReader&) = delete;
+    ResultsFileReader& operator=(const ResultsFileReader&) = delete;
+
+    /// Opens the file and reads the column count from its first line; false with error() set when
+    /// the file cannot be opened or read. A bad token on the first line makes next() fail with it.
+    bool open(const std::string& path);
+    /// Goes back to the first record, for another pass; false with error() set on a read error.
+    bool rewind();
+    int columnCount() const;
+    int valuesPerRecord() const { return columnCount() > 4 ? 5 : 4; }
+    /// Reads the next record into values[0 .. valuesPerRecord() - 1] (the rest 0); false after the
+    /// last record, and on a bad token or a read error, which leave their message in error().
+    bool next(std::array<double, kValueListCount>& values);
+    /// Empty, or why reading stopped.
+    const std::string& error() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 /// readResultsText on the contents of the file at path.
 ReadResult readResultsFile(const std::string& path, HistogramData& data, bool append);
