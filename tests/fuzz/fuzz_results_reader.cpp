@@ -10,13 +10,13 @@
 #include "stats/histogram_builder.h"
 #include "stats/value_sort.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <array>
 #include <string_view>
 #include <unistd.h>
 

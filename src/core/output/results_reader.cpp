@@ -149,7 +149,8 @@ private:
         m_end = m_pos + kept;
         while (std::size_t(m_end - m_pos) < need && m_source != nullptr) {
             const std::size_t room = m_buffer.size() - std::size_t(m_end - bufferStart());
-            const std::size_t n = m_source->read(reinterpret_cast<char*>(bufferStart()) + (m_end - bufferStart()), room);
+            const std::size_t n
+                = m_source->read(reinterpret_cast<char*>(bufferStart()) + (m_end - bufferStart()), room);
             if (n == 0) {
                 m_source = nullptr;
                 break;

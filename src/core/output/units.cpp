@@ -216,9 +216,8 @@ bool hasMeasurements(const ResultsTable& table)
 
 int convertToMillimetres(ResultsTable& table, const MillimetreScale& scale, char separator)
 {
-    return convertColumns(table, scale, [separator](const std::string& cell, double factor) {
-        return pixelsToMillimetres(cell, factor, separator);
-    });
+    return convertColumns(table, scale,
+        [separator](const std::string& cell, double factor) { return pixelsToMillimetres(cell, factor, separator); });
 }
 
 int convertToPixels(ResultsTable& table, const MillimetreScale& scale, char separator)

@@ -113,8 +113,8 @@ TEST_F(ResultsFileRowsTest, BlockReaderReadsAsTheWholeTextReader)
 TEST_F(ResultsFileRowsTest, StreamedExportEqualsTheTableExport)
 {
     std::mt19937 rng(11);
-    const ExportFormat formats[] = { ExportFormat::Dif, ExportFormat::Rtf, ExportFormat::Txt, ExportFormat::Prn,
-        ExportFormat::Csv };
+    const ExportFormat formats[]
+        = { ExportFormat::Dif, ExportFormat::Rtf, ExportFormat::Txt, ExportFormat::Prn, ExportFormat::Csv };
     for (int round = 0; round < 60; ++round) {
         const bool whole = round % 3 != 2;
         const std::string path = file(randomResults(rng, whole));
@@ -160,9 +160,8 @@ TEST_F(ResultsFileRowsTest, FileChangedWhileExportingIsRefused)
         file(changed); // rewritten in place: the open file sees the new bytes
         NullProgress progress;
         try {
-            writeFileAtomically(out, [&](std::ostream& stream) {
-                writeExport(stream, rows, ExportFormat::Txt, {}, progress);
-            });
+            writeFileAtomically(
+                out, [&](std::ostream& stream) { writeExport(stream, rows, ExportFormat::Txt, {}, progress); });
             ADD_FAILURE() << "no error for " << changed;
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find("изменился"), std::string::npos) << e.what();
