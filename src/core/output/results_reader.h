@@ -79,8 +79,14 @@ void applyResults(ResultsContent&& content, HistogramData& data, bool append);
 /// unchanged on failure.
 ReadResult readResultsText(std::string_view text, HistogramData& data, bool append);
 
-/// Largest results file read: 16 GiB. Its values (8 bytes each for every token of at least two
-/// characters) would take four times as much memory.
+/// Largest results file read whole (by readWholeFile, for the statistics and the histogram
+/// program, which hold every value): 16 GiB. Its values (8 bytes each for every token of at least
+/// two characters) could take four times as much memory, more than any machine this runs on has.
+/// A fixed bound rather than one computed from the free memory: the answer is the same on every
+/// machine and at every moment (free memory says little under overcommit, and a file that passes
+/// it can still fail later), it is refused before anything is allocated, and an allocation that
+/// fails below it is still reported ("Недостаточно памяти"). ResultsFileReader, which holds one
+/// block, has no bound.
 inline constexpr std::uint64_t kMaxResultsFileBytes = std::uint64_t(16) << 30;
 
 /// Reads the whole file at path into text; false with a message (the file and the system's reason)
