@@ -165,80 +165,86 @@ CaliperDiameters caliperDiameters(const std::vector<Point>& hull, double pixelSi
 
 namespace {
 
-// One side of a polygon's cap: its vertices from the top down while the depth grows, as (depth, lateral)
-// pairs, up to the first one at or past maxDepth.
-struct CapVertex {
-    double depth;
-    double lateral;
-};
-
-std::size_t capSide(const std::vector<Point>& hull, std::size_t top, int step, double ux, double uy, double topLevel,
-    double maxDepth, CapVertex* out, std::size_t room)
-{
-    const std::size_t n = hull.size();
-    std::size_t count = 0;
-    std::size_t i = top;
-    double last = -1;
-    for (std::size_t walked = 0; walked <= n && count < room; ++walked) {
-        const Point p = hull[i];
-        const double depth = topLevel - (p.x * ux + p.y * uy);
-        if (depth < last)
-            break; // past the bottom
-        out[count++] = { depth, p.y * ux - p.x * uy };
-        if (depth >= maxDepth)
-            break;
-        last = depth;
-        i = step > 0 ? (i + 1 == n ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
+// One side of a polygon's cap, walked from the top vertex down while the depth below the top grows: the
+// integral from 0 to t of the side's lateral position, relative to the top vertex's, over the depth. The
+// cap's width is the difference of the two sides' positions (their order is the same at every depth of a
+// convex polygon), so its area down to depth t is the difference of the two integrals. The side is
+// piecewise linear from vertex to vertex; past its last vertex (the polygon's bottom) it stays where it is.
+class CapSide {
+public:
+    CapSide(const Point* hull, std::size_t n, std::size_t top, bool forward, double ux, double uy)
+        : m_hull(hull)
+        , m_n(n)
+        , m_at(top)
+        , m_forward(forward)
+        , m_ux(ux)
+        , m_uy(uy)
+        , m_topLevel(hull[top].x * ux + hull[top].y * uy)
+        , m_topLateral(lateral(hull[top]))
+    {
+        advance();
     }
-    return count;
-}
 
-// Lateral position of a side at depth t, moving its cursor down as t grows.
-double sideAt(const CapVertex* side, std::size_t count, std::size_t& at, double t)
-{
-    while (at + 1 < count && side[at + 1].depth <= t)
-        ++at;
-    if (at + 1 >= count || side[at + 1].depth <= side[at].depth)
-        return side[at].lateral;
-    const CapVertex a = side[at], b = side[at + 1];
-    return a.lateral + (b.lateral - a.lateral) * (t - a.depth) / (b.depth - a.depth);
-}
+    // The integral down to depth t, t never less than at the call before.
+    double integralTo(double t)
+    {
+        while (m_more && m_nextDepth <= t) {
+            m_done += (m_lateral + m_nextLateral) / 2 * (m_nextDepth - m_depth);
+            m_depth = m_nextDepth;
+            m_lateral = m_nextLateral;
+            advance();
+        }
+        double lateralAt = m_lateral;
+        if (m_more && m_nextDepth > m_depth)
+            lateralAt += (m_nextLateral - m_lateral) * (t - m_depth) / (m_nextDepth - m_depth);
+        return m_done + (m_lateral + lateralAt) / 2 * (t - m_depth);
+    }
 
-double nextBreak(const CapVertex* side, std::size_t count, std::size_t at)
-{
-    return at + 1 < count ? side[at + 1].depth : INFINITY;
-}
+private:
+    double lateral(Point p) const { return p.y * m_ux - p.x * m_uy; }
+
+    // Steps to the next vertex, unless the depth stops growing there (past the bottom) or the side has
+    // gone round the whole polygon.
+    void advance()
+    {
+        if (m_walked++ >= m_n) {
+            m_more = false;
+            return;
+        }
+        m_at = m_forward ? (m_at + 1 == m_n ? 0 : m_at + 1) : (m_at == 0 ? m_n - 1 : m_at - 1);
+        const Point p = m_hull[m_at];
+        const double depth = m_topLevel - (p.x * m_ux + p.y * m_uy);
+        m_more = depth >= m_depth;
+        m_nextDepth = depth;
+        m_nextLateral = lateral(p) - m_topLateral;
+    }
+
+    const Point* m_hull;
+    std::size_t m_n;
+    std::size_t m_at;
+    bool m_forward;
+    double m_ux, m_uy;
+    double m_topLevel;
+    double m_topLateral;
+    std::size_t m_walked = 0;
+    bool m_more = true;
+    double m_depth = 0; // the depth and lateral position of the vertex last passed
+    double m_lateral = 0;
+    double m_nextDepth = 0;
+    double m_nextLateral = 0;
+    double m_done = 0; // the integral down to m_depth
+};
 
 // capGap with the top vertex known.
 double capGapFrom(const std::vector<Point>& hull, std::size_t top, double ux, double uy)
 {
-    const double topLevel = hull[top].x * ux + hull[top].y * uy;
-    constexpr std::size_t kRoom = 64; // vertices within 1 px of the top: far fewer on any lattice hull
-    CapVertex left[kRoom], right[kRoom];
-    const std::size_t nl = capSide(hull, top, +1, ux, uy, topLevel, kFeretCapDepth, left, kRoom);
-    const std::size_t nr = capSide(hull, top, -1, ux, uy, topLevel, kFeretCapDepth, right, kRoom);
-    // The cap's width is piecewise linear in the depth, so its area is summed exactly from breakpoint to
-    // breakpoint (vertices on either side) up to each sample.
-    std::size_t il = 0, ir = 0;
-    double t = 0;
-    double width = std::abs(sideAt(left, nl, il, 0) - sideAt(right, nr, ir, 0));
-    double area = 0;
+    CapSide left(hull.data(), hull.size(), top, true, ux, uy);
+    CapSide right(hull.data(), hull.size(), top, false, ux, uy);
     double gap = 0;
     constexpr double kStep = kFeretCapDepth / kFeretCapSteps;
     for (int k = 0; k < kFeretCapSteps; ++k) {
         const double tk = (k + 0.5) * kStep;
-        for (double e = std::min(nextBreak(left, nl, il), nextBreak(right, nr, ir)); e < tk;
-             e = std::min(nextBreak(left, nl, il), nextBreak(right, nr, ir))) {
-            const double we = std::abs(sideAt(left, nl, il, e) - sideAt(right, nr, ir, e));
-            area += (width + we) / 2 * (e - t);
-            t = e;
-            width = we;
-        }
-        const double wk = std::abs(sideAt(left, nl, il, tk) - sideAt(right, nr, ir, tk));
-        area += (width + wk) / 2 * (tk - t);
-        t = tk;
-        width = wk;
-        const double exponent = kFeretCapDensity * area;
+        const double exponent = kFeretCapDensity * std::abs(left.integralTo(tk) - right.integralTo(tk));
         if (exponent > kFeretCapCutoff)
             break;
         gap += std::exp(-exponent);
@@ -338,26 +344,31 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
     // The hull: the right-hand chain down the rows' rightmost points, then the left-hand chain up their
     // leftmost ones, each keeping only strict left turns (as the monotone chain over the points sorted
     // by row would).
-    m_hull.clear();
-    auto push = [this](Point p, std::size_t base) {
-        if (m_hull.size() > base && m_hull.back() == p)
+    // Into a buffer of room for every row's two points, by index (the chains are built for every
+    // particle, so without the vector's bookkeeping).
+    m_hull.resize(2 * rows + 2);
+    Point* hull = m_hull.data();
+    std::size_t k = 0;
+    auto push = [hull, &k](Point p, std::size_t base) {
+        if (k > base && hull[k - 1] == p)
             return;
-        while (m_hull.size() >= base + 2 && cross(m_hull[m_hull.size() - 2], m_hull.back(), p) <= 0)
-            m_hull.pop_back();
-        m_hull.push_back(p);
+        while (k >= base + 2 && cross(hull[k - 2], hull[k - 1], p) <= 0)
+            --k;
+        hull[k++] = p;
     };
     push({ m_left[0], top }, 0);
     for (std::size_t r = 0; r < rows; ++r)
         if (m_left[r] <= m_right[r])
             push({ m_right[r], top + int32_t(r) }, 0);
-    const std::size_t base = m_hull.size() - 1;
+    const std::size_t base = k - 1;
     for (std::size_t r = rows; r-- > 0;)
         if (m_left[r] <= m_right[r])
             push({ m_left[r], top + int32_t(r) }, base);
-    if (m_hull.size() > 1 && m_hull.back() == m_hull.front())
-        m_hull.pop_back();
-    if (m_hull.size() > 1 && m_hull.back() == m_hull.front())
-        m_hull.pop_back();
+    if (k > 1 && hull[k - 1] == hull[0])
+        --k;
+    if (k > 1 && hull[k - 1] == hull[0])
+        --k;
+    m_hull.resize(k);
     const std::size_t h = m_hull.size();
     if (h <= 2) {
         // A pixel or a line of pixels one wide: its hull has no area to tell the shape of its ends, so
