@@ -16,8 +16,11 @@ int64_t cross(Point o, Point a, Point b)
 
 Chord LengthChordFinder::find(const Point* points, std::size_t count)
 {
-    if (count < 2)
+    if (count < 2) {
+        m_hull.clear();
+        m_rightSide = 0;
         return {};
+    }
 
     // 1. The leftmost and rightmost point of every row with the index of its first occurrence. The rows
     //    are kept in one array of locals so that the loop does not reload the vectors' pointers.
@@ -71,6 +74,7 @@ Chord LengthChordFinder::find(const Point* points, std::size_t count)
         --leftEnd;
     m_hull.erase(m_hull.begin() + std::ptrdiff_t(leftEnd), m_hull.end());
     m_hull.erase(m_hull.begin() + std::ptrdiff_t(right), m_hull.begin() + std::ptrdiff_t(leftBegin));
+    m_rightSide = right;
     const std::size_t h = m_hull.size();
     if (h == 1)
         return { 0, 1, 0 }; // a single place: every distance is 0 and the first pair is kept
@@ -113,6 +117,16 @@ Chord LengthChordFinder::find(const Point* points, std::size_t count)
         }
     }
     return chord;
+}
+
+void LengthChordFinder::hull(std::vector<Point>& out) const
+{
+    out.resize(m_hull.size());
+    Point* p = out.data();
+    for (std::size_t i = 0; i < m_rightSide; ++i)
+        *p++ = m_hull[i].point;
+    for (std::size_t i = m_hull.size(); i-- > m_rightSide;)
+        *p++ = m_hull[i].point;
 }
 
 } // namespace sift

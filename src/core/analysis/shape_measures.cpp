@@ -235,6 +235,20 @@ private:
     double m_done = 0; // the integral down to m_depth
 };
 
+// exp(-x) for 0 <= x <= kFeretCapCutoff, within 1e-8: 2^-i times a Taylor polynomial of exp(-y) for
+// y = x - i ln 2 in [0, ln 2) (the library's exp is the larger part of the gap's cost).
+double expMinus(double x)
+{
+    static constexpr double kHalves[] = { 1.0, 0.5, 0.25, 0.125, 0.0625, 0.03125, 0.015625, 0.0078125, 0.00390625,
+        0.001953125, 0.0009765625, 0.00048828125, 0.000244140625 };
+    const int i = std::min(int(x * std::numbers::log2e), 12);
+    const double y = x - i * std::numbers::ln2;
+    double p = -1.0 / 362880;
+    for (const double a : { 1.0 / 40320, -1.0 / 5040, 1.0 / 720, -1.0 / 120, 1.0 / 24, -1.0 / 6, 0.5, -1.0, 1.0 })
+        p = p * y + a;
+    return p * kHalves[i];
+}
+
 // capGap with the top vertex known.
 double capGapFrom(const std::vector<Point>& hull, std::size_t top, double ux, double uy)
 {
@@ -247,7 +261,7 @@ double capGapFrom(const std::vector<Point>& hull, std::size_t top, double ux, do
         const double exponent = kFeretCapDensity * std::abs(left.integralTo(tk) - right.integralTo(tk));
         if (exponent > kFeretCapCutoff)
             break;
-        gap += std::exp(-exponent);
+        gap += expMinus(exponent);
     }
     return gap * kStep;
 }
@@ -270,53 +284,35 @@ double capGap(const std::vector<Point>& hull, double ux, double uy)
     return capGapFrom(hull, top, ux, uy);
 }
 
-ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
+void ShapeMeasurer::buildHull(const std::vector<Point>& contour)
 {
-    ShapeMeasures m;
-    if (contour.empty())
-        return m;
-
     // The rows' extremes are kept from the first point's row on: the engine's contours start at their
-    // topmost row and span at most N / 2 + 1 rows; any other contour takes a second pass.
+    // topmost row and span at most N / 2 + 1 rows; any other contour takes a second pass. The buffers
+    // are read and written through plain pointers (the contour's coordinates are int32_t too, so through
+    // the vectors every store would make the compiler load the points again).
     const std::size_t n = contour.size();
-    int32_t top = contour[0].y, bottom = top;
+    const Point* const c = contour.data();
+    int32_t top = c[0].y, bottom = top;
     std::size_t rows = n / 2 + 2;
-    m_left.assign(rows, INT32_MAX);
-    m_right.assign(rows, INT32_MIN);
+    if (m_left.size() < rows) {
+        m_left.resize(rows);
+        m_right.resize(rows);
+    }
+    int32_t* left = m_left.data();
+    int32_t* right = m_right.data();
+    std::fill_n(left, rows, INT32_MAX);
+    std::fill_n(right, rows, INT32_MIN);
     bool outside = false;
-    // One pass: the leftmost and rightmost point of each row (only they can be hull vertices), the
-    // path's area and its step counts. A corner is a step whose code differs from the one before, the
-    // step before the first being the last one.
-    auto stepCode
-        = [&](std::size_t i) { return (contour[i + 1].y - contour[i].y) * 3 + (contour[i + 1].x - contour[i].x); };
-    int previous = 0;
-    for (std::size_t i = n - 1; i-- > 0;)
-        if ((previous = stepCode(i)) != 0)
-            break;
-    int64_t twiceArea = 0;
-    int64_t moves = 0, diagonal = 0, corners = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const Point p = contour[i];
+        const Point p = c[i];
         const std::size_t r = std::size_t(p.y - top);
         bottom = std::max(bottom, p.y);
         if (r < rows) {
-            m_left[r] = std::min(m_left[r], p.x);
-            m_right[r] = std::max(m_right[r], p.x);
+            left[r] = std::min(left[r], p.x);
+            right[r] = std::max(right[r], p.x);
         } else {
             outside = true;
         }
-        if (i + 1 == n)
-            break;
-        const Point q = contour[i + 1];
-        twiceArea += int64_t(p.x) * q.y - int64_t(q.x) * p.y;
-        const int dx = q.x - p.x, dy = q.y - p.y;
-        const int code = dy * 3 + dx;
-        if (code == 0)
-            continue; // a repeated point
-        ++moves;
-        diagonal += (dx != 0) & (dy != 0);
-        corners += code != previous;
-        previous = code;
     }
     if (outside) {
         for (const Point& p : contour)
@@ -324,28 +320,21 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
         rows = std::size_t(bottom - top) + 1;
         m_left.assign(rows, INT32_MAX);
         m_right.assign(rows, INT32_MIN);
+        left = m_left.data();
+        right = m_right.data();
         for (const Point& p : contour) {
             const std::size_t r = std::size_t(p.y - top);
-            m_left[r] = std::min(m_left[r], p.x);
-            m_right[r] = std::max(m_right[r], p.x);
+            left[r] = std::min(left[r], p.x);
+            right[r] = std::max(right[r], p.x);
         }
     } else {
         rows = std::size_t(bottom - top) + 1;
     }
-    ChainCounts chain;
-    chain.axial = moves - diagonal;
-    chain.diagonal = diagonal;
-    chain.corners = corners;
 
-    const int64_t steps = int64_t(n) - 1;
-    const double area = double((std::abs(twiceArea) + steps) / 2 + 1);
-    m.ecd = std::sqrt(4 * area / std::numbers::pi);
-
-    // The hull: the right-hand chain down the rows' rightmost points, then the left-hand chain up their
-    // leftmost ones, each keeping only strict left turns (as the monotone chain over the points sorted
-    // by row would).
-    // Into a buffer of room for every row's two points, by index (the chains are built for every
-    // particle, so without the vector's bookkeeping).
+    // The right-hand chain down the rows' rightmost points, then the left-hand chain up their leftmost
+    // ones, each keeping only strict turns (as the monotone chain over the points sorted by row would):
+    // the order LengthChordFinder::hull gives. Into a buffer of room for every row's two points, by index
+    // (the chains are built for every particle, so without the vector's bookkeeping).
     m_hull.resize(2 * rows + 2);
     Point* hull = m_hull.data();
     std::size_t k = 0;
@@ -356,19 +345,89 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
             --k;
         hull[k++] = p;
     };
-    push({ m_left[0], top }, 0);
     for (std::size_t r = 0; r < rows; ++r)
-        if (m_left[r] <= m_right[r])
-            push({ m_right[r], top + int32_t(r) }, 0);
+        if (left[r] <= right[r])
+            push({ right[r], top + int32_t(r) }, 0);
     const std::size_t base = k - 1;
     for (std::size_t r = rows; r-- > 0;)
-        if (m_left[r] <= m_right[r])
-            push({ m_left[r], top + int32_t(r) }, base);
-    if (k > 1 && hull[k - 1] == hull[0])
-        --k;
+        if (left[r] <= right[r])
+            push({ left[r], top + int32_t(r) }, base);
     if (k > 1 && hull[k - 1] == hull[0])
         --k;
     m_hull.resize(k);
+}
+
+ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
+{
+    if (contour.empty())
+        return {};
+    buildHull(contour);
+    return measureOnHull(contour);
+}
+
+ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour, const LengthChordFinder& finder)
+{
+    if (contour.size() < 2)
+        return measure(contour);
+    finder.hull(m_hull);
+    return measureOnHull(contour);
+}
+
+ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour)
+{
+    ShapeMeasures m;
+    const std::size_t n = contour.size();
+    const Point* const c = contour.data();
+    // The path's area and its step counts, in loops without a carried state so that they vectorise. The
+    // code dy * 3 + dx of a step is odd for an axial step, even for a diagonal one and 0 for a repeated
+    // point. A corner is a step whose code differs from the one before, the step before the first being
+    // the last one; repeated points are skipped, which the plain count below does not do, so a path with
+    // any is counted again step by step.
+    const int32_t x0 = c[0].x, y0 = c[0].y; // the area about the first point keeps the products small
+    int64_t twiceArea = 0;
+    // x_i y_(i+1) - x_(i+1) y_i = x_i dy - y_i dx: with steps of at most one pixel each term is a sum of
+    // coordinates, no product of two.
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        twiceArea += (c[i].x - x0) * (c[i + 1].y - c[i].y) - (c[i].y - y0) * (c[i + 1].x - c[i].x);
+    auto stepCode = [c](std::size_t i) { return (c[i + 1].y - c[i].y) * 3 + (c[i + 1].x - c[i].x); };
+    const std::size_t s = n - 1; // steps
+    int64_t diagonal = 0, corners = 0, repeated = 0;
+    if (s > 0) {
+        repeated = stepCode(0) == 0;
+        diagonal = (stepCode(0) & 1) == 0;
+        corners = stepCode(0) != stepCode(s - 1);
+    }
+    for (std::size_t i = 1; i < s; ++i) {
+        const int code = stepCode(i), before = stepCode(i - 1);
+        repeated += code == 0;
+        diagonal += (code & 1) == 0;
+        corners += code != before;
+    }
+    const int64_t moves = int64_t(s) - repeated;
+    diagonal -= repeated; // 0 is even
+    if (repeated > 0) {
+        int previous = 0;
+        for (std::size_t i = s; i-- > 0;)
+            if ((previous = stepCode(i)) != 0)
+                break;
+        corners = 0;
+        for (std::size_t i = 0; i < s; ++i) {
+            const int code = stepCode(i);
+            if (code == 0)
+                continue;
+            corners += code != previous;
+            previous = code;
+        }
+    }
+    ChainCounts chain;
+    chain.axial = moves - diagonal;
+    chain.diagonal = diagonal;
+    chain.corners = corners;
+
+    const int64_t steps = int64_t(n) - 1;
+    const double area = double((std::abs(twiceArea) + steps) / 2 + 1);
+    m.ecd = std::sqrt(4 * area / std::numbers::pi);
+
     const std::size_t h = m_hull.size();
     if (h <= 2) {
         // A pixel or a line of pixels one wide: its hull has no area to tell the shape of its ends, so
@@ -379,10 +438,12 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
     } else {
         // Rotating calipers over the centre hull: its diameter, and the least width of the hull widened
         // by the square (across one of the hull's edges, or along an axis, the square's edges).
-        int32_t minX = m_hull[0].x, maxX = minX;
+        int32_t minX = m_hull[0].x, maxX = minX, minY = m_hull[0].y, maxY = minY;
         for (const Point& p : m_hull) {
             minX = std::min(minX, p.x);
             maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
         }
         // The least of (c + s (|ex| + |ey|))^2 / |e|^2 over the edges e, c the cross product of the edge and
         // its farthest vertex: compared as a fraction, one square root at the end.
@@ -420,7 +481,7 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
             }
         }
         const double widened = std::min(std::sqrt(bestNumerator / bestDenominator),
-            std::min(double(maxX - minX), double(bottom - top)) + kFeretMinPixelSide);
+            std::min(double(maxX - minX), double(maxY - minY)) + kFeretMinPixelSide);
         const double diameter = std::sqrt(double(diameter2));
         // The diameter's ends are the hull's extreme points along it.
         const double ux = (m_hull[to].x - m_hull[from].x) / diameter, uy = (m_hull[to].y - m_hull[from].y) / diameter;

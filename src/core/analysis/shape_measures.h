@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/contour_tracer.h"
+#include "analysis/length_chord.h"
 
 #include <cstdint>
 #include <vector>
@@ -107,8 +108,18 @@ public:
     /// then both are those of the pixel squares' hull (caliperDiameters with side 1); the perimeter from
     /// chainCounts, that of the equivalent circle for a lone pixel. One pass over the contour.
     ShapeMeasures measure(const std::vector<Point>& contour);
+    /// The same measures, with the convex hull that finder built in its last find(), which must have been
+    /// over this contour's points P_0 .. P_(N - 2) (as measureParticle does): the analyses measure the
+    /// length chord and then these, and the hull is the same (LengthChordFinder::hull gives it in the
+    /// order this class builds it), so it is not built twice.
+    ShapeMeasures measure(const std::vector<Point>& contour, const LengthChordFinder& finder);
 
 private:
+    // Builds the convex hull of the contour's points into m_hull.
+    void buildHull(const std::vector<Point>& contour);
+    // The measures of the contour whose hull is in m_hull.
+    ShapeMeasures measureOnHull(const std::vector<Point>& contour);
+
     std::vector<int32_t> m_left;
     std::vector<int32_t> m_right;
     std::vector<Point> m_hull;
