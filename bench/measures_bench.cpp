@@ -4,9 +4,10 @@
 // time over the standard one's.
 //
 //   bench_measures_bench
-//   bench_measures_bench standard|extended [RUNS]
+//   bench_measures_bench standard|extended [RUNS [none]]
 //
-// The second form runs only one of the cases, RUNS times (default 20), with pictures, for a profiler or
+// The second form runs only one of the cases, RUNS times (default 20), with pictures (without them
+// given none), for a profiler or
 // an instruction count (perf stat -e instructions), which a machine shared with other work does not
 // disturb as it does the times.
 
@@ -73,10 +74,11 @@ int main(int argc, char** argv)
             return 2;
         }
         const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+        const Drawing drawing = argc > 3 && std::string_view(argv[3]) == "none" ? Drawing::None : Drawing::Pictures;
         std::size_t shapes = 0;
         for (int i = 0; i < runs; ++i) {
             NullProgress progress;
-            const FlourResult result = run(FlourParams { 0 }, picture, display, progress, Drawing::Pictures,
+            const FlourResult result = run(FlourParams { 0 }, picture, display, progress, drawing,
                 mode == "extended" ? Measures::Extended : Measures::Standard);
             shapes += result.shapes.size();
         }

@@ -1,6 +1,7 @@
 #include "analysis/shape_measures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -188,35 +189,38 @@ public:
     // The integral down to depth t, t never less than at the call before.
     double integralTo(double t)
     {
-        while (m_more && m_nextDepth <= t) {
-            m_done += (m_lateral + m_nextLateral) / 2 * (m_nextDepth - m_depth);
+        while (m_nextDepth <= t) {
+            m_done += (2 * m_lateral + m_slope * (m_nextDepth - m_depth)) / 2 * (m_nextDepth - m_depth);
+            m_lateral += m_slope * (m_nextDepth - m_depth);
             m_depth = m_nextDepth;
-            m_lateral = m_nextLateral;
             advance();
         }
-        double lateralAt = m_lateral;
-        if (m_more && m_nextDepth > m_depth)
-            lateralAt += (m_nextLateral - m_lateral) * (t - m_depth) / (m_nextDepth - m_depth);
-        return m_done + (m_lateral + lateralAt) / 2 * (t - m_depth);
+        const double d = t - m_depth;
+        return m_done + (m_lateral + m_slope * d / 2) * d;
     }
 
 private:
     double lateral(Point p) const { return p.y * m_ux - p.x * m_uy; }
 
-    // Steps to the next vertex, unless the depth stops growing there (past the bottom) or the side has
-    // gone round the whole polygon.
+    // Steps to the next vertex: the side runs on at the slope to it, unless the depth stops growing there
+    // (past the bottom) or the side has gone round the whole polygon; then it stays where it is.
     void advance()
     {
-        if (m_walked++ >= m_n) {
-            m_more = false;
-            return;
+        if (m_walked++ < m_n) {
+            m_at = m_forward ? (m_at + 1 == m_n ? 0 : m_at + 1) : (m_at == 0 ? m_n - 1 : m_at - 1);
+            const Point p = m_hull[m_at];
+            const double depth = m_topLevel - (p.x * m_ux + p.y * m_uy);
+            if (depth >= m_depth) {
+                const double lateralThere = lateral(p) - m_topLateral;
+                m_slope = depth > m_depth ? (lateralThere - m_lateral) / (depth - m_depth) : 0;
+                if (depth == m_depth)
+                    m_lateral = lateralThere; // a flat top: the width starts at once
+                m_nextDepth = depth;
+                return;
+            }
         }
-        m_at = m_forward ? (m_at + 1 == m_n ? 0 : m_at + 1) : (m_at == 0 ? m_n - 1 : m_at - 1);
-        const Point p = m_hull[m_at];
-        const double depth = m_topLevel - (p.x * m_ux + p.y * m_uy);
-        m_more = depth >= m_depth;
-        m_nextDepth = depth;
-        m_nextLateral = lateral(p) - m_topLateral;
+        m_slope = 0;
+        m_nextDepth = INFINITY;
     }
 
     const Point* m_hull;
@@ -227,26 +231,29 @@ private:
     double m_topLevel;
     double m_topLateral;
     std::size_t m_walked = 0;
-    bool m_more = true;
     double m_depth = 0; // the depth and lateral position of the vertex last passed
     double m_lateral = 0;
+    double m_slope = 0; // lateral change per depth from there to the next vertex
     double m_nextDepth = 0;
-    double m_nextLateral = 0;
     double m_done = 0; // the integral down to m_depth
 };
 
-// exp(-x) for 0 <= x <= kFeretCapCutoff, within 1e-8: 2^-i times a Taylor polynomial of exp(-y) for
-// y = x - i ln 2 in [0, ln 2) (the library's exp is the larger part of the gap's cost).
+// exp(-x) for 0 <= x <= kFeretCapCutoff, within 1e-8: exp(-j / 16) from a table times a Taylor polynomial
+// of exp(-f) for the rest f = x - j / 16 < 1 / 16 (the library's exp was the larger part of the gap's
+// cost).
 double expMinus(double x)
 {
-    static constexpr double kHalves[] = { 1.0, 0.5, 0.25, 0.125, 0.0625, 0.03125, 0.015625, 0.0078125, 0.00390625,
-        0.001953125, 0.0009765625, 0.00048828125, 0.000244140625 };
-    const int i = std::min(int(x * std::numbers::log2e), 12);
-    const double y = x - i * std::numbers::ln2;
-    double p = -1.0 / 362880;
-    for (const double a : { 1.0 / 40320, -1.0 / 5040, 1.0 / 720, -1.0 / 120, 1.0 / 24, -1.0 / 6, 0.5, -1.0, 1.0 })
-        p = p * y + a;
-    return p * kHalves[i];
+    constexpr int kSteps = 16;
+    constexpr int kEntries = int(kFeretCapCutoff) * kSteps + 2;
+    static const auto table = [] {
+        std::array<double, kEntries> t {};
+        for (int j = 0; j < kEntries; ++j)
+            t[std::size_t(j)] = std::exp(-double(j) / kSteps);
+        return t;
+    }();
+    const int j = std::min(int(x * kSteps), kEntries - 1);
+    const double f = x - double(j) / kSteps;
+    return table[std::size_t(j)] * (1 - f * (1 - f / 2 * (1 - f / 3 * (1 - f / 4))));
 }
 
 // capGap with the top vertex known.
@@ -284,96 +291,28 @@ double capGap(const std::vector<Point>& hull, double ux, double uy)
     return capGapFrom(hull, top, ux, uy);
 }
 
-void ShapeMeasurer::buildHull(const std::vector<Point>& contour)
-{
-    // The rows' extremes are kept from the first point's row on: the engine's contours start at their
-    // topmost row and span at most N / 2 + 1 rows; any other contour takes a second pass. The buffers
-    // are read and written through plain pointers (the contour's coordinates are int32_t too, so through
-    // the vectors every store would make the compiler load the points again).
-    const std::size_t n = contour.size();
-    const Point* const c = contour.data();
-    int32_t top = c[0].y, bottom = top;
-    std::size_t rows = n / 2 + 2;
-    if (m_left.size() < rows) {
-        m_left.resize(rows);
-        m_right.resize(rows);
-    }
-    int32_t* left = m_left.data();
-    int32_t* right = m_right.data();
-    std::fill_n(left, rows, INT32_MAX);
-    std::fill_n(right, rows, INT32_MIN);
-    bool outside = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point p = c[i];
-        const std::size_t r = std::size_t(p.y - top);
-        bottom = std::max(bottom, p.y);
-        if (r < rows) {
-            left[r] = std::min(left[r], p.x);
-            right[r] = std::max(right[r], p.x);
-        } else {
-            outside = true;
-        }
-    }
-    if (outside) {
-        for (const Point& p : contour)
-            top = std::min(top, p.y);
-        rows = std::size_t(bottom - top) + 1;
-        m_left.assign(rows, INT32_MAX);
-        m_right.assign(rows, INT32_MIN);
-        left = m_left.data();
-        right = m_right.data();
-        for (const Point& p : contour) {
-            const std::size_t r = std::size_t(p.y - top);
-            left[r] = std::min(left[r], p.x);
-            right[r] = std::max(right[r], p.x);
-        }
-    } else {
-        rows = std::size_t(bottom - top) + 1;
-    }
-
-    // The right-hand chain down the rows' rightmost points, then the left-hand chain up their leftmost
-    // ones, each keeping only strict turns (as the monotone chain over the points sorted by row would):
-    // the order LengthChordFinder::hull gives. Into a buffer of room for every row's two points, by index
-    // (the chains are built for every particle, so without the vector's bookkeeping).
-    m_hull.resize(2 * rows + 2);
-    Point* hull = m_hull.data();
-    std::size_t k = 0;
-    auto push = [hull, &k](Point p, std::size_t base) {
-        if (k > base && hull[k - 1] == p)
-            return;
-        while (k >= base + 2 && cross(hull[k - 2], hull[k - 1], p) <= 0)
-            --k;
-        hull[k++] = p;
-    };
-    for (std::size_t r = 0; r < rows; ++r)
-        if (left[r] <= right[r])
-            push({ right[r], top + int32_t(r) }, 0);
-    const std::size_t base = k - 1;
-    for (std::size_t r = rows; r-- > 0;)
-        if (left[r] <= right[r])
-            push({ left[r], top + int32_t(r) }, base);
-    if (k > 1 && hull[k - 1] == hull[0])
-        --k;
-    m_hull.resize(k);
-}
-
 ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
 {
     if (contour.empty())
         return {};
-    buildHull(contour);
-    return measureOnHull(contour);
+    if (contour.size() == 1) {
+        m_hull.assign(1, contour[0]);
+        return measureOnHull(contour, 0, 0);
+    }
+    m_finder.find(contour.data(), contour.size() - 1);
+    return measure(contour, m_finder);
 }
 
 ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour, const LengthChordFinder& finder)
 {
     if (contour.size() < 2)
         return measure(contour);
-    finder.hull(m_hull);
-    return measureOnHull(contour);
+    std::size_t from = 0, to = 0;
+    finder.hull(m_hull, from, to);
+    return measureOnHull(contour, from, to);
 }
 
-ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour)
+ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, std::size_t from, std::size_t to)
 {
     ShapeMeasures m;
     const std::size_t n = contour.size();
@@ -383,22 +322,25 @@ ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour)
     // point. A corner is a step whose code differs from the one before, the step before the first being
     // the last one; repeated points are skipped, which the plain count below does not do, so a path with
     // any is counted again step by step.
-    const int32_t x0 = c[0].x, y0 = c[0].y; // the area about the first point keeps the products small
-    int64_t twiceArea = 0;
+    const int32_t x0 = c[0].x, y0 = c[0].y; // the area about the first point keeps the terms small
     // x_i y_(i+1) - x_(i+1) y_i = x_i dy - y_i dx: with steps of at most one pixel each term is a sum of
-    // coordinates, no product of two.
-    for (std::size_t i = 0; i + 1 < n; ++i)
-        twiceArea += (c[i].x - x0) * (c[i + 1].y - c[i].y) - (c[i].y - y0) * (c[i + 1].x - c[i].x);
+    // coordinates, no product of two. The counts are int32_t in the loop, so that it works on four at once.
     auto stepCode = [c](std::size_t i) { return (c[i + 1].y - c[i].y) * 3 + (c[i + 1].x - c[i].x); };
+    auto areaTerm = [c, x0, y0](std::size_t i) {
+        return int64_t((c[i].x - x0) * (c[i + 1].y - c[i].y) - (c[i].y - y0) * (c[i + 1].x - c[i].x));
+    };
     const std::size_t s = n - 1; // steps
-    int64_t diagonal = 0, corners = 0, repeated = 0;
+    int64_t twiceArea = 0;
+    int32_t diagonal = 0, corners = 0, repeated = 0;
     if (s > 0) {
+        twiceArea = areaTerm(0);
         repeated = stepCode(0) == 0;
         diagonal = (stepCode(0) & 1) == 0;
         corners = stepCode(0) != stepCode(s - 1);
     }
     for (std::size_t i = 1; i < s; ++i) {
         const int code = stepCode(i), before = stepCode(i - 1);
+        twiceArea += areaTerm(i);
         repeated += code == 0;
         diagonal += (code & 1) == 0;
         corners += code != before;
@@ -436,50 +378,60 @@ ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour)
         m.feretMax = squares.max;
         m.feretMin = squares.min;
     } else {
-        // Rotating calipers over the centre hull: its diameter, and the least width of the hull widened
-        // by the square (across one of the hull's edges, or along an axis, the square's edges).
+        // Rotating calipers over the centre hull for the least width of the hull widened by the square
+        // (across one of the hull's edges, or along an axis, the square's edges); the diameter is the
+        // chord's.
         int32_t minX = m_hull[0].x, maxX = minX, minY = m_hull[0].y, maxY = minY;
-        for (const Point& p : m_hull) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
         // The least of (c + s (|ex| + |ey|))^2 / |e|^2 over the edges e, c the cross product of the edge and
         // its farthest vertex: compared as a fraction, one square root at the end.
+        // Other vertex pairs as long as the chord's (a square's two diagonals) turn up among the antipodal
+        // pairs; of them all the one least in the hull's order (which starts at a place fixed by the
+        // shape: the rightmost point of the top row) is taken, so that the result does not depend on
+        // where the contour starts, as the chord's choice among them does.
         double bestNumerator = -1, bestDenominator = 1;
-        int64_t diameter2 = 0;
-        std::size_t from = 0, to = 0;
+        const int64_t diameter2 = squaredDistance(m_hull[from], m_hull[to]);
+        if (from > to)
+            std::swap(from, to);
+        // The hull twice over, so that neither caliper wraps round: edge i runs from H[i] to H[i + 1] and
+        // its farthest vertex j stays in i + 1 .. i + h - 1.
+        m_hull.resize(2 * h);
+        std::copy_n(m_hull.begin(), h, m_hull.begin() + std::ptrdiff_t(h));
+        const Point* const H = m_hull.data();
         std::size_t j = 1;
         for (std::size_t i = 0; i < h; ++i) {
-            const Point a = m_hull[i];
-            const std::size_t i1 = i + 1 == h ? 0 : i + 1;
-            const Point b = m_hull[i1];
+            const Point a = H[i];
+            const Point b = H[i + 1];
+            minX = std::min(minX, a.x);
+            maxX = std::max(maxX, a.x);
+            minY = std::min(minY, a.y);
+            maxY = std::max(maxY, a.y);
             // The farthest vertex from edge (a, b); the cross product with it is twice their triangle.
-            int64_t far = cross(a, b, m_hull[j]);
-            for (std::size_t j1 = j + 1 == h ? 0 : j + 1;; j1 = j + 1 == h ? 0 : j + 1) {
-                const int64_t next = cross(a, b, m_hull[j1]);
-                if (next <= far)
-                    break;
+            const int64_t ex = int64_t(b.x) - a.x, ey = int64_t(b.y) - a.y;
+            auto across = [&](Point p) { return ex * (int64_t(p.y) - a.y) - ey * (int64_t(p.x) - a.x); };
+            j = std::max(j, i + 1);
+            int64_t far = across(H[j]);
+            for (int64_t next = across(H[j + 1]); next > far; next = across(H[j + 1])) {
                 far = next;
-                j = j1;
+                ++j;
             }
-            for (const std::size_t end : { i, i1 }) {
-                const int64_t d2 = squaredDistance(m_hull[end], m_hull[j]);
-                if (d2 > diameter2) {
-                    diameter2 = d2;
-                    from = end;
-                    to = j;
+            for (const std::size_t end : { i, i + 1 }) {
+                if (squaredDistance(H[end], H[j]) != diameter2)
+                    continue;
+                const std::size_t e = end % h, k = j % h;
+                const std::size_t p = std::min(e, k), q = std::max(e, k);
+                if (p < from || (p == from && q < to)) {
+                    from = p;
+                    to = q;
                 }
             }
-            const double ex = b.x - a.x, ey = b.y - a.y;
-            const double across = double(far) + kFeretMinPixelSide * (std::abs(ex) + std::abs(ey));
-            const double numerator = across * across, denominator = ex * ex + ey * ey;
+            const double width = double(far) + kFeretMinPixelSide * double(std::abs(ex) + std::abs(ey));
+            const double numerator = width * width, denominator = double(ex * ex + ey * ey);
             if (bestNumerator < 0 || numerator * bestDenominator < bestNumerator * denominator) {
                 bestNumerator = numerator;
                 bestDenominator = denominator;
             }
         }
+        m_hull.resize(h);
         const double widened = std::min(std::sqrt(bestNumerator / bestDenominator),
             std::min(double(maxX - minX), double(maxY - minY)) + kFeretMinPixelSide);
         const double diameter = std::sqrt(double(diameter2));
