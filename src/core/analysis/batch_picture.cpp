@@ -3,6 +3,13 @@
 #include "base/image_error.h"
 #include "imaging/picture_io.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace sift {
 
 std::optional<Picture> colourBatchPicture(const Picture& picture)
@@ -18,9 +25,75 @@ std::optional<Picture> colourBatchPicture(const Picture& picture)
     }
 }
 
+namespace {
+
+// The bytes of the last file a thread read for a batch, kept for the next one: a batch reads picture
+// after picture of about the same size, and a fresh buffer for each would be zeroed by the system
+// first, one more pass over the whole file for every picture.
+struct ReadBuffer {
+    std::unique_ptr<uint8_t[]> data;
+    std::size_t capacity = 0;
+};
+thread_local ReadBuffer t_readBuffer;
+
+constexpr std::size_t kLargestReused = std::size_t(1) << 30;
+
+// Reads the whole file into the thread's buffer; false when it cannot (the caller then reads it the
+// ordinary way, which reports why).
+bool readReused(const std::string& path, std::size_t& size)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info { };
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
+        && std::size_t(info.st_size) <= kLargestReused;
+    if (ok) {
+        size = std::size_t(info.st_size);
+        if (size > t_readBuffer.capacity) {
+            t_readBuffer.data.reset();
+            t_readBuffer.data.reset(new (std::nothrow) uint8_t[size]);
+            t_readBuffer.capacity = t_readBuffer.data ? size : 0;
+        }
+        ok = t_readBuffer.data != nullptr;
+        for (std::size_t done = 0; ok && done < size;) {
+            const ssize_t n = ::read(fd, t_readBuffer.data.get() + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += ok ? std::size_t(n) : 0;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+void releaseBatchReadBuffer() noexcept
+{
+    t_readBuffer.data.reset();
+    t_readBuffer.capacity = 0;
+}
+
 std::optional<Picture> loadColourBatchPicture(const std::string& path)
 {
-    Picture picture = loadPicture(path);
+    // The ordinary reading when anything is unusual, for its messages: an unknown extension, a file
+    // that cannot be read whole, a picture that does not decode.
+    const PictureFileFormat byName = formatFromExtension(path);
+    std::size_t size = 0;
+    Picture picture;
+    if (byName != PictureFileFormat::Unknown && readReused(path, size)) {
+        const PictureFileFormat byContent = formatFromSignature(t_readBuffer.data.get(), size);
+        try {
+            picture = decodePicture(
+                t_readBuffer.data.get(), size, byContent == PictureFileFormat::Unknown ? byName : byContent);
+        } catch (const ImageError&) {
+            picture = loadPicture(path);
+        }
+    } else {
+        picture = loadPicture(path);
+    }
     if (picture.format() == PixelFormat::Bit24)
         return picture;
     return colourBatchPicture(picture);

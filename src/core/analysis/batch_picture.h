@@ -11,7 +11,22 @@ namespace sift {
 /// format the picture layer reads). 4-, 8- and 24-bit pictures come back as 24-bit copies; a picture
 /// of any other depth (1, 15, 16, 32 bits) gives nothing, and the batch skips it without a row or a
 /// message. A file that cannot be read or decoded throws ImageError.
+///
+/// The file is read into a buffer each thread keeps for its next file (releaseBatchReadBuffer frees
+/// the calling thread's); the result and the messages are those of loadPicture.
 std::optional<Picture> loadColourBatchPicture(const std::string& path);
+
+/// Frees the calling thread's buffer of loadColourBatchPicture (a run over files calls it at its end;
+/// worker threads free theirs when they end).
+void releaseBatchReadBuffer() noexcept;
+
+/// Calls releaseBatchReadBuffer when a run over files ends, on every way out.
+struct BatchReadBufferRelease {
+    BatchReadBufferRelease() = default;
+    BatchReadBufferRelease(const BatchReadBufferRelease&) = delete;
+    BatchReadBufferRelease& operator=(const BatchReadBufferRelease&) = delete;
+    ~BatchReadBufferRelease() { releaseBatchReadBuffer(); }
+};
 
 /// Converts an already decoded picture the same way (nothing for an unsupported depth).
 std::optional<Picture> colourBatchPicture(const Picture& picture);

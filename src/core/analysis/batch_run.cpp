@@ -201,6 +201,7 @@ BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& p
 {
     BatchResult result;
     ProgressRun run(progress, 100);
+    const BatchReadBufferRelease releaseBuffer;
     const std::size_t count = files.size();
     FilesProgress bar(progress, count, workers > 1 && count > 1);
     const StopCheck cancelled = [&] { return token.stopRequested() || bar.stopAsked(); };
