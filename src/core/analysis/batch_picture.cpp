@@ -1,6 +1,7 @@
 #include "analysis/batch_picture.h"
 
 #include "base/image_error.h"
+#include "imaging/bmp_header.h"
 #include "imaging/picture_io.h"
 
 #include <cerrno>
@@ -76,27 +77,48 @@ void releaseBatchReadBuffer() noexcept
     t_readBuffer.capacity = 0;
 }
 
-std::optional<Picture> loadColourBatchPicture(const std::string& path)
+ColourBatchInput readColourBatchInput(const std::string& path, bool rawRows)
 {
     // The ordinary reading when anything is unusual, for its messages: an unknown extension, a file
     // that cannot be read whole, a picture that does not decode.
+    ColourBatchInput input;
     const PictureFileFormat byName = formatFromExtension(path);
     std::size_t size = 0;
     Picture picture;
     if (byName != PictureFileFormat::Unknown && readReused(path, size)) {
-        const PictureFileFormat byContent = formatFromSignature(t_readBuffer.data.get(), size);
+        const uint8_t* const data = t_readBuffer.data.get();
+        const PictureFileFormat byContent = formatFromSignature(data, size);
+        const PictureFileFormat format = byContent == PictureFileFormat::Unknown ? byName : byContent;
+        if (rawRows && format == PictureFileFormat::Bmp) {
+            try {
+                const BmpHeader h = parseBmpHeader(data, size);
+                const std::size_t stride = (std::size_t(h.width) * 3 + 3) / 4 * 4;
+                if (h.bitCount == 24 && h.compression == BmpCompression::Rgb && h.format == PixelFormat::Bit24
+                    && h.width > 0 && h.height > 0
+                    && uint64_t(stride) * uint64_t(h.height - 1) + 3 * uint64_t(h.width) <= h.pixelBytes) {
+                    input.rows = RawColourRows { data + h.pixelOffset, stride, h.width, h.height, h.topDown };
+                    return input;
+                }
+            } catch (const ImageError&) {
+                // decoded below, which gives the message
+            }
+        }
         try {
-            picture = decodePicture(
-                t_readBuffer.data.get(), size, byContent == PictureFileFormat::Unknown ? byName : byContent);
+            picture = decodePicture(data, size, format);
         } catch (const ImageError&) {
             picture = loadPicture(path);
         }
     } else {
         picture = loadPicture(path);
     }
-    if (picture.format() == PixelFormat::Bit24)
-        return picture;
-    return colourBatchPicture(picture);
+    input.picture = picture.format() == PixelFormat::Bit24 ? std::optional<Picture>(std::move(picture))
+                                                           : colourBatchPicture(picture);
+    return input;
+}
+
+std::optional<Picture> loadColourBatchPicture(const std::string& path)
+{
+    return readColourBatchInput(path, false).picture;
 }
 
 std::optional<Picture> loadBinaryBatchPicture(const std::string& path)

@@ -2,6 +2,8 @@
 
 #include "imaging/picture.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -27,6 +29,27 @@ struct BatchReadBufferRelease {
     BatchReadBufferRelease& operator=(const BatchReadBufferRelease&) = delete;
     ~BatchReadBufferRelease() { releaseBatchReadBuffer(); }
 };
+
+/// The pixel rows of a 24-bit uncompressed BMP where the file was read, top row first, each B, G, R
+/// per pixel: what decoding it would give, without the copy.
+struct RawColourRows {
+    const uint8_t* pixels = nullptr; ///< the file's first stored row
+    std::size_t stride = 0;
+    int width = 0;
+    int height = 0;
+    bool topDown = false;
+    const uint8_t* row(int y) const { return pixels + stride * std::size_t(topDown ? y : height - 1 - y); }
+};
+
+/// One file of a colour batch as loadColourBatchPicture reads it. With rawRows set, a 24-bit
+/// uncompressed BMP is left in the reading thread's buffer and comes back as rows (valid until the
+/// thread reads its next file); any other picture of 4, 8 or 24 bits as a 24-bit picture; neither for
+/// an unsupported depth. Throws as loadColourBatchPicture.
+struct ColourBatchInput {
+    std::optional<RawColourRows> rows;
+    std::optional<Picture> picture;
+};
+ColourBatchInput readColourBatchInput(const std::string& path, bool rawRows);
 
 /// Converts an already decoded picture the same way (nothing for an unsupported depth).
 std::optional<Picture> colourBatchPicture(const Picture& picture);
