@@ -27,6 +27,11 @@ public:
     /// cells are cleared.
     static ParticleMap fromBrightness(const Picture& picture, int level, bool backgroundIsBlack);
 
+    /// The two-level map of a 24-bit picture by the same brightness m of columns 0 .. W - 2: on a black
+    /// background 2 (a light object pixel) when m > inner, else 1 (a dark one) when m > level; on a white
+    /// one 2 when m < 255 - inner, else 1 when m < 255 - level; then the frame cells are cleared.
+    static ParticleMap fromTwoLevels(const Picture& picture, int level, int inner, bool backgroundIsBlack);
+
     /// Width W and height H in cells.
     int width() const { return m_width; }
     int height() const { return m_height; }
