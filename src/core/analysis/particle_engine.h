@@ -76,16 +76,21 @@ enum class ScanProgress {
 /// particle is kept only when it does not touch the frame, N >= F and the sink accepts it; the fill only
 /// when N >= F; the poll after a particle.
 ///
-/// The analyses and their rules (the constants below; "1" is TraceTest::One, "!0" TraceTest::NonZero):
+/// The rules of each analysis (the constants below). Start and trace: "1" TraceTest::One, "!0"
+/// TraceTest::NonZero; ends: TraceEnd; frame: the points tested (FrameTest) and the inset of the right
+/// line; poll: after every particle or after kept ones only. The progress is ScanProgress::HalfByRow
+/// under kBinaryMapRules and ScanProgress::Row under the others.
 ///
-// clang-format off
-/// | rules                | analyses                                  | start | trace | trace ends   | frame, right line | contour cells | fill               | poll  | progress  |
-/// |----------------------|-------------------------------------------|-------|-------|--------------|-------------------|---------------|--------------------|-------|-----------|
-/// | kBinaryMapRules      | flour, binary contours, batch flour       | !0    | !0    | at start     | every point, W-9  | MarkedTwo     | RightToContour     | every | HalfByRow |
-/// | kBrightnessMapRules  | colour contours, batch grain, album       | 1     | 1     | at start     | every point, W-2  | ClearedFirst  | BothWaysOverOnes   | every | Row       |
-/// | kTwoLevelMapRules    | groats, batch groats (1 dark, 2 light)    | 1     | !0    | or on repeat | every point, W-2  | ClearedFirst  | BothWaysOverObject | every | Row       |
-/// | kKernelMapRules      | grain (kept kernels become 3 and 5)       | 1     | 1     | at start     | added points, W-2 | KeptOutline   | BySink             | kept  | Row       |
-// clang-format on
+/// | rules               | start | trace | ends         | frame    | contour cells | fill               | poll  |
+/// |---------------------|-------|-------|--------------|----------|---------------|--------------------|-------|
+/// | kBinaryMapRules     | !0    | !0    | at start     | every, 9 | MarkedTwo     | RightToContour     | every |
+/// | kBrightnessMapRules | 1     | 1     | at start     | every, 2 | ClearedFirst  | BothWaysOverOnes   | every |
+/// | kTwoLevelMapRules   | 1     | !0    | or on repeat | every, 2 | ClearedFirst  | BothWaysOverObject | every |
+/// | kKernelMapRules     | 1     | 1     | at start     | added, 2 | KeptOutline   | BySink             | kept  |
+///
+/// kBinaryMapRules: flour, binary contours, batch flour. kBrightnessMapRules: colour contours, batch
+/// grain, the album. kTwoLevelMapRules: groats and batch groats (1 dark, 2 light). kKernelMapRules:
+/// grain (kept kernels stay in the map as 3 and 5).
 ///
 /// What an analysis does with a particle (judge it by its length, measure it, number it, count its
 /// light pixels, the area as fill + N or fill + N - 1, paint its runs, fill it by its own rules) belongs

@@ -10,8 +10,10 @@ namespace sift {
 
 /// One byte per pixel of the picture under analysis, stored row by row: 0 background or already
 /// erased, 1 object pixel not yet taken by a particle; 2 is either the contour pixel of the particle
-/// being worked on (ContourCells::MarkedTwo) or, in a two-level map, a light object pixel. Column 0, column W - 1, row
-/// 0 and row H - 1 are always 0, so a walk from an inner cell to any neighbour stays inside the map.
+/// being worked on (ContourCells::MarkedTwo) or, in a two-level map, a light object pixel; grain leaves
+/// each kept kernel as 3 (its outline, ContourCells::KeptOutline) and 5 (its inside). Column 0, column
+/// W - 1, row 0 and row H - 1 are always 0, so a walk from an inner cell to any neighbour stays inside
+/// the map.
 class ParticleMap {
 public:
     /// A map of width x height cells, all 0. Throws std::bad_alloc when there is no memory for it.
