@@ -153,8 +153,8 @@ inline constexpr ScanRules kKernelMapRules { .start = TraceTest::One,
 class ParticleSink {
 public:
     virtual ~ParticleSink() = default;
-    /// Asked for a particle that does not touch the frame and has N >= F, before its contour cells are
-    /// marked: false drops it. The contour is P_0 .. P_(N - 1).
+    /// Asked, before the fill, for a particle that does not touch the frame and has N >= F: false drops
+    /// it (its fill runs are then neither counted nor handed over). The contour is P_0 .. P_(N - 1).
     virtual bool accepts(const std::vector<Point>& contour)
     {
         (void)contour;
