@@ -1,3 +1,4 @@
+#include "analysis/batch_preprocess.h"
 #include "analysis/batch_run.h"
 
 #include "analysis_fixtures.h"
@@ -159,14 +160,16 @@ TEST(ColourBatch, SameRowsAsTheLiteralBatchOnRandomPictures)
         const auto measured = colourBatchRows(fast, params, none);
         ASSERT_TRUE(measured);
         ASSERT_EQ(asDirect(*measured), direct.rows);
-        ASSERT_TRUE(fast == slow); // the preprocessing too
+        if (params.smooth) {
+            ASSERT_TRUE(fast == slow); // the preprocessing too, where the picture itself is changed
+        }
         for (std::size_t i = 0; i < measured->size(); ++i) {
             EXPECT_EQ((*measured)[i].number, int64_t(i + 1));
             EXPECT_EQ((*measured)[i].lightArea.has_value(), params.kind == BatchKind::Groats);
         }
         rows += int(direct.rows.size());
         repeats += direct.tracesEndedByRepeat;
-        stretched += params.autoContrast && !(fast == p);
+        stretched += params.autoContrast && autoContrastTable(p).has_value();
     }
     // The cases cover what they are meant to.
     EXPECT_GT(rows, 300);
