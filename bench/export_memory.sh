@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Peak memory and time of `siftlab-cli export` on a large generated results file, per format.
+# Peak memory and time of `siftlab-cli export` on a large generated results file, per format, and
+# of `siftlab-cli stats` (which holds every value) on the same file.
 #
 #   bash bench/export_memory.sh [CLI] [MEGABYTES]
 #
@@ -33,4 +34,7 @@ for run in "txt" "prn" "dif" "rtf" "csv" "txt --mm 600"; do
   printf '%-14s peak %6d MB  %6.1f s  output %d MB\n' "$run" $((kb / 1024)) "$seconds" \
     $(($(stat -c %s "$dir/out.$format") / 1048576))
 done
+/usr/bin/time -f "%M %e" -o "$dir/time.txt" "$cli" stats "$results" > /dev/null
+read -r kb seconds < "$dir/time.txt"
+printf '%-14s peak %6d MB  %6.1f s\n' "stats" $((kb / 1024)) "$seconds"
 rm -f "$dir"/out.*

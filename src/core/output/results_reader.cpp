@@ -458,6 +458,12 @@ int openRegularFile(const std::string& path, struct stat& info, std::string& err
     return fd;
 }
 
+std::string tooLargeMessage(const std::string& path, std::uint64_t size)
+{
+    return "Файл результатов " + path + " слишком велик (" + std::to_string(size >> 20) + " МБ, допустимо не более "
+        + std::to_string(kMaxResultsFileBytes >> 20) + " МБ).";
+}
+
 } // namespace
 
 bool readWholeFile(const std::string& path, std::string& text, std::string& error)
@@ -470,8 +476,7 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& erro
     // two characters per value in the file), so it is refused before anything is allocated.
     if (std::uint64_t(info.st_size) > kMaxResultsFileBytes) {
         ::close(fd);
-        error = "Файл результатов " + path + " слишком велик (" + std::to_string(std::uint64_t(info.st_size) >> 20)
-            + " МБ, допустимо не более " + std::to_string(kMaxResultsFileBytes >> 20) + " МБ).";
+        error = tooLargeMessage(path, std::uint64_t(info.st_size));
         return false;
     }
     try {
@@ -503,11 +508,38 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& erro
 
 ReadResult readResultsFile(const std::string& path, HistogramData& data, bool append)
 {
-    std::string text;
+    // Read block by block: the values are all that is held, not the file's text beside them.
     std::string error;
-    if (!readWholeFile(path, text, error))
+    struct stat info { };
+    const int fd = openRegularFile(path, info, error);
+    if (fd < 0)
         return { false, error };
-    return readResultsText(text, data, append);
+    ::close(fd);
+    if (std::uint64_t(info.st_size) > kMaxResultsFileBytes)
+        return { false, tooLargeMessage(path, std::uint64_t(info.st_size)) };
+    ResultsFileReader reader;
+    if (!reader.open(path))
+        return { false, reader.error() };
+    ResultsContent content;
+    content.columnCount = reader.columnCount();
+    const int perRecord = content.valuesPerRecord();
+    try {
+        const std::size_t estimate = std::size_t(info.st_size) / std::size_t(perRecord * 4 + 2);
+        for (int k = 0; k < perRecord; ++k)
+            content.values[std::size_t(k)].reserve(estimate);
+        std::array<double, kValueListCount> values {};
+        while (reader.next(values))
+            for (int k = 0; k < perRecord; ++k)
+                content.values[std::size_t(k)].push_back(values[std::size_t(k)]);
+    } catch (const std::bad_alloc&) {
+        return { false, "Недостаточно памяти для чтения файла " + path + "." };
+    }
+    if (!reader.error().empty())
+        return { false, reader.error() };
+    for (auto& list : content.values)
+        list.shrink_to_fit();
+    applyResults(std::move(content), data, append);
+    return { true, {} };
 }
 
 CompareResult readComparisonText(std::string_view text, HistogramData& data)

@@ -79,8 +79,8 @@ void applyResults(ResultsContent&& content, HistogramData& data, bool append);
 /// unchanged on failure.
 ReadResult readResultsText(std::string_view text, HistogramData& data, bool append);
 
-/// Largest results file read whole (by readWholeFile, for the statistics and the histogram
-/// program, which hold every value): 16 GiB. Its values (8 bytes each for every token of at least
+/// Largest results file loaded (by readWholeFile and readResultsFile, for the statistics and the
+/// histogram program, which hold every value): 16 GiB. Its values (8 bytes each for every token of at least
 /// two characters) could take four times as much memory, more than any machine this runs on has.
 /// A fixed bound rather than one computed from the free memory: the answer is the same on every
 /// machine and at every moment (free memory says little under overcommit, and a file that passes
@@ -122,7 +122,8 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-/// readResultsText on the contents of the file at path.
+/// readResultsText on the contents of the file at path, read block by block so that only the values
+/// are held; a file over kMaxResultsFileBytes is refused before anything is read.
 ReadResult readResultsFile(const std::string& path, HistogramData& data, bool append);
 
 /// Reads a comparison file: a header line "resolution columns", the rest skipped, then records as in a
