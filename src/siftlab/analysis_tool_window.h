@@ -43,7 +43,7 @@ public:
     ~AnalysisToolWindow() override;
 
     QToolButton* SBDefault() const { return m_default; }
-    /// The preview button (SB1 or SB2, as the window names it).
+    /// The preview button (SB1 or SB2, as the window names it); null in a window without one.
     QToolButton* previewButton() const { return m_preview; }
     QPushButton* BtnOK() const { return m_ok; }
     QPushButton* BtnCancel() const { return m_cancel; }
@@ -62,7 +62,7 @@ protected:
         QString objectName;
         QString caption;
         QString hint;
-        QString previewName; // "SB1" or "SB2"
+        QString previewName; // "SB1" or "SB2"; empty: no preview button
         QString previewHint;
         QString okHint;
         QString cancelHint;
@@ -89,7 +89,7 @@ protected:
     void runContourExtraction(const std::function<sift::ContourResult(sift::Progress&)>& engine);
 
     /// The preview button's handler.
-    virtual void previewClick() = 0;
+    virtual void previewClick() { }
     /// Runs once when the dialog is done, after it has been hidden.
     virtual void whenClosed() { }
 
