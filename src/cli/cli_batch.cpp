@@ -6,6 +6,7 @@
 
 #include "analysis/batch_run.h"
 #include "imaging/picture_io.h"
+#include "output/particle_table.h"
 #include "output/results_writer.h"
 
 #include <fstream>
@@ -38,6 +39,19 @@ const char kMergeUsage[]
       "prints n,length,width,area,perimeter as CSV, and with --results writes the joined results file.\n"
       "\n"
       "Exit status: 0 with rows, 1 with none, 2 when a file cannot be read or is no results file.\n";
+
+// The text rows of a batch table: number, length, width, area, perimeter (and light area).
+std::vector<std::vector<std::string>> textRows(const std::vector<sift::ParticleMeasure>& rows)
+{
+    std::vector<std::vector<std::string>> text;
+    for (const sift::ParticleMeasure& m : rows) {
+        text.push_back({ std::to_string(m.number), std::to_string(m.length), std::to_string(m.width),
+            std::to_string(m.area), std::to_string(m.perimeter) });
+        if (m.lightArea)
+            text.back().push_back(std::to_string(*m.lightArea));
+    }
+    return text;
+}
 
 // The results file of the table, written as the program's "Сохранить как..." writes it.
 std::string resultsFile(const std::vector<std::vector<std::string>>& rows)
@@ -99,14 +113,15 @@ int runBatchCommand(const std::vector<std::string>& args)
         cli::TerminalProgress progress("batch flour");
         result = sift::runBatch(parsed.files, params, workers, token, progress);
     }
-    std::cout << csv(result.rows) << std::flush;
+    const std::vector<std::vector<std::string>> rows = textRows(result.rows);
+    std::cout << csv(rows) << std::flush;
     if (result.outcome == sift::BatchOutcome::Failed) {
         std::cerr << "siftlab-cli batch: " << result.error << "\n";
         return cli::kExitBadInput;
     }
     if (!resultsPath.empty())
-        writeText(resultsPath, resultsFile(result.rows));
-    return result.rows.empty() ? cli::kExitNothingFound : cli::kExitOk;
+        writeText(resultsPath, resultsFile(rows));
+    return rows.empty() ? cli::kExitNothingFound : cli::kExitOk;
 }
 
 // The rows of one results file: lines of whole numbers separated by blanks, all lines of the same

@@ -54,11 +54,11 @@ TEST_F(BatchRun, RowsAreNumberedAcrossFilesAndAColourFileAddsNone)
     EXPECT_EQ(r.outcome, BatchOutcome::Done);
     ASSERT_EQ(r.rows.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(r.rows[i][0], std::to_string(i + 1));
+        EXPECT_EQ(r.rows[i].number, int64_t(i + 1));
     // The first file's particles are 2 x 2, 3 x 2, 2 x 2; the second file's follow.
-    EXPECT_EQ(r.rows[1][4], "7");
-    EXPECT_EQ(r.rows[2][4], "5");
-    EXPECT_EQ(r.rows[4][4], "7");
+    EXPECT_EQ(r.rows[1].perimeter, 7);
+    EXPECT_EQ(r.rows[2].perimeter, 5);
+    EXPECT_EQ(r.rows[4].perimeter, 7);
 }
 
 TEST_F(BatchRun, StopDuringTheSecondFileEmptiesTheTable)
