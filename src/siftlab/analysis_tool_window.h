@@ -88,6 +88,15 @@ protected:
     /// results); Applied is set unless the run was cancelled.
     void runContourExtraction(const std::function<sift::ContourResult(sift::Progress&)>& engine);
 
+    /// A run over a list of files (the batch windows, bran evaluation, album), defined in
+    /// files_run.cpp: the busy state, the status bar's progress 0 ... 100 with Esc, " Файл: n/N" in
+    /// panel 2 as work reports it through the counter. A tableRun fills the results table:
+    /// ResultsWindow's grid is hidden during the run and fitted to its columns afterwards, and
+    /// UnitsArePixels is set at the end.
+    void runOverFiles(bool tableRun,
+        const std::function<void(
+            sift::Progress& progress, const std::function<void(std::size_t, std::size_t)>& counter)>& work);
+
     /// The preview button's handler.
     virtual void previewClick() { }
     /// Runs once when the dialog is done, after it has been hidden.

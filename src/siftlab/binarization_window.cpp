@@ -50,6 +50,7 @@ BinarizationWindow::BinarizationWindow(MainWindow& main, QWidget* parent)
             QStringLiteral("Предварительный просмотр результата бинаризации с текущими параметрами."),
             QStringLiteral("Выполнить бинаризацию с текущими параметрами и закрыть окно."),
             QStringLiteral("Не выполнять бинаризацию изображения и закрыть окно. ") },
+        sift::BinarizationParams::fields(),
         { { QStringLiteral(" Нижний предел"), QStringLiteral("Нижний предел бинаризации (0...255).") },
             { QStringLiteral(" Верхний предел"), QStringLiteral("Верхний предел бинаризации (0...255).") } },
         Controls::Triples, parent)

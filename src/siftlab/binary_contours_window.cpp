@@ -12,6 +12,7 @@ BinaryContoursWindow::BinaryContoursWindow(MainWindow& main, QWidget* parent)
             QStringLiteral("Предварительный просмотр результата определения контуров с текущими параметрами."),
             QStringLiteral("Определить контура используя текущие параметры и закрыть окно."),
             QStringLiteral("Не определять контура и закрыть окно. ") },
+        sift::BinaryContoursParams::fields(),
         { { QStringLiteral(" Фильтр по периметру"),
             QStringLiteral("Установить значение фильтра по периметру объекта (0...1000 пкс).") } },
         Controls::Triples, parent)

@@ -12,6 +12,7 @@ ColourContoursWindow::ColourContoursWindow(MainWindow& main, QWidget* parent)
             QStringLiteral("Предварительный просмотр результата определения контуров с текущими параметрами."),
             QStringLiteral("Определить контура используя текущие параметры и закрыть окно."),
             QStringLiteral("Не определять контура и закрыть окно. ") },
+        sift::ColourContoursParams::fields(),
         { { QStringLiteral(" Уровень распознавания "),
               QStringLiteral("Изменить значение уровня распознавания (0...255).") },
             { QStringLiteral(" Фильтр по периметру "),

@@ -23,6 +23,7 @@ FlourAnalysisWindow::FlourAnalysisWindow(MainWindow& main, QWidget* parent)
             QStringLiteral("Предварительный просмотр результата ситоскопии с текущими параметрами."),
             QStringLiteral("Выполнить ситоскопию муки с текущими параметрами и закрыть окно."),
             QStringLiteral("Не выполнять ситоскопию муки и закрыть окно. ") },
+        sift::FlourParams::fields(),
         { { QStringLiteral(" Фильтр по периметру "),
             QStringLiteral("Установить значение фильтра по периметру объекта (0...100 пкс).") } },
         Controls::Triples, parent)

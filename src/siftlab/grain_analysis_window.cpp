@@ -25,6 +25,7 @@ GrainAnalysisWindow::GrainAnalysisWindow(MainWindow& main, QWidget* parent)
             QStringLiteral("Предварительный просмотр результата ситоскопии с текущими параметрами."),
             QStringLiteral("Выполнить ситоскопию зерна с текущими параметрами и закрыть окно."),
             QStringLiteral("Не выполнять ситоскопию зерна и закрыть окно. ") },
+        sift::GrainParams::fields(),
         { { QStringLiteral(" Уровень распознавания "),
               QStringLiteral("Изменить значение уровня распознавания (1...255)."), {},
               QStringLiteral("Изменить значение уровня распознавания (Alt-я)."), QStringLiteral("порог &яркости") },

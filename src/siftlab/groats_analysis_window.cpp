@@ -23,6 +23,7 @@ GroatsAnalysisWindow::GroatsAnalysisWindow(MainWindow& main, QWidget* parent)
             QStringLiteral("Предварительный просмотр результата ситоскопии с текущими параметрами."),
             QStringLiteral("Выполнить ситоскопию крупы с текущими параметрами и закрыть окно."),
             QStringLiteral("Не выполнять ситоскопию крупы и закрыть окно. ") },
+        sift::GroatsParams::fields(),
         { { QStringLiteral(" Уровень распознавания "),
               QStringLiteral("Изменить значение уровня распознавания (0...255).") },
             { QStringLiteral(" Внутренний уровень "),

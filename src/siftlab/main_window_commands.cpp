@@ -4,6 +4,8 @@
 
 #include "main_window.h"
 
+#include "batch_flour_window.h"
+#include "batch_groats_window.h"
 #include "grain_analysis_window.h"
 #include "groats_analysis_window.h"
 #include "picture_window.h"
@@ -77,19 +79,27 @@ void MainWindow::analyseGroats()
     runColourAnalysisWindow<GroatsAnalysisWindow>();
 }
 
+// The batch windows: the files first, then the parameters; after OK the results table comes to the front.
+template <typename Window> void MainWindow::runFilesWindow()
+{
+    Window window(*this, this);
+    if (window.chooseFiles() && window.exec() == QDialog::Accepted)
+        bringToFront(m_ws.resultsWindow);
+}
+
 void MainWindow::analyseFlourFiles()
 {
-    // The flour batch window is not part of the program yet.
+    runFilesWindow<BatchFlourWindow>();
 }
 
 void MainWindow::analyseGrainFiles()
 {
-    // The grain batch window is not part of the program yet.
+    runFilesWindow<BatchGrainWindow>();
 }
 
 void MainWindow::analyseGroatsFiles()
 {
-    // The groats batch window is not part of the program yet.
+    runFilesWindow<BatchGroatsWindow>();
 }
 
 void MainWindow::evaluateBran()

@@ -33,7 +33,10 @@ void ParameterWindow::buildFields(std::vector<ParameterField> fields, const QLis
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         const ParameterField& f = m_fields[i];
         const FieldLook& look = looks.at(qsizetype(i));
-        if (!group || group->title() != look.group) {
+        m_trackBars.push_back(controls == Controls::Triples && look.trackBar);
+        if (look.group.isEmpty()) {
+            group = nullptr;
+        } else if (!group || group->title() != look.group) {
             group = new QGroupBox(look.group, this);
             group->setObjectName(
                 look.groupName.isEmpty() ? QStringLiteral("GroupBox%1").arg(f.number) : look.groupName);
@@ -55,8 +58,11 @@ void ParameterWindow::buildFields(std::vector<ParameterField> fields, const QLis
             setup.maxLength = std::max(f.editLength, digits);
             setup.pageStep = f.pageStep;
             setup.hint = look.hint;
-            auto* triple = new widgets::NumberTriple(setup, &m_ws.UpDownDriving, &m_ws.TrackBarDriving, group);
-            group->layout()->addWidget(triple);
+            setup.trackBar = look.trackBar;
+            auto* triple = new widgets::NumberTriple(
+                setup, &m_ws.UpDownDriving, &m_ws.TrackBarDriving, group ? static_cast<QWidget*>(group) : this);
+            if (group)
+                group->layout()->addWidget(triple);
             if (f.upDownMin != f.min)
                 triple->UD()->setMinimum(f.upDownMin);
             // Fewer characters can be typed than the largest value has: the up-down must still show
@@ -215,8 +221,9 @@ QStringList ParameterWindow::fieldProperties() const
     QStringList out;
     if (m_controls == Controls::Triples) {
         for (const char* pattern : { "E%1.Text", "TB%1.Position", "UD%1.Position" })
-            for (const ParameterField& f : m_fields)
-                out.append(QString::fromLatin1(pattern).arg(f.number));
+            for (std::size_t i = 0; i < m_fields.size(); ++i)
+                if (pattern[0] != 'T' || m_trackBars[i])
+                    out.append(QString::fromLatin1(pattern).arg(m_fields[i].number));
     } else {
         for (const ParameterField& f : m_fields)
             out.append(QStringLiteral("UD%1.Value").arg(f.number));

@@ -30,10 +30,11 @@ struct ParameterField {
     int maxFrom;
 };
 
-template <typename Params> std::vector<ParameterField> parameterFields()
+template <typename Params, std::size_t N>
+std::vector<ParameterField> parameterFields(const std::array<sift::ParamField<Params>, N>& fields)
 {
     std::vector<ParameterField> out;
-    for (const auto& f : Params::fields())
+    for (const auto& f : fields)
         out.push_back({ QString::fromLatin1(f.controls).toInt(), f.min, f.max, f.upDownMin, f.defaultValue,
             f.editLength, f.pageStep, f.minFrom, f.minOffset, f.maxFrom });
     return out;
@@ -42,12 +43,13 @@ template <typename Params> std::vector<ParameterField> parameterFields()
 /// How a window shows one field: the group box it stands in (fields with the same group caption
 /// share one box, in the order of the fields) and the hints. Spin boxes also get a label.
 struct FieldLook {
-    QString group; // caption of the group box
+    QString group; // caption of the group box; empty: no box, the window places the control itself
     QString hint; // hint of the field's controls
     QString groupName = {}; // object name of the group box; "GroupBox<n>" when empty
     QString groupHint = {};
     QString label = {}; // spin boxes: the label's text
     QString labelHint = {};
+    bool trackBar = true; // triples: false for an edit and up-down pair (E<n>, UD<n>) alone
 };
 
 /// A tool window whose parameters are whole-number fields described once (sift::ParamField): it
@@ -78,6 +80,7 @@ public:
 
     ~ParameterWindow() override;
 
+    int fieldCount() const { return int(m_fields.size()); }
     widgets::NumberTriple* triple(int index) const { return m_triples.at(index); }
     QSpinBox* spinBox(int index) const { return m_spinBoxes.at(index); }
     /// The run value of field index: the trackbar's position or the spin box's value.
@@ -122,36 +125,42 @@ private:
     void setBounds(int index, int minimum, int maximum);
 
     std::vector<ParameterField> m_fields;
+    std::vector<bool> m_trackBars;
     std::vector<widgets::NumberTriple*> m_triples;
     std::vector<QSpinBox*> m_spinBoxes;
     QList<QWidget*> m_groups;
     Controls m_controls = Controls::Triples;
 };
 
-/// A parameter window for one core parameters struct: params() reads the controls, the last run's
-/// parameters are kept for OK's comparison (every field 0 before the first run).
+/// A parameter window for one core parameters struct: params() reads the controls (fields not in
+/// the table keep what completeParams gives them), the last run's parameters are kept for OK's
+/// comparison (every field 0 before the first run).
 template <typename Params> class ParamsWindow : public ParameterWindow {
 public:
     Params params() const
     {
-        Params p = sift::defaultParams<Params>();
-        const auto& fields = Params::fields();
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            fields[i].set(p, value(int(i)));
+        Params p {};
+        for (std::size_t i = 0; i < m_paramFields.size(); ++i)
+            m_paramFields[i].set(p, value(int(i)));
+        completeParams(p);
         return p;
     }
     const Params& lastParams() const { return m_last; }
 
 protected:
-    ParamsWindow(
-        MainWindow& main, const Texts& texts, const QList<FieldLook>& looks, Controls controls, QWidget* parent)
+    template <std::size_t N>
+    ParamsWindow(MainWindow& main, const Texts& texts, const std::array<sift::ParamField<Params>, N>& fields,
+        const QList<FieldLook>& looks, Controls controls, QWidget* parent)
         : ParameterWindow(main, texts, parent)
+        , m_paramFields(fields.begin(), fields.end())
     {
-        buildFields(parameterFields<Params>(), looks, controls);
-        for (const auto& f : Params::fields())
+        buildFields(parameterFields(fields), looks, controls);
+        for (const auto& f : fields)
             f.set(m_last, 0);
     }
 
+    /// Sets what the fields' controls do not hold (check boxes, choices) from the window.
+    virtual void completeParams(Params&) const { }
     /// The run itself, with the parameters now recorded as lastParams().
     virtual void run(const Params& params) = 0;
 
@@ -163,7 +172,8 @@ protected:
     bool parametersChanged() const override { return !(params() == m_last); }
 
 private:
-    Params m_last;
+    std::vector<sift::ParamField<Params>> m_paramFields;
+    Params m_last {};
 };
 
 } // namespace siftlab

@@ -5,6 +5,8 @@
 
 #include "gui_test_support.h"
 
+#include "batch_flour_window.h"
+#include "batch_groats_window.h"
 #include "binarization_window.h"
 #include "binary_contours_window.h"
 #include "colour_contours_window.h"
@@ -58,6 +60,17 @@ SectionMap expectedSections()
         { "croup",
             withPlacement({ "E1_Text", "E2_Text", "TB1_Position", "TB2_Position", "UD1_Position", "UD2_Position",
                 "E3_Text", "TB3_Position", "UD3_Position" }) },
+        { "nflour", withPlacement({ "E2_Text", "TB2_Position", "UD2_Position" }) },
+        { "ngrain",
+            withPlacement({ "E1_Text", "E2_Text", "TB1_Position", "TB2_Position", "UD1_Position", "UD2_Position",
+                "OpenDialog1_FilterIndex", "CBAuto_Checked", "CBLight_Checked", "CBSmooth_Checked", "E4_Text",
+                "E5_Text", "UD4_Position", "UD5_Position", "UD5_Enabled", "UD4_Enabled", "E4_Enabled",
+                "E5_Enabled" }) },
+        { "ncroup",
+            withPlacement({ "E1_Text", "E2_Text", "TB1_Position", "TB2_Position", "UD1_Position", "UD2_Position",
+                "E3_Text", "TB3_Position", "UD3_Position", "OpenDialog1_FilterIndex", "CBAuto_Checked",
+                "CBLight_Checked", "CBSmooth_Checked", "E4_Enabled", "E5_Enabled", "E4_Text", "E5_Text", "UD4_Enabled",
+                "UD5_Enabled", "UD5_Position", "UD4_Position" }) },
         { "jpg", withPlacement({ "TB2_Position", "UD2_Position", "E2_Text" }) },
         { "export",
             withPlacement(
@@ -127,6 +140,9 @@ void SettingsKeysTest::everyWindowWritesExactlyItsKnownKeys()
         writeSection<ColourContoursWindow>(*main);
         writeSection<GrainAnalysisWindow>(*main);
         writeSection<GroatsAnalysisWindow>(*main);
+        writeSection<BatchFlourWindow>(*main);
+        writeSection<BatchGrainWindow>(*main);
+        writeSection<BatchGroatsWindow>(*main);
         writeSection<ExportWindow>(*main);
         writeSection<DisplayOptionsWindow>(ws);
         writeSection<JpegQualityWindow>(ws);
