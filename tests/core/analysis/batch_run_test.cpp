@@ -98,7 +98,10 @@ TEST_F(BatchRun, ParallelTableIsIdenticalToTheSequentialOne)
     for (int i = 0; i < 16; ++i) {
         const int w = std::uniform_int_distribution<int>(30, 160)(rng);
         const int h = std::uniform_int_distribution<int>(20, 120)(rng);
-        files.push_back(save("r" + std::to_string(i) + ".bmp", test::randomBinaryPicture(rng, w, h, 0.2)));
+        std::string name = "r"; // in steps: GCC 12 reports a false -Wrestrict for the concatenation
+        name += std::to_string(i);
+        name += ".bmp";
+        files.push_back(save(name, test::randomBinaryPicture(rng, w, h, 0.2)));
     }
     StopToken token;
     NullProgress none;
