@@ -111,7 +111,7 @@ void AnalysisToolWindow::finish(const QList<QWidget*>& groups, const QString& se
     move(m_main.geometry().center() - rect().center());
 
     widgets::FormStorage::Options options;
-    options.restorePosition = true;
+    options.restorePosition = m_restoresPosition;
     options.restoreOnShow = false; // restored now: the window's values are read when it is created
     m_storage = std::make_unique<widgets::FormStorage>(this, section, options);
     m_storage->addProperties(properties);

@@ -73,6 +73,9 @@ protected:
     /// window and restores the settings section (which may move it to its stored place).
     void finish(const QList<QWidget*>& groups, const QString& section, const QStringList& properties);
 
+    /// Whether finish() puts the window at its stored place (the default) or leaves it centred.
+    void setRestoresPosition(bool restores) { m_restoresPosition = restores; }
+
     /// Tool tip and status tip (the long hint of the message panel) of a control.
     static void setHint(QWidget* widget, const QString& hint);
 
@@ -152,6 +155,7 @@ private:
     QPushButton* m_cancel;
     bool m_running = false;
     bool m_closed = false;
+    bool m_restoresPosition = true;
     std::unique_ptr<widgets::FormStorage> m_storage; // last: its destructor writes the section
 };
 

@@ -1,11 +1,12 @@
 // The commands of the main window whose work is done by tool windows and dialogs. Each handler
-// checks what the command needs (the guards with their message boxes); where the tool window is
-// not part of the program yet, the handler ends after the guards.
+// checks what the command needs (the guards with their message boxes).
 
 #include "main_window.h"
 
+#include "album_window.h"
 #include "batch_flour_window.h"
 #include "batch_groats_window.h"
+#include "bran_window.h"
 #include "grain_analysis_window.h"
 #include "groats_analysis_window.h"
 #include "picture_window.h"
@@ -104,12 +105,17 @@ void MainWindow::analyseGroatsFiles()
 
 void MainWindow::evaluateBran()
 {
-    // The bran evaluation window is not part of the program yet.
+    runFilesWindow<BranWindow>();
 }
 
 void MainWindow::makeAlbum()
 {
-    // The image album window is not part of the program yet.
+    {
+        AlbumWindow window(*this, this);
+        if (window.chooseFiles())
+            window.exec();
+    }
+    showMemoryStatus();
 }
 
 void MainWindow::scan()

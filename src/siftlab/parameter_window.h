@@ -4,6 +4,7 @@
 
 #include "base/param_field.h"
 
+#include <concepts>
 #include <vector>
 
 class QSpinBox;
@@ -169,7 +170,15 @@ protected:
         m_last = params();
         run(m_last);
     }
-    bool parametersChanged() const override { return !(params() == m_last); }
+    bool parametersChanged() const override
+    {
+        // Parameters without equality (a window without a preview runs on every OK) always count
+        // as changed.
+        if constexpr (std::equality_comparable<Params>)
+            return !(params() == m_last);
+        else
+            return true;
+    }
 
 private:
     std::vector<sift::ParamField<Params>> m_paramFields;

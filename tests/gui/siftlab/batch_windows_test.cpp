@@ -4,8 +4,10 @@
 
 #include "analysis_test_support.h"
 
+#include "album_window.h"
 #include "batch_flour_window.h"
 #include "batch_groats_window.h"
+#include "bran_window.h"
 #include "core_batch.h"
 #include "picture_dialog.h"
 #include "results_table_model.h"
@@ -16,8 +18,11 @@
 #include "output/particle_table.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
 
@@ -102,6 +107,8 @@ private Q_SLOTS:
     void dialogCancelledShowsNoWindow();
     void groatsBatchPreparationAndSettings();
     void unreadableFileStopsTheRun();
+    void branEvaluationRefusesAndEvaluates();
+    void albumWritesWhatTheCoreWrites();
 
 private:
     QString writeBmp(const QString& name, const sift::Picture& picture)
@@ -274,6 +281,119 @@ void BatchWindowsTest::unreadableFileStopsTheRun()
     // The rows of the file before stay.
     const sift::BatchResult first = coreRun({ files[0] }, { sift::BatchKind::Flour, 10 });
     QVERIFY(ws.resultsWindow->model().table() == sift::particleResultsTable(first.rows));
+}
+
+void BatchWindowsTest::branEvaluationRefusesAndEvaluates()
+{
+    const QStringList files { writeBmp(QStringLiteral("c1.bmp"), colourParticles()),
+        writeBmp(QStringLiteral("flour.bmp"), flourPicture()),
+        writeBmp(QStringLiteral("c2.bmp"), testPicture24(64, 48, true)) };
+    Workspace& ws = m_main->workspace();
+    FilesAnswer answer(files);
+    BranWindow form(*m_main, m_main.get());
+    QVERIFY(form.chooseFiles());
+    QCOMPARE(form.field(0)->text(), QStringLiteral("170"));
+    QCOMPARE(form.field(5)->text(), QStringLiteral("1"));
+
+    // Refused input: a message, and the window stays open without a run.
+    const struct {
+        const char* x;
+        const char* y;
+        const char* message;
+    } refused[] = {
+        { "", "1", sift::kBranEmptyField },
+        { "0", "1", sift::kBranZeroCriterion },
+        { "9", "8", sift::kBranTooManyCells },
+    };
+    for (const auto& r : refused) {
+        form.field(4)->setText(QString::fromLatin1(r.x));
+        form.field(5)->setText(QString::fromLatin1(r.y));
+        m_log->clear();
+        form.confirm();
+        QCOMPARE(m_log->last(), QString::fromUtf8(r.message));
+        QCOMPARE(form.result(), 0);
+    }
+
+    form.field(1)->setText(QStringLiteral("100")); // blue
+    form.field(4)->setText(QStringLiteral("2"));
+    form.field(5)->setText(QStringLiteral("3"));
+    form.confirm();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+
+    const sift::BranParams params { 170, 100, 170, 170, 2, 3 };
+    const QString point = QLocale::system().decimalPoint();
+    sift::StopToken token;
+    sift::NullProgress none;
+    const sift::BranRunResult expected = sift::runBranEvaluation(
+        pathsOf(files), params, point.size() == 1 ? char(point[0].unicode()) : '.', 1, token, none);
+    QCOMPARE(expected.rows.size(), std::size_t(2)); // the 1-bit picture adds no row
+    const sift::ResultsTable& table = ws.resultsWindow->model().table();
+    QVERIFY(table.isBranTable());
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(table.columnCount(), 5);
+    for (int r = 0; r < 2; ++r) {
+        const sift::BranRow& row = expected.rows[std::size_t(r)];
+        const std::string* cells[] = { &row.file, &row.overall, &row.red, &row.green, &row.blue };
+        for (int c = 0; c < 5; ++c)
+            QCOMPARE(table.cell(c, r + 1), *cells[c]);
+    }
+    QCOMPARE(table.cell(0, 1), std::string("c1.bmp"));
+    QVERIFY(ws.UnitsArePixels);
+}
+
+void BatchWindowsTest::albumWritesWhatTheCoreWrites()
+{
+    const QStringList files { writeBmp(QStringLiteral("k1.bmp"), colourParticles()),
+        writeBmp(QStringLiteral("k2.bmp"), colourParticles()) };
+    QDir(m_config->file(QString())).mkpath(QStringLiteral("window"));
+    QDir(m_config->file(QString())).mkpath(QStringLiteral("core"));
+    FilesAnswer answer(files);
+    {
+        AlbumWindow form(*m_main, m_main.get());
+        QVERIFY(form.chooseFiles());
+        QCOMPARE(QDir::currentPath(), QFileInfo(files[0]).absolutePath());
+        QCOMPARE(form.triple(2)->value(), 100); // as the window opens
+        QVERIFY(form.triple(3)->E()->isEnabled());
+        form.bmpButton()->click();
+        QVERIFY(!form.triple(3)->E()->isEnabled()); // the compression factor belongs to JPEG
+        QVERIFY(!form.folderEdit()->isEnabled());
+        form.viewBox()->setChecked(false);
+        form.triple(1)->E()->setText(QStringLiteral("4"));
+        form.pageEdit()->setText(m_config->file(QStringLiteral("window/album.html")));
+        m_log->clear();
+        form.confirm();
+        QVERIFY(m_log->entries().isEmpty());
+    }
+    sift::AlbumParams params;
+    params.filter = 4;
+    params.format = sift::AlbumFormat::Bmp;
+    params.htmlFile = QFile::encodeName(m_config->file(QStringLiteral("core/album.html"))).toStdString();
+    params.desktopWidth = QGuiApplication::primaryScreen()->geometry().width();
+    sift::StopToken token;
+    sift::NullProgress none;
+    const sift::AlbumRunResult expected
+        = sift::runAlbum(pathsOf(files), params, QDir::currentPath().toStdString(), 1, token, none);
+    QVERIFY(expected.pictures >= 6);
+    const QStringList written = QDir(m_config->file(QStringLiteral("window/images"))).entryList(QDir::Files);
+    QCOMPARE(written.size(), expected.pictures);
+    for (const QString& name : written)
+        QCOMPARE(readFile(m_config->file(QStringLiteral("window/images/") + name)),
+            readFile(m_config->file(QStringLiteral("core/images/") + name)));
+    QCOMPARE(readFile(m_config->file(QStringLiteral("window/album.html"))),
+        readFile(m_config->file(QStringLiteral("core/album.html"))));
+    QCOMPARE(stored("album", "RBbmp_Checked"), QStringLiteral("True"));
+    QCOMPARE(stored("album", "E2_Text"), QStringLiteral("4"));
+
+    // The defaults button: 45, 70, 80, 20, JPEG and a page, both names emptied.
+    AlbumWindow form(*m_main, m_main.get());
+    QVERIFY(form.bmpButton()->isChecked());
+    form.restoreDefaults();
+    QCOMPARE(form.triple(1)->value(), 70);
+    QCOMPARE(form.triple(2)->value(), 80);
+    QCOMPARE(form.triple(3)->value(), 20);
+    QVERIFY(form.jpegButton()->isChecked());
+    QVERIFY(form.triple(3)->UD()->isEnabled());
+    QVERIFY(form.pageEdit()->text().isEmpty());
 }
 
 QTEST_MAIN(BatchWindowsTest)
