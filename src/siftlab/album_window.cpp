@@ -133,7 +133,7 @@ AlbumWindow::AlbumWindow(MainWindow& main, QWidget* parent)
             QStringLiteral("RBhtml.Checked"), QStringLiteral("RBjpg.Checked"), QStringLiteral("SB1.Enabled"),
             QStringLiteral("SB2.Enabled"), QStringLiteral("UD1.Position"), QStringLiteral("UD2.Position"),
             QStringLiteral("UD3.Position"), QStringLiteral("UD4.Position") },
-        { settings, format, saving });
+        { settings, fieldGroups()[0], fieldGroups()[1], fieldGroups()[2], format, fieldGroups()[3], saving });
 }
 
 AlbumWindow::~AlbumWindow() = default;

@@ -76,7 +76,7 @@ void BatchGrainWindow::finishBatch(const QString& section)
     for (const char* p : { "OpenDialog1.FilterIndex", "CBAuto.Checked", "CBLight.Checked", "CBSmooth.Checked",
              "E4.Enabled", "E5.Enabled", "UD4.Enabled", "UD5.Enabled" })
         properties.append(QString::fromLatin1(p));
-    finishFields(section, properties, { m_preparation });
+    finishFields(section, properties, fieldGroups() + QList<QWidget*> { m_preparation });
 }
 
 void BatchGrainWindow::restoreDefaults()

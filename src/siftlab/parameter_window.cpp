@@ -237,10 +237,9 @@ QStringList ParameterWindow::fieldProperties() const
     return out;
 }
 
-void ParameterWindow::finishFields(
-    const QString& section, const QStringList& properties, const QList<QWidget*>& extraGroups)
+void ParameterWindow::finishFields(const QString& section, const QStringList& properties, const QList<QWidget*>& groups)
 {
-    finish(m_groups + extraGroups, section, properties.isEmpty() ? fieldProperties() : properties);
+    finish(groups.isEmpty() ? m_groups : groups, section, properties.isEmpty() ? fieldProperties() : properties);
     // FormCreate.
     m_ws.Applied = false;
     m_ws.CancelRequested = 0;

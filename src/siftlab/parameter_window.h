@@ -105,10 +105,9 @@ protected:
     const QList<QWidget*>& fieldGroups() const { return m_groups; }
     /// The settings properties of the fields (see the class comment).
     QStringList fieldProperties() const;
-    /// Lays the window out (extra widgets below the fields' groups) and restores the section; the
-    /// properties default to fieldProperties().
-    void finishFields(
-        const QString& section, const QStringList& properties = {}, const QList<QWidget*>& extraGroups = {});
+    /// Lays the window out and restores the section: groups in the given order (default: the fields'
+    /// group boxes), properties default to fieldProperties().
+    void finishFields(const QString& section, const QStringList& properties = {}, const QList<QWidget*>& groups = {});
 
     /// A run with the values of the controls; records them as the parameters of the run shown.
     virtual void runAnalysis() = 0;
