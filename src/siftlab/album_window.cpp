@@ -190,13 +190,10 @@ void AlbumWindow::run(const sift::AlbumParams& params)
     runOverFiles(false, [&](sift::Progress& progress, const sift::FileCounter& counter) {
         const std::vector<std::string> paths = m_files.paths();
         sift::StopToken token; // Esc reaches the run through the progress
-        try {
-            result = sift::runAlbum(paths, params, QFile::encodeName(QDir::currentPath()).toStdString(),
+        result = failedOnException<sift::AlbumRunResult>([&] {
+            return sift::runAlbum(paths, params, QFile::encodeName(QDir::currentPath()).toStdString(),
                 m_files.workers(sift::batchWorkingBytes(paths)), token, progress, counter);
-        } catch (const std::exception& e) {
-            result.outcome = sift::BatchOutcome::Failed;
-            result.error = e.what();
-        }
+        });
     });
     for (const std::string& message : result.messages)
         widgets::Messages::info(caption, QString::fromStdString(message));

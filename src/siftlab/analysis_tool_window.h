@@ -14,6 +14,7 @@
 
 namespace sift {
 struct ContourResult;
+class ResultsTable;
 } // namespace sift
 
 namespace widgets {
@@ -99,6 +100,10 @@ protected:
     void runOverFiles(bool tableRun,
         const std::function<void(
             sift::Progress& progress, const std::function<void(std::size_t, std::size_t)>& counter)>& work);
+
+    /// The end of a table run over files: the table as fill makes it (ResultsPresent set), or the
+    /// reset table when there is no fill (nothing measured, or Esc).
+    void showFilesTable(const std::function<void(sift::ResultsTable&)>& fill);
 
     /// The preview button's handler.
     virtual void previewClick() { }

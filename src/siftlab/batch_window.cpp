@@ -20,28 +20,21 @@ void BatchWindow::completeParams(sift::BatchParams& params) const
 void BatchWindow::run(const sift::BatchParams& params)
 {
     const bool groats = m_kind == sift::BatchKind::Groats;
-    ResultsWindow* results = m_ws.resultsWindow;
     runOverFiles(true, [&](sift::Progress& progress, const sift::FileCounter& counter) {
         m_ws.clearResults();
-        results->model().update([groats](sift::ResultsTable& table) { table.setParticleTitles(groats); });
+        m_ws.resultsWindow->model().update([groats](sift::ResultsTable& table) { table.setParticleTitles(groats); });
         const std::vector<std::string> paths = m_files.paths();
         sift::StopToken token; // Esc reaches the run through the progress
-        sift::BatchResult result;
-        try {
-            result = sift::runBatch(
+        const auto result = failedOnException<sift::BatchResult>([&] {
+            return sift::runBatch(
                 paths, params, m_files.workers(sift::batchWorkingBytes(paths)), token, progress, counter);
-        } catch (const std::exception& e) {
-            result.outcome = sift::BatchOutcome::Failed;
-            result.error = e.what();
-        }
-        if (result.rows.empty()) {
-            m_ws.clearResults();
-        } else {
-            results->model().update([&result, groats](sift::ResultsTable& table) {
+        });
+        if (result.rows.empty())
+            showFilesTable({});
+        else
+            showFilesTable([&result, groats](sift::ResultsTable& table) {
                 table = sift::particleResultsTable(result.rows, { .lightColumn = groats });
             });
-            m_ws.ResultsPresent = true;
-        }
         if (result.outcome == sift::BatchOutcome::Failed)
             widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(result.error));
     });

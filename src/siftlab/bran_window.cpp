@@ -120,23 +120,18 @@ void BranWindow::whenClosed()
 
 void BranWindow::run(const sift::BranParams& params)
 {
-    ResultsWindow* results = m_ws.resultsWindow;
     runOverFiles(true, [&](sift::Progress& progress, const sift::FileCounter& counter) {
         m_ws.clearResults();
         const std::vector<std::string> paths = m_files.paths();
         sift::StopToken token; // Esc reaches the run through the progress
-        sift::BranRunResult result;
-        try {
-            result = sift::runBranEvaluation(paths, params, systemDecimalSeparator(),
+        const auto result = failedOnException<sift::BranRunResult>([&] {
+            return sift::runBranEvaluation(paths, params, systemDecimalSeparator(),
                 m_files.workers(sift::batchWorkingBytes(paths)), token, progress, counter);
-        } catch (const std::exception& e) {
-            result.outcome = sift::BatchOutcome::Failed;
-            result.error = e.what();
-        }
-        if (result.rows.empty()) {
-            m_ws.clearResults();
-        } else {
-            results->model().update([&result](sift::ResultsTable& table) {
+        });
+        if (result.rows.empty())
+            showFilesTable({});
+        else
+            showFilesTable([&result](sift::ResultsTable& table) {
                 table.reset();
                 table.setColumnCount(5);
                 table.setRowCount(int(result.rows.size()) + 1);
@@ -149,8 +144,6 @@ void BranWindow::run(const sift::BranParams& params)
                         table.setCell(c++, int(r) + 1, *cell);
                 }
             });
-            m_ws.ResultsPresent = true;
-        }
         if (result.outcome == sift::BatchOutcome::Failed)
             widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(result.error));
     });

@@ -3,6 +3,7 @@
 #include "analysis_tool_window.h"
 #include "main_window.h"
 #include "picture_dialog.h"
+#include "results_table_model.h"
 #include "results_window.h"
 #include "status_progress.h"
 #include "workspace.h"
@@ -69,6 +70,16 @@ void AnalysisToolWindow::runOverFiles(bool tableRun,
         results->autoSizeColumns();
         results->grid()->viewport()->show();
     }
+}
+
+void AnalysisToolWindow::showFilesTable(const std::function<void(sift::ResultsTable&)>& fill)
+{
+    if (!fill) {
+        m_ws.clearResults();
+        return;
+    }
+    m_ws.resultsWindow->model().update(fill);
+    m_ws.ResultsPresent = true;
 }
 
 } // namespace siftlab

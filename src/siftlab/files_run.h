@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core_batch.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,20 @@ private:
     PictureDialog* m_dialog;
     QStringList m_files;
 };
+
+/// Runs a core run over files (runBatch, runBranEvaluation, runAlbum); an exception thrown past the
+/// run (out of memory) ends it as Failed with its message, as a file that cannot be read does.
+template <typename Result, typename Run> Result failedOnException(Run&& run)
+{
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        Result result;
+        result.outcome = sift::BatchOutcome::Failed;
+        result.error = e.what();
+        return result;
+    }
+}
 
 /// The filter of the colour batch dialogs (grain, groats, bran, album); the third entry is the default.
 QString colourPicturesFilter();
