@@ -252,8 +252,8 @@ double expMinus(double x)
         return t;
     }();
     const int j = std::min(int(x * kSteps), kEntries - 1);
-    const double f = x - double(j) / kSteps;
-    return table[std::size_t(j)] * (1 - f * (1 - f / 2 * (1 - f / 3 * (1 - f / 4))));
+    const double f = x - double(j) * (1.0 / kSteps);
+    return table[std::size_t(j)] * (1 + f * (-1 + f * (1.0 / 2 + f * (-1.0 / 6 + f * (1.0 / 24)))));
 }
 
 // capGap with the top vertex known.
@@ -380,18 +380,12 @@ ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, st
     } else {
         // Rotating calipers over the centre hull for the least width of the hull widened by the square
         // (across one of the hull's edges, or along an axis, the square's edges); the diameter is the
-        // chord's.
+        // longest pair LengthChordFinder::hull names.
         int32_t minX = m_hull[0].x, maxX = minX, minY = m_hull[0].y, maxY = minY;
         // The least of (c + s (|ex| + |ey|))^2 / |e|^2 over the edges e, c the cross product of the edge and
         // its farthest vertex: compared as a fraction, one square root at the end.
-        // Other vertex pairs as long as the chord's (a square's two diagonals) turn up among the antipodal
-        // pairs; of them all the one least in the hull's order (which starts at a place fixed by the
-        // shape: the rightmost point of the top row) is taken, so that the result does not depend on
-        // where the contour starts, as the chord's choice among them does.
         double bestNumerator = -1, bestDenominator = 1;
         const int64_t diameter2 = squaredDistance(m_hull[from], m_hull[to]);
-        if (from > to)
-            std::swap(from, to);
         // The hull twice over, so that neither caliper wraps round: edge i runs from H[i] to H[i + 1] and
         // its farthest vertex j stays in i + 1 .. i + h - 1.
         m_hull.resize(2 * h);
@@ -413,16 +407,6 @@ ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, st
             for (int64_t next = across(H[j + 1]); next > far; next = across(H[j + 1])) {
                 far = next;
                 ++j;
-            }
-            for (const std::size_t end : { i, i + 1 }) {
-                if (squaredDistance(H[end], H[j]) != diameter2)
-                    continue;
-                const std::size_t e = end % h, k = j % h;
-                const std::size_t p = std::min(e, k), q = std::max(e, k);
-                if (p < from || (p == from && q < to)) {
-                    from = p;
-                    to = q;
-                }
             }
             const double width = double(far) + kFeretMinPixelSide * double(std::abs(ex) + std::abs(ey));
             const double numerator = width * width, denominator = double(ex * ex + ey * ey);

@@ -103,8 +103,9 @@ class ShapeMeasurer {
 public:
     /// The measures of the particle with outer contour P_0 .. P_(N - 1) (N >= 1; the last point repeats
     /// P_0 when N > 1): the ECD from enclosedPixelCount; the largest Feret diameter that of the centre
-    /// hull (convexHull) plus capGap at both ends of its diameter (the length chord's ends, which
-    /// LengthChordFinder finds with the hull), the smallest that of the hull widened
+    /// hull (convexHull) plus capGap at both ends of its diameter (the longest pair of vertices that
+    /// LengthChordFinder::hull names, one that does not depend on where the contour starts), the
+    /// smallest that of the hull widened
     /// by a square of side kFeretMinPixelSide (caliperDiameters), but for a hull of one or two points:
     /// then both are those of the pixel squares' hull (caliperDiameters with side 1); the perimeter from
     /// chainCounts, that of the equivalent circle for a lone pixel.
