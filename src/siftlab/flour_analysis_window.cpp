@@ -1,5 +1,6 @@
 #include "flour_analysis_window.h"
 
+#include "extended_measures_window.h"
 #include "main_window.h"
 #include "picture_view.h"
 #include "picture_window.h"
@@ -138,7 +139,8 @@ void FlourAnalysisWindow::runAnalysis()
     params.filter = m_lastFilter;
     sift::FlourResult result;
     try {
-        result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress);
+        result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress, sift::Drawing::Pictures,
+            sift::Measures::Extended);
     } catch (const std::exception& e) {
         status.end();
         widgets::Messages::error(caption, QString::fromUtf8(e.what()));
@@ -170,6 +172,7 @@ void FlourAnalysisWindow::runAnalysis()
         m_ws.LabelX = std::move(labels.x);
         m_ws.LabelY = std::move(labels.y);
         m_ws.ResultsPresent = true;
+        results->extendedMeasures().set(std::move(result.shapes));
         length->setPicture(std::move(result.lengthPicture));
         numbers->setPicture(std::move(result.numbersPicture));
         break;

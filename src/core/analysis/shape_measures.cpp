@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -434,6 +435,43 @@ ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, st
     }
     m.circularity = m.perimeter > 0 ? std::min(1.0, 4 * std::numbers::pi * area / (m.perimeter * m.perimeter)) : 0;
     return m;
+}
+
+std::array<double, 6> shapeMeasureValues(const ShapeMeasures& m)
+{
+    return { m.ecd, m.feretMax, m.feretMin, m.perimeter, m.circularity, m.aspect };
+}
+
+std::string shapeMeasureText(const ShapeMeasures& m, std::size_t i)
+{
+    char buffer[400]; // room for any double in fixed notation
+    const auto written = std::to_chars(
+        buffer, buffer + sizeof buffer, shapeMeasureValues(m)[i], std::chars_format::fixed, kShapeMeasureDecimals[i]);
+    return std::string(buffer, written.ptr);
+}
+
+void appendShapeMeasures(std::string& csv, const ShapeMeasures& m)
+{
+    for (std::size_t i = 0; i < kShapeMeasureColumns.size(); ++i) {
+        csv += ',';
+        csv += shapeMeasureText(m, i);
+    }
+}
+
+std::string shapeMeasuresCsv(const std::vector<ShapeMeasures>& shapes)
+{
+    std::string csv = "n";
+    for (const char* column : kShapeMeasureColumns) {
+        csv += ',';
+        csv += column;
+    }
+    csv += '\n';
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        csv += std::to_string(i + 1);
+        appendShapeMeasures(csv, shapes[i]);
+        csv += '\n';
+    }
+    return csv;
 }
 
 } // namespace sift

@@ -3,7 +3,9 @@
 #include "analysis/contour_tracer.h"
 #include "analysis/length_chord.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sift {
@@ -26,6 +28,19 @@ struct ShapeMeasures {
 
     bool operator==(const ShapeMeasures&) const = default;
 };
+
+/// The measures' columns as text writes them: CSV names, the value of each and its decimals (lengths in
+/// pixels with 3, the ratios with 4).
+inline constexpr std::array<const char*, 6> kShapeMeasureColumns
+    = { "ecd", "feret_max", "feret_min", "perimeter_est", "circularity", "aspect" };
+inline constexpr std::array<int, 6> kShapeMeasureDecimals = { 3, 3, 3, 3, 4, 4 };
+std::array<double, 6> shapeMeasureValues(const ShapeMeasures& m);
+/// Value i of m as text, kShapeMeasureDecimals[i] decimals after a point.
+std::string shapeMeasureText(const ShapeMeasures& m, std::size_t i);
+/// Appends ",ecd,feret_max,feret_min,perimeter_est,circularity,aspect" of m, each as shapeMeasureText.
+void appendShapeMeasures(std::string& csv, const ShapeMeasures& m);
+/// The table "n,ecd,...,aspect" with a line per particle (n from 1), lines ended by '\n'.
+std::string shapeMeasuresCsv(const std::vector<ShapeMeasures>& shapes);
 
 /// Whether an analysis run also computes the shape measures of every particle it numbers.
 enum class Measures { Standard, Extended };
