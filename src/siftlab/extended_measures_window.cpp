@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -99,6 +100,13 @@ void ExtendedMeasuresWindow::setMeasures(std::vector<sift::ShapeMeasures> shapes
 {
     m_model->setMeasures(std::move(shapes));
     m_grid->resizeColumnsToContents();
+    if (!isVisible()) {
+        // Opens wide enough for every column.
+        const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+        const int grid = m_grid->horizontalHeader()->length() + 2 * m_grid->frameWidth()
+            + m_grid->verticalScrollBar()->sizeHint().width();
+        resize(std::max(width(), grid + margins), height());
+    }
 }
 
 void ExtendedMeasuresWindow::saveAs()
