@@ -24,6 +24,7 @@ class UpDown;
 
 namespace histogram {
 
+class ChartLegend;
 class HistogramChartView;
 class MainWindow;
 
@@ -83,6 +84,8 @@ public:
     void destroyForm();
 
     QChart* Chart1;
+    /// The legend drawn under the plot (the chart's own legend stays hidden).
+    ChartLegend* m_legend = nullptr;
     HistogramChartView* ChartView;
     QToolBar* ToolBar1;
     QToolBar* ToolBar2;

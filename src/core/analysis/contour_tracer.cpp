@@ -41,7 +41,19 @@ template <TraceTest test> inline unsigned passes(uint8_t v)
 // How many rows below the current point the trace asks the cache for.
 constexpr std::ptrdiff_t kPrefetchRows = 32;
 
-template <TraceTest test> void trace(const ParticleMap& map, Point start, std::vector<Point>& out)
+// The state after step i (i >= 1) is (out[i], code of the step), and the code is fixed by out[i - 1]
+// and out[i]. Given the length of the loop the states end in, cuts out after the first state that repeats
+// an earlier one: the smallest m >= 1 whose state recurs lambda steps later starts the loop, and its
+// recurrence at m + lambda is the first repeat.
+void cutAtFirstRepeat(std::vector<Point>& out, std::size_t lambda)
+{
+    std::size_t m = 1;
+    while (!(out[m] == out[m + lambda] && out[m - 1] == out[m + lambda - 1]))
+        ++m;
+    out.resize(m + lambda + 1);
+}
+
+template <TraceTest test, bool endOnRepeat> bool trace(const ParticleMap& map, Point start, std::vector<Point>& out)
 {
     const std::ptrdiff_t w = map.width();
     std::array<std::ptrdiff_t, 9> offset {};
@@ -54,6 +66,12 @@ template <TraceTest test> void trace(const ParticleMap& map, Point start, std::v
     const uint8_t* here = home;
     Point point = start;
     int d = 1;
+    // Brent's cycle search over the states (pixel, code) after each step: a saved state, the steps
+    // taken since it was saved, and the count at which the newest state is saved instead.
+    const uint8_t* savedHere = nullptr;
+    int savedCode = 0;
+    std::size_t sinceSaved = 0;
+    std::size_t saveAt = 1;
     out.clear();
     out.push_back(start);
     for (;;) {
@@ -68,14 +86,33 @@ template <TraceTest test> void trace(const ParticleMap& map, Point start, std::v
             reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(here) + std::uintptr_t(kPrefetchRows * w)));
         const int c = table.next[std::size_t(d)][mask];
         if (c == 0)
-            return;
+            return false;
         here += offset[std::size_t(c)];
         point.x += kDirectionX[std::size_t(c)];
         point.y += kDirectionY[std::size_t(c)];
         out.push_back(point);
         d = c;
         if (here == home)
-            return;
+            return false;
+        if constexpr (endOnRepeat) {
+            if (savedHere == nullptr) {
+                savedHere = here;
+                savedCode = c;
+                continue;
+            }
+            ++sinceSaved;
+            if (here == savedHere && c == savedCode) {
+                // The states loop with period sinceSaved (the first return to a state inside the loop).
+                cutAtFirstRepeat(out, sinceSaved);
+                return true;
+            }
+            if (sinceSaved == saveAt) {
+                savedHere = here;
+                savedCode = c;
+                saveAt *= 2;
+                sinceSaved = 0;
+            }
+        }
     }
 }
 
@@ -84,9 +121,20 @@ template <TraceTest test> void trace(const ParticleMap& map, Point start, std::v
 void traceContour(const ParticleMap& map, Point start, TraceTest test, std::vector<Point>& out)
 {
     if (test == TraceTest::NonZero)
-        trace<TraceTest::NonZero>(map, start, out);
+        trace<TraceTest::NonZero, false>(map, start, out);
     else
-        trace<TraceTest::One>(map, start, out);
+        trace<TraceTest::One, false>(map, start, out);
+}
+
+bool traceContour(const ParticleMap& map, Point start, TraceTest test, TraceEnd end, std::vector<Point>& out)
+{
+    if (end == TraceEnd::BackAtStart) {
+        traceContour(map, start, test, out);
+        return false;
+    }
+    if (test == TraceTest::NonZero)
+        return trace<TraceTest::NonZero, true>(map, start, out);
+    return trace<TraceTest::One, true>(map, start, out);
 }
 
 } // namespace sift
