@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace sift {
 
@@ -374,10 +375,21 @@ ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, st
     const std::size_t h = m_hull.size();
     if (h <= 2) {
         // A pixel or a line of pixels one wide: its hull has no area to tell the shape of its ends, so
-        // the pixel squares' hull stands for the object.
+        // the pixel squares' hull stands for the object; but the length of a line of pixels is the
+        // distance of its end centres plus one step s of the line (the smallest lattice vector along
+        // it): the next centre on either side lies outside, so each end reaches past its last centre
+        // by somewhere between 0 and s, s / 2 on average. (The squares' diagonal reads an axial line
+        // long by its width.)
         const CaliperDiameters squares = caliperDiameters(m_hull, 1);
         m.feretMax = squares.max;
         m.feretMin = squares.min;
+        if (h == 2) {
+            const int64_t dx = std::abs(int64_t(m_hull[1].x) - m_hull[0].x);
+            const int64_t dy = std::abs(int64_t(m_hull[1].y) - m_hull[0].y);
+            const double length = std::hypot(double(dx), double(dy));
+            m.feretMax = length * (1 + 1.0 / double(std::gcd(dx, dy)));
+            m.feretMin = std::min(m.feretMin, m.feretMax);
+        }
     } else {
         // Rotating calipers over the centre hull for the least width of the hull widened by the square
         // (across one of the hull's edges, or along an axis, the square's edges); the diameter is the

@@ -122,7 +122,9 @@ public:
     /// LengthChordFinder::hull names, one that does not depend on where the contour starts), the
     /// smallest that of the hull widened
     /// by a square of side kFeretMinPixelSide (caliperDiameters), but for a hull of one or two points:
-    /// then both are those of the pixel squares' hull (caliperDiameters with side 1); the perimeter from
+    /// then both are those of the pixel squares' hull (caliperDiameters with side 1), except the largest
+    /// of a line (two hull points), which is the distance of its ends plus one lattice step along it;
+    /// the perimeter from
     /// chainCounts, that of the equivalent circle for a lone pixel.
     ShapeMeasures measure(const std::vector<Point>& contour);
     /// The same measures, with the convex hull that finder built in its last find(), which must have been
