@@ -1,5 +1,6 @@
 #include "flour_analysis_window.h"
 
+#include "extended_measures_window.h"
 #include "main_window.h"
 #include "picture_view.h"
 #include "picture_window.h"
@@ -65,7 +66,8 @@ void FlourAnalysisWindow::run(const sift::FlourParams& params)
 
     sift::FlourResult result;
     try {
-        result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress);
+        result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress, sift::Drawing::Pictures,
+            sift::Measures::Extended);
     } catch (const std::exception& e) {
         status.end();
         widgets::Messages::error(caption, QString::fromUtf8(e.what()));
@@ -97,6 +99,7 @@ void FlourAnalysisWindow::run(const sift::FlourParams& params)
         m_ws.LabelX = std::move(labels.x);
         m_ws.LabelY = std::move(labels.y);
         m_ws.ResultsPresent = true;
+        results->extendedMeasures().set(std::move(result.shapes));
         length->setPicture(std::move(result.lengthPicture));
         numbers->setPicture(std::move(result.numbersPicture));
         break;
