@@ -36,11 +36,12 @@ namespace {
 using Rows = std::vector<ParticleMeasure>;
 
 // The measured rows of one flour file, numbered within the file.
-Rows flourRows(const std::string& path, const BatchParams& params, Progress& progress)
+Rows flourRows(const std::string& path, const BatchParams& params, FilesProgress::File& progress)
 {
     const std::optional<Picture> picture = loadBinaryBatchPicture(path);
     if (!picture)
         return {};
+    progress.describe(picture->width(), picture->height());
     DisplayOptions display;
     display.backgroundIsBlack = true; // a batch ignores the display option
     FlourParams flour;
@@ -200,10 +201,14 @@ std::optional<std::vector<ParticleMeasure>> scanRows(const RowSource& rows, int 
 
 // The rows of one grain or groats file, numbered within the file. A 24-bit uncompressed BMP that is
 // not to be smoothed is analysed where it was read, without a decoded copy.
-Rows colourRows(const std::string& path, const BatchParams& params, Progress& progress)
+Rows colourRows(const std::string& path, const BatchParams& params, FilesProgress::File& progress)
 {
     ColourBatchInput input = readColourBatchInput(path, !params.smooth);
     std::optional<Rows> rows;
+    if (input.rows)
+        progress.describe(input.rows->width, input.rows->height);
+    else if (input.picture)
+        progress.describe(input.picture->width(), input.picture->height());
     if (input.rows) {
         const RawColourRows& raw = *input.rows;
         const auto row = [&raw](int y) { return raw.row(y); };
@@ -242,13 +247,14 @@ std::optional<std::vector<ParticleMeasure>> colourBatchRows(
 }
 
 BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& params, int workers,
-    const StopToken& token, Progress& progress, const FileCounter& counter)
+    const StopToken& token, Progress& progress, const FileCounter& counter, const FileDescriber& describer)
 {
     BatchResult result;
     ProgressRun run(progress, 100);
     const BatchReadBufferRelease releaseBuffer;
     const std::size_t count = files.size();
     FilesProgress bar(progress, count, workers > 1 && count > 1);
+    bar.setDescriber(&describer);
     const StopCheck cancelled = [&] { return token.stopRequested() || bar.stopAsked(); };
     const std::function<Rows(std::size_t, const StopCheck&)> work = [&](std::size_t i, const StopCheck& stopped) {
         FilesProgress::File fileProgress(bar, i, stopped);
