@@ -56,6 +56,10 @@ enum class Measures { Standard, Extended };
 /// taken across flat sides where the gap is near half a pixel, is that of the centre hull widened by a
 /// square of side kFeretMinPixelSide (adding kFeretMinPixelSide * (|cos| + |sin|) in every direction).
 /// The constants were fitted on rendered ellipses and polygons of 3 to 80 px at random angles.
+/// The pixel centres outside the hull (background) bound each gap from above, but too loosely to help:
+/// a convex object holding the hull and none of them can still reach 1 to 2 px past the top (2 px or
+/// more for most particles under 5 px long, about 1.1 px over 10 px), beyond this estimate at almost
+/// every end, so the bound is not applied; its midpoint reads particles under 10 px 9 to 27 % long.
 inline constexpr double kFeretCapDensity = 2.0;
 inline constexpr double kFeretCapDepth = 1.0;
 /// The integral is taken by the midpoint rule in kFeretCapSteps steps, and stops once
