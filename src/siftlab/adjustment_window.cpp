@@ -1,6 +1,7 @@
 #include "adjustment_window.h"
 
 #include "main_window.h"
+#include "picture_view.h"
 #include "picture_window.h"
 #include "status_progress.h"
 #include "toolbar_icons.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -166,7 +168,6 @@ AdjustmentWindow::AdjustmentWindow(MainWindow& main, QWidget* parent)
     m_height = m_ws.sourceWindow->picture().height();
     m_ws.sourceWindow->saveToRestoreBuffer();
     m_ws.Applied = false;
-    m_ws.CancelRequested = 0;
     m_main.showMemoryStatus();
 }
 
@@ -269,7 +270,13 @@ void AdjustmentWindow::preview(int g)
             sift::AdjustResult result;
             if (g == int(sift::Effect::Smoothing)) {
                 SmoothingProgress progress(m_main);
-                result = sift::applyEffect(source->picture(), sift::Effect::Smoothing, p, progress);
+                // The worker changes the picture in place: the control must not paint it meanwhile.
+                sift::Picture& picture = source->picture();
+                source->pictureControl()->hide();
+                const auto shown = qScopeGuard([source] { source->pictureControl()->show(); });
+                result = m_ws.runner().run(progress, [&](sift::Progress& worker) {
+                    return sift::applyEffect(picture, sift::Effect::Smoothing, p, worker);
+                });
             } else {
                 sift::NullProgress none;
                 result = sift::applyEffect(source->picture(), sift::Effect(g), p, none);
@@ -355,7 +362,7 @@ void AdjustmentWindow::setControlsEnabled(bool enabled)
 void AdjustmentWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        m_ws.CancelRequested = 1; // stops a running smoothing; the window stays
+        m_ws.runner().requestStop(); // stops a running smoothing; the window stays
         return;
     }
     QDialog::keyPressEvent(event);

@@ -129,33 +129,6 @@ AnalysisToolWindow::Busy::~Busy()
         m_focus->setFocus();
 }
 
-AnalysisToolWindow::ThrottledProgress::ThrottledProgress(sift::Progress& inner, const Workspace& workspace)
-    : m_inner(inner)
-    , m_ws(workspace)
-{
-}
-
-void AnalysisToolWindow::ThrottledProgress::begin(long max)
-{
-    m_max = max;
-    m_inner.begin(max);
-    m_last = {}; // the first poll point always goes through
-}
-
-bool AnalysisToolWindow::ThrottledProgress::step(long position)
-{
-    const auto now = std::chrono::steady_clock::now();
-    if (position < m_max && now - m_last < std::chrono::milliseconds(10))
-        return m_ws.CancelRequested == 0;
-    m_last = now;
-    return m_inner.step(position);
-}
-
-void AnalysisToolWindow::ThrottledProgress::end()
-{
-    m_inner.end();
-}
-
 void AnalysisToolWindow::setControlsEnabled(bool enabled)
 {
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -165,7 +138,7 @@ void AnalysisToolWindow::setControlsEnabled(bool enabled)
 void AnalysisToolWindow::handleKey(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        m_ws.CancelRequested = 1;
+        m_ws.runner().requestStop();
         event->accept();
     }
 }
@@ -182,7 +155,7 @@ void AnalysisToolWindow::keyPressEvent(QKeyEvent* event)
 void AnalysisToolWindow::closeEvent(QCloseEvent* event)
 {
     // The window system's close (Alt+F4) is Cancel, so that what the previews did is undone;
-    // during a run the window stays.
+    // during a run the run's own close handling keeps it until the run has ended.
     event->ignore();
     if (!m_running && isVisible())
         cancel();
@@ -212,14 +185,13 @@ void AnalysisToolWindow::runContourExtraction(const std::function<sift::ContourR
     PictureWindow* numbers = m_ws.numberWindow;
     Busy busy(*this);
     StatusProgress status(m_main, true);
-    ThrottledProgress progress(status, m_ws);
     numbers->pictureControl()->hide();
     numbers->setPicture(sift::Picture());
     m_ws.Applied = false;
 
     sift::ContourResult result;
     try {
-        result = engine(progress);
+        result = m_ws.runner().run(status, engine);
     } catch (const std::exception& e) {
         status.end();
         widgets::Messages::error(QString::fromUtf8(sift::kContourCaption), QString::fromUtf8(e.what()));

@@ -105,7 +105,6 @@ BinarizationWindow::BinarizationWindow(MainWindow& main, QWidget* parent)
     widgets::BusyCursor busy;
     m_ws.sourceWindow->saveToRestoreBuffer();
     m_ws.Applied = false;
-    m_ws.CancelRequested = 0;
     m_lastLower = m_lastUpper = 0;
     m_main.showMemoryStatus();
 }
@@ -241,7 +240,9 @@ void BinarizationWindow::runBinarization()
     params.upper = m_lastUpper;
     sift::BinarizationResult result;
     try {
-        result = sift::run(params, source->picture(), progress);
+        const sift::Picture& picture = source->picture();
+        result
+            = m_ws.runner().run(progress, [&](sift::Progress& worker) { return sift::run(params, picture, worker); });
     } catch (const std::exception& e) {
         widgets::Messages::error(widgets::kAppCaption, QString::fromUtf8(e.what()));
         return;

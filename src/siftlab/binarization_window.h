@@ -23,8 +23,8 @@ namespace siftlab {
 class BinarizationWindow : public AnalysisToolWindow {
     Q_OBJECT
 public:
-    /// FormCreate: saves the source picture into the restore buffer, clears Applied and
-    /// CancelRequested, sets the limits of the last run to 0 and restores section "binarization".
+    /// FormCreate: saves the source picture into the restore buffer, clears Applied,
+    /// sets the limits of the last run to 0 and restores section "binarization".
     explicit BinarizationWindow(MainWindow& main, QWidget* parent = nullptr);
     ~BinarizationWindow() override;
 

@@ -44,7 +44,6 @@ BinaryContoursWindow::BinaryContoursWindow(MainWindow& main, QWidget* parent)
     // FormCreate.
     m_lastFilter = 0;
     m_ws.Applied = false;
-    m_ws.CancelRequested = 0;
     m_main.showMemoryStatus();
 }
 

@@ -17,7 +17,7 @@ namespace siftlab {
 class BinaryContoursWindow : public AnalysisToolWindow {
     Q_OBJECT
 public:
-    /// FormCreate: filter of the last run 0, Applied and CancelRequested cleared; restores "kont1".
+    /// FormCreate: filter of the last run 0, Applied cleared; restores "kont1".
     explicit BinaryContoursWindow(MainWindow& main, QWidget* parent = nullptr);
     ~BinaryContoursWindow() override;
 

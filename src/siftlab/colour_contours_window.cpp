@@ -77,7 +77,6 @@ ColourContoursWindow::ColourContoursWindow(MainWindow& main, QWidget* parent)
     // FormCreate.
     m_lastLevel = m_lastFilter = 0;
     m_ws.Applied = false;
-    m_ws.CancelRequested = 0;
     m_main.showMemoryStatus();
 }
 

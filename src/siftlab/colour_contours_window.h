@@ -18,7 +18,7 @@ namespace siftlab {
 class ColourContoursWindow : public AnalysisToolWindow {
     Q_OBJECT
 public:
-    /// FormCreate: parameters of the last run 0, Applied and CancelRequested cleared; restores
+    /// FormCreate: parameters of the last run 0, Applied cleared; restores
     /// "kont24".
     explicit ColourContoursWindow(MainWindow& main, QWidget* parent = nullptr);
     ~ColourContoursWindow() override;

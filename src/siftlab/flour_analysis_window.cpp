@@ -52,7 +52,6 @@ FlourAnalysisWindow::FlourAnalysisWindow(MainWindow& main, QWidget* parent)
     // FormCreate.
     m_lastFilter = 0;
     m_ws.Applied = false;
-    m_ws.CancelRequested = 0;
     m_main.showMemoryStatus();
 }
 
@@ -119,7 +118,6 @@ void FlourAnalysisWindow::runAnalysis()
     // Busy state on: nothing shows the half-made pictures or table, nothing starts a second run.
     Busy busy(*this);
     StatusProgress status(m_main, true);
-    ThrottledProgress progress(status, m_ws);
     // The grid's viewport, not the grid: hiding and showing a document window's own widget
     // would make it the active document window.
     results->grid()->viewport()->hide();
@@ -138,7 +136,10 @@ void FlourAnalysisWindow::runAnalysis()
     params.filter = m_lastFilter;
     sift::FlourResult result;
     try {
-        result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress);
+        const sift::DisplayOptions options = displayOptions();
+        const sift::Picture& source = m_ws.sourceWindow->picture();
+        result = m_ws.runner().run(
+            status, [&](sift::Progress& progress) { return sift::run(params, source, options, progress); });
     } catch (const std::exception& e) {
         status.end();
         widgets::Messages::error(caption, QString::fromUtf8(e.what()));

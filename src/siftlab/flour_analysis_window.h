@@ -17,7 +17,7 @@ namespace siftlab {
 class FlourAnalysisWindow : public AnalysisToolWindow {
     Q_OBJECT
 public:
-    /// FormCreate: filter of the last run 0, Applied and CancelRequested cleared; restores "flour".
+    /// FormCreate: filter of the last run 0, Applied cleared; restores "flour".
     explicit FlourAnalysisWindow(MainWindow& main, QWidget* parent = nullptr);
     ~FlourAnalysisWindow() override;
 

@@ -105,7 +105,6 @@ GrainAnalysisWindow::GrainAnalysisWindow(MainWindow& main, QWidget* parent)
     m_lastMinimum = 0;
     m_lastMaximum = 0xFFFFFFFFu;
     m_ws.Applied = false;
-    m_ws.CancelRequested = 0;
     m_main.showMemoryStatus();
 }
 
@@ -163,7 +162,6 @@ void GrainAnalysisWindow::runAnalysis()
     // Busy state on.
     Busy busy(*this);
     StatusProgress status(m_main, true);
-    ThrottledProgress progress(status, m_ws);
     results->grid()->viewport()->hide();
     length->pictureControl()->hide();
     numbers->pictureControl()->hide();
@@ -183,7 +181,10 @@ void GrainAnalysisWindow::runAnalysis()
     params.maxSize = int(m_lastMaximum);
     sift::GrainResult result;
     try {
-        result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress);
+        const sift::DisplayOptions options = displayOptions();
+        const sift::Picture& source = m_ws.sourceWindow->picture();
+        result = m_ws.runner().run(
+            status, [&](sift::Progress& progress) { return sift::run(params, source, options, progress); });
     } catch (const std::exception& e) {
         status.end();
         widgets::Messages::error(caption, QString::fromUtf8(e.what()));

@@ -20,7 +20,7 @@ namespace siftlab {
 class GrainAnalysisWindow : public AnalysisToolWindow {
     Q_OBJECT
 public:
-    /// FormCreate: parameters of the last run (0, 0, all bits set), Applied and CancelRequested
+    /// FormCreate: parameters of the last run (0, 0, all bits set), Applied
     /// cleared; restores "grain".
     explicit GrainAnalysisWindow(MainWindow& main, QWidget* parent = nullptr);
     ~GrainAnalysisWindow() override;

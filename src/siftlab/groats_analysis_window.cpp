@@ -106,7 +106,6 @@ GroatsAnalysisWindow::GroatsAnalysisWindow(MainWindow& main, QWidget* parent)
     // FormCreate.
     m_lastLevel = m_lastInner = m_lastFilter = 0;
     m_ws.Applied = false;
-    m_ws.CancelRequested = 0;
     m_main.showMemoryStatus();
 }
 
@@ -185,7 +184,6 @@ void GroatsAnalysisWindow::runAnalysis()
     // Busy state on.
     Busy busy(*this);
     StatusProgress status(m_main, true);
-    ThrottledProgress progress(status, m_ws);
     results->grid()->viewport()->hide();
     length->pictureControl()->hide();
     numbers->pictureControl()->hide();
@@ -205,7 +203,10 @@ void GroatsAnalysisWindow::runAnalysis()
     params.inner = m_lastInner;
     sift::GroatsResult result;
     try {
-        result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress);
+        const sift::DisplayOptions options = displayOptions();
+        const sift::Picture& source = m_ws.sourceWindow->picture();
+        result = m_ws.runner().run(
+            status, [&](sift::Progress& progress) { return sift::run(params, source, options, progress); });
     } catch (const std::exception& e) {
         status.end();
         widgets::Messages::error(caption, QString::fromUtf8(e.what()));

@@ -20,7 +20,7 @@ namespace siftlab {
 class GroatsAnalysisWindow : public AnalysisToolWindow {
     Q_OBJECT
 public:
-    /// FormCreate: parameters of the last run 0, 0, 0; Applied and CancelRequested cleared;
+    /// FormCreate: parameters of the last run 0, 0, 0; Applied cleared;
     /// restores "croup".
     explicit GroatsAnalysisWindow(MainWindow& main, QWidget* parent = nullptr);
     ~GroatsAnalysisWindow() override;

@@ -70,6 +70,12 @@ MainWindow::MainWindow(QWidget* parent)
     buildMenus();
     buildToolBars();
     buildStatusBar();
+    // While a long operation runs, the menus and tool bars are disabled.
+    connect(&m_ws.runner(), &BackgroundRun::busyChanged, this, [this](bool busy) {
+        menuBar()->setEnabled(!busy);
+        for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+            bar->setEnabled(!busy);
+    });
 
     widgets::FormStorage::Options options;
     options.restoreOnShow = false; // restored once, explicitly, during start-up
@@ -112,8 +118,12 @@ QAction* MainWindow::addItem(QMenu* menu, const QString& name, const QString& ca
     item->setStatusTip(QString::fromStdString(parts.longHint));
     menu->addAction(item);
     m_actions.insert(name, item);
+    // No command starts while a long operation runs (its menus and buttons are disabled then too).
     if (handler)
-        connect(item, &QAction::triggered, this, handler);
+        connect(item, &QAction::triggered, this, [this, handler] {
+            if (!m_ws.runner().busy())
+                (this->*handler)();
+        });
     return item;
 }
 
@@ -529,7 +539,7 @@ bool MainWindow::handleKey(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Escape) {
-        m_ws.CancelRequested = 1;
+        m_ws.runner().requestStop();
         return true;
     }
     if (event->modifiers() == Qt::ControlModifier && key >= Qt::Key_1 && key <= Qt::Key_4) {

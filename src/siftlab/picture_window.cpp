@@ -325,7 +325,7 @@ bool PictureWindow::handleKey(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Escape) {
-        m_ws.CancelRequested = 1;
+        m_ws.runner().requestStop();
         return true;
     }
     if (event->modifiers() == Qt::ControlModifier && key >= Qt::Key_1 && key <= Qt::Key_4) {

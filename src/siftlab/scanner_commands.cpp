@@ -224,7 +224,6 @@ bool ScannerCommands::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_stop) {
-            m_ws.CancelRequested = 1;
             m_stop->requestStop();
         }
         return true;
@@ -306,7 +305,6 @@ void ScannerCommands::scan()
         QueuedProgress progress(*this, m_main);
         m_stop = &stop;
         m_scanning = true;
-        m_ws.CancelRequested = 0;
         qApp->installEventFilter(this);
         const bool prepared = source.isOpen();
         QThread* worker = QThread::create(
@@ -320,7 +318,6 @@ void ScannerCommands::scan()
         qApp->removeEventFilter(this);
         m_stop = nullptr;
         m_scanning = false;
-        m_ws.CancelRequested = 1;
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // the last progress reports
         m_main.endProgress();
     }

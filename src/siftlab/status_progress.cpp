@@ -25,15 +25,13 @@ void StatusProgress::begin(long max)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     m_running = true;
     m_start = std::chrono::steady_clock::now();
-    m_main.workspace().CancelRequested = 0;
     m_main.beginProgress(max, m_cancellable);
 }
 
 bool StatusProgress::step(long position)
 {
-    QCoreApplication::processEvents();
     m_main.showProgress(position);
-    return !(m_cancellable && m_main.workspace().CancelRequested != 0);
+    return true;
 }
 
 void StatusProgress::end()
@@ -42,7 +40,6 @@ void StatusProgress::end()
         return;
     m_running = false;
     m_main.endProgress();
-    m_main.workspace().CancelRequested = 1;
     m_main.showMemoryStatus();
     QApplication::restoreOverrideCursor();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "background_run.h"
+
 #include "imaging/picture.h"
 #include "settings/display_options.h"
 
@@ -55,9 +57,6 @@ public:
 
     // Flags of the tool windows and long operations.
     bool Applied = false;
-    /// The stop request of long operations: Esc sets 1; an operation sets 0 when it starts and 1
-    /// again when it ends, so 1 also means that nothing runs.
-    uint8_t CancelRequested = 0;
     bool UpDownDriving = false;
     bool TrackBarDriving = false;
 
@@ -105,8 +104,13 @@ public:
 
     MainWindow& mainForm() const { return m_main; }
 
+    /// The long operations of the program: one at a time on a worker thread; Esc requests the stop
+    /// of the one running (busy() tells whether one runs).
+    BackgroundRun& runner() { return m_runner; }
+
 private:
     MainWindow& m_main;
+    BackgroundRun m_runner;
 };
 
 } // namespace siftlab

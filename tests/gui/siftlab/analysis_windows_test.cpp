@@ -381,9 +381,11 @@ void AnalysisWindowsTest::flourNothingFoundAndEsc()
     form.runPreview();
     QVERIFY(ws.ResultsPresent);
     // Esc arrives at the first poll point of the next run: nothing of it remains.
-    QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     form.filterTriple()->setValue(2);
-    form.runPreview();
+    {
+        EscAtFirstPoll esc(ws.runner(), &form);
+        form.runPreview();
+    }
     QVERIFY(!ws.Applied);
     QVERIFY(ws.lengthWindow->pictureEmpty());
     QVERIFY(ws.numberWindow->pictureEmpty());

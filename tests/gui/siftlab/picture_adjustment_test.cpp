@@ -310,9 +310,11 @@ void PictureAdjustmentTest::filterEscStopsAndRestores()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.TB1()->setValue(4);
-    // Esc arrives while the run processes events after its first row.
-    QTimer::singleShot(0, &form, [&form] { QTest::keyClick(&form, Qt::Key_Escape); });
-    form.runPreview();
+    // Esc arrives while the run waits at its first poll point.
+    {
+        EscAtFirstPoll esc(ws.runner(), &form);
+        form.runPreview();
+    }
     QCOMPARE(ws.sourceWindow->picture(), original);
     QCOMPARE(form.lastType(), FilterWindow::None);
     QVERIFY(form.isVisible()); // Esc stops the run, not the window
