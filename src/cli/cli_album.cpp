@@ -4,6 +4,7 @@
 #include "cli_progress.h"
 #include "command.h"
 
+#include "analysis/batch_run.h"
 #include "output/album_writer.h"
 
 #include <filesystem>
@@ -12,26 +13,29 @@
 namespace {
 
 const char kUsage[]
-    = "usage: siftlab-cli album [--level L] [--filter F] [--size S] [--format bmp|jpg] [--ratio Z]\n"
-      "                         [--no-auto-contrast] [--page-width W] [--html FILE | --dir DIR] FILES...\n"
+    = "Использование: siftlab-cli album [--level L] [--filter F] [--size S] [--format bmp|jpg] [--ratio Z]\n"
+      "                                 [--no-auto-contrast] [--page-width W] [--jobs N]\n"
+      "                                 [--html ФАЙЛ | --dir ПАПКА] ФАЙЛЫ...\n"
       "\n"
-      "Cuts every particle out of the colour pictures FILES (BMP or JPEG; 4, 8 or 24 bits), turns it\n"
-      "about its length chord, scales it to S x S pixels, writes its running number into the corner and\n"
-      "saves it as img1, img2, ... (\"Альбом изображений\").\n"
+      "Вырезает каждую частицу цветных рисунков ФАЙЛЫ (BMP или JPEG; 4, 8 или 24 бита), поворачивает её\n"
+      "по хорде длины, масштабирует до S x S пикселей, пишет в угол её номер и сохраняет как img1, img2,\n"
+      "... (\"Альбом изображений\").\n"
       "\n"
-      "  --level L          recognition level 1..255 (default 45): brighter pixels are particles\n"
-      "  --filter F         perimeter filter 0..1000 (default 20)\n"
-      "  --size S           side of the album pictures, 50..500 (default 100)\n"
-      "  --format bmp|jpg   file format (default jpg)\n"
-      "  --ratio Z          JPEG compression factor 0..100, quality 100 - Z (default 10)\n"
-      "  --no-auto-contrast do not stretch each picture's brightness first\n"
-      "  --page-width W     screen width the page's rows are laid out for (default 1024 pixels)\n"
-      "  --html FILE        write the page FILE and the pictures into the folder \"images\" beside it\n"
-      "                     (default: album.html and images/ in the current folder)\n"
-      "  --dir DIR          write only the pictures, into DIR (created when missing, one level)\n"
+      "  --level L          уровень распознавания 1..255 (по умолчанию 45): частицы - пиксели ярче\n"
+      "  --filter F         фильтр по периметру 0..1000 (по умолчанию 20)\n"
+      "  --size S           размер изображений 50..500 (по умолчанию 100)\n"
+      "  --format bmp|jpg   формат файлов (по умолчанию jpg)\n"
+      "  --ratio Z          коэффициент сжатия JPEG 0..100, качество 100 - Z (по умолчанию 10)\n"
+      "  --no-auto-contrast без автоконтраста рисунков\n"
+      "  --page-width W     ширина экрана, по которой строится таблица страницы (по умолчанию 1024)\n"
+      "  --jobs N           сколько рисунков обрабатывать одновременно (по умолчанию по числу ядер, в\n"
+      "                     пределах свободной памяти); файлы от N не зависят\n"
+      "  --html ФАЙЛ        записать страницу ФАЙЛ и изображения в папку \"images\" рядом с ней\n"
+      "                     (по умолчанию album.html и images/ в текущей папке)\n"
+      "  --dir ПАПКА        записать только изображения в ПАПКУ (создаётся, если её нет, на один уровень)\n"
       "\n"
-      "Prints the number of pictures and the page written. Exit status: 0 with at least one picture,\n"
-      "1 when none was made, 2 on bad input or when a file cannot be read or written.\n";
+      "Выводит число изображений и записанную страницу. Код выхода: 0 - есть хотя бы одно изображение,\n"
+      "1 - ни одного, 2 - ошибка в параметрах или файл не читается или не записывается.\n";
 
 int runAlbumCommand(const std::vector<std::string>& args)
 {
@@ -43,10 +47,11 @@ int runAlbumCommand(const std::vector<std::string>& args)
         else
             rest.push_back(a);
     const cli::ParsedArguments parsed = cli::parseArguments(
-        rest, { "--level", "--filter", "--size", "--format", "--ratio", "--page-width", "--html", "--dir" });
+        rest, { "--level", "--filter", "--size", "--format", "--ratio", "--page-width", "--jobs", "--html", "--dir" });
     sift::AlbumParams params;
     params.autoContrast = autoContrast;
     bool html = false, dir = false;
+    int jobs = 0;
     for (const auto& [name, value] : parsed.options) {
         if (name == "--level")
             params.level = cli::wholeNumberOption(name, value, 1, 255);
@@ -58,13 +63,15 @@ int runAlbumCommand(const std::vector<std::string>& args)
             params.compression = cli::wholeNumberOption(name, value, 0, 100);
         else if (name == "--page-width")
             params.desktopWidth = cli::wholeNumberOption(name, value, 1, 100000);
+        else if (name == "--jobs")
+            jobs = cli::wholeNumberOption(name, value, 1, 1024);
         else if (name == "--format") {
             if (value == "bmp")
                 params.format = sift::AlbumFormat::Bmp;
             else if (value == "jpg" || value == "jpeg")
                 params.format = sift::AlbumFormat::Jpeg;
             else
-                throw cli::UsageError { "--format needs bmp or jpg, not '" + value + "'" };
+                throw cli::UsageError { "--format: нужно bmp или jpg, а не «" + value + "»" };
         } else if (name == "--html") {
             html = true;
             params.htmlFile = value;
@@ -75,17 +82,17 @@ int runAlbumCommand(const std::vector<std::string>& args)
         }
     }
     if (html && dir)
-        throw cli::UsageError { "--html and --dir exclude each other" };
+        throw cli::UsageError { "--html и --dir нельзя указывать вместе" };
     if (parsed.files.empty())
-        throw cli::UsageError { "expected one or more pictures (see siftlab-cli album --help)" };
+        throw cli::UsageError { "не указаны рисунки (см. siftlab-cli album --help)" };
 
-    const int workers = sift::boundedWorkerCount(0, parsed.files.size(), std::size_t(64) << 20);
+    const int workers = sift::boundedWorkerCount(jobs, parsed.files.size(), sift::batchWorkingBytes(parsed.files));
     sift::StopToken token;
     sift::AlbumRunResult result;
     {
         cli::TerminalProgress progress("album");
-        result
-            = sift::runAlbum(parsed.files, params, std::filesystem::current_path().string(), workers, token, progress);
+        result = sift::runAlbum(parsed.files, params, std::filesystem::current_path().string(), workers, token,
+            progress, [&](std::size_t number, std::size_t count) { progress.setFile(number, count); });
     }
     for (const std::string& message : result.messages)
         std::cerr << "siftlab-cli album: " << message << "\n";
@@ -104,7 +111,7 @@ int runAlbumCommand(const std::vector<std::string>& args)
 
 const cli::CommandRegistration registration({
     "album",
-    "image album: every particle as a numbered square picture, with an HTML page",
+    "альбом изображений: каждая частица - пронумерованный квадратный рисунок, со страницей HTML",
     kUsage,
     runAlbumCommand,
 });

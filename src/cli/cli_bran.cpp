@@ -12,28 +12,29 @@
 namespace {
 
 const char kUsage[]
-    = "usage: siftlab-cli bran [--level L] [--levels B,G,R] [--grid NXxNY] [--jobs N] FILES...\n"
+    = "Использование: siftlab-cli bran [--level L] [--levels B,G,R] [--grid NXxNY] [--jobs N] ФАЙЛЫ...\n"
       "\n"
-      "Rates colour pictures (BMP or JPEG; 4, 8 or 24 bits) by their share of dark pixels in a grid of\n"
-      "NX x NY cells, as \"Мука (оболочки)\" does, and prints one CSV line per picture in file order:\n"
-      "file,overall,red,green,blue. Each of the four text fields (quoted) holds the mean (\" %6.2f\")\n"
-      "and then the dark share of every cell (\" %8.6f\"), cells numbered along each band from the top.\n"
+      "Оценивает цветные рисунки (BMP или JPEG; 4, 8 или 24 бита) по доле тёмных пикселей в сетке из\n"
+      "NX x NY ячеек, как \"Мука (оболочки)\", и выводит по строке CSV на рисунок в порядке файлов:\n"
+      "file,overall,red,green,blue. Каждое из четырёх текстовых полей (в кавычках) содержит среднее\n"
+      "(\" %6.2f\") и затем долю тёмных пикселей каждой ячейки (\" %8.6f\"), ячейки по полосам сверху.\n"
       "\n"
-      "  --level L       overall level: a pixel is dark when (B+G+R) div 3 < L (default 170)\n"
-      "  --levels B,G,R  blue, green and red levels (default 170,170,170)\n"
-      "  --grid NXxNY    cells across and down, NX x NY at most 64 (default 1x1)\n"
-      "  --jobs N        pictures evaluated at once (default: one per core, bounded by free memory)\n"
+      "  --level L       общий уровень: пиксель тёмный, когда (B+G+R) div 3 < L (по умолчанию 170)\n"
+      "  --levels B,G,R  уровни синего, зелёного и красного (по умолчанию 170,170,170)\n"
+      "  --grid NXxNY    ячеек по горизонтали и вертикали, NX x NY не больше 64 (по умолчанию 1x1)\n"
+      "  --jobs N        сколько рисунков обрабатывать одновременно (по умолчанию по числу ядер, в\n"
+      "                  пределах свободной памяти)\n"
       "\n"
-      "Pictures of another depth or too small for the grid (width div NX or height div NY below 3) are\n"
-      "skipped. A picture that cannot be read ends the run: the lines before it are printed.\n"
+      "Рисунки другой глубины цвета или слишком малые для сетки (ширина div NX или высота div NY меньше\n"
+      "3) пропускаются. Файл, который не читается, завершает обработку: строки до него выводятся.\n"
       "\n"
-      "Exit status: 0 with at least one line, 1 when no picture was evaluated, 2 on bad input.\n";
+      "Код выхода: 0 - есть хотя бы одна строка, 1 - ни один рисунок не оценён, 2 - ошибка в параметрах.\n";
 
 int levelValue(const std::string& option, const std::string& text)
 {
     const std::optional<int> v = sift::parseBranField(text);
     if (!v)
-        throw cli::UsageError { option + ": " + sift::kBranBadNumber + " ('" + text + "')" };
+        throw cli::UsageError { option + ": " + sift::kBranBadNumber + " («" + text + "»)" };
     return *v;
 }
 
@@ -61,14 +62,14 @@ int runBran(const std::vector<std::string>& args)
             std::string b, g, r, extra;
             if (!std::getline(in, b, ',') || !std::getline(in, g, ',') || !std::getline(in, r, ',')
                 || std::getline(in, extra))
-                throw cli::UsageError { "--levels needs three levels B,G,R, not '" + value + "'" };
+                throw cli::UsageError { "--levels: нужны три уровня B,G,R, а не «" + value + "»" };
             params.blueLevel = levelValue(name, b);
             params.greenLevel = levelValue(name, g);
             params.redLevel = levelValue(name, r);
         } else if (name == "--grid") {
             const auto x = value.find_first_of("xX");
             if (x == std::string::npos)
-                throw cli::UsageError { "--grid needs NXxNY, not '" + value + "'" };
+                throw cli::UsageError { "--grid: нужно NXxNY, а не «" + value + "»" };
             params.columns = levelValue(name, value.substr(0, x));
             params.rows = levelValue(name, value.substr(x + 1));
         } else {
@@ -78,7 +79,7 @@ int runBran(const std::vector<std::string>& args)
     if (const std::string error = sift::branParamsError(params); !error.empty())
         throw cli::UsageError { error };
     if (parsed.files.empty())
-        throw cli::UsageError { "expected one or more pictures (see siftlab-cli bran --help)" };
+        throw cli::UsageError { "не указаны рисунки (см. siftlab-cli bran --help)" };
 
     // A worker holds one 24-bit picture; the largest usual scan is some tens of MB.
     const int workers = sift::boundedWorkerCount(jobs, parsed.files.size(), std::size_t(64) << 20);
@@ -86,7 +87,8 @@ int runBran(const std::vector<std::string>& args)
     sift::BranRunResult result;
     {
         cli::TerminalProgress progress("bran");
-        result = sift::runBranEvaluation(parsed.files, params, '.', workers, token, progress);
+        result = sift::runBranEvaluation(parsed.files, params, '.', workers, token, progress,
+            [&](std::size_t number, std::size_t count) { progress.setFile(number, count); });
     }
     std::string csv = "file,overall,red,green,blue\n";
     for (const sift::BranRow& row : result.rows)
@@ -102,7 +104,7 @@ int runBran(const std::vector<std::string>& args)
 
 const cli::CommandRegistration registration({
     "bran",
-    "bran evaluation: dark shares in a grid of cells of colour pictures, CSV",
+    "оценка муки по оболочкам: доли тёмных пикселей в сетке ячеек цветных рисунков, CSV",
     kUsage,
     runBran,
 });

@@ -52,9 +52,19 @@ void TerminalProgress::end()
     if (!m_visible || m_shown < 0)
         return;
     // Wipe the line so that messages after the run start on a clean line.
-    std::fprintf(m_out, "\r%*s\r", displayWidth(m_label) + kBarWidth + 8, "");
+    std::fprintf(m_out, "\r%*s\r", displayWidth(m_label) + displayWidth(m_file) + kBarWidth + 8, "");
     std::fflush(m_out);
     m_shown = -1;
+}
+
+void TerminalProgress::setFile(std::size_t number, std::size_t count)
+{
+    m_file = " файл " + std::to_string(number) + "/" + std::to_string(count);
+    if (m_shown >= 0) {
+        const int percent = m_shown;
+        m_shown = -1;
+        draw(percent);
+    }
 }
 
 void TerminalProgress::draw(int percent)
@@ -64,7 +74,7 @@ void TerminalProgress::draw(int percent)
     m_shown = percent;
     const int filled = percent * kBarWidth / 100;
     const std::string bar = std::string(std::size_t(filled), '#') + std::string(std::size_t(kBarWidth - filled), '.');
-    std::fprintf(m_out, "\r%s [%s] %3d%%", m_label.c_str(), bar.c_str(), percent);
+    std::fprintf(m_out, "\r%s [%s] %3d%%%s", m_label.c_str(), bar.c_str(), percent, m_file.c_str());
     std::fflush(m_out);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/progress.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +21,8 @@ public:
     void begin(long max) override;
     bool step(long position) override;
     void end() override;
+    /// Runs over several files: the bar also shows "файл number/count" (redrawn at once).
+    void setFile(std::size_t number, std::size_t count);
 
     bool visible() const { return m_visible; }
 
@@ -31,6 +34,7 @@ private:
     bool m_visible;
     long m_max = 0;
     int m_shown = -1;
+    std::string m_file; // " файл 3/40", or empty
 };
 
 } // namespace cli

@@ -169,9 +169,94 @@ TEST_F(BatchCli, BatchFlourNumbersAcrossFilesAndMergeJoinsPerFileResults)
         0);
     EXPECT_EQ(m_stdout, table);
     EXPECT_EQ(read(m_dir / "merged.txt"), all);
-    EXPECT_EQ(cli("batch grain " + a), 2);
+    EXPECT_EQ(cli("batch grain " + a), 1); // a 1-bit picture is skipped
     EXPECT_EQ(cli("merge " + a), 2); // a picture is no results file
+    EXPECT_NE(m_stderr.find("это не строка результатов"), std::string::npos);
     EXPECT_EQ(cli("batch flour --filter 0 " + picture("c.bmp", black(30, 30))), 1);
+}
+
+} // namespace
+
+namespace {
+
+// count 8 x 8 kernels, dark (60) with a light (200) 4 x 4 centre.
+Picture darkWithLightCentre(int count)
+{
+    Picture p = squares(count);
+    for (int k = 0; k < count; ++k)
+        for (int y = 10; y < 18; ++y)
+            for (int x = 10 + 20 * k; x < 18 + 20 * k; ++x) {
+                const bool centre = y >= 12 && y < 16 && x >= 12 + 20 * k && x < 16 + 20 * k;
+                p.row(y)[3 * x] = p.row(y)[3 * x + 1] = p.row(y)[3 * x + 2] = uint8_t(centre ? 200 : 60);
+            }
+    return p;
+}
+
+TEST_F(BatchCli, BatchGrainAndGroatsNumberAcrossFiles)
+{
+    const std::string a = picture("a.bmp", squares(2));
+    const std::string b = picture("b.bmp", squares(3));
+    ASSERT_EQ(cli("batch grain --filter 4 " + a + " " + b), 0) << m_stderr;
+    const std::string grain = m_stdout;
+    EXPECT_EQ(grain.substr(0, grain.find('\n')), "n,length,width,area,perimeter");
+    EXPECT_EQ(std::count(grain.begin(), grain.end(), '\n'), 6);
+    // 8 x 8 squares: contour of 29 points, interior 36; 28 steps and 4 turns.
+    EXPECT_NE(grain.find("\n5,11,11,64,32\n"), std::string::npos) << grain;
+    ASSERT_EQ(cli("batch grain --filter 4 --jobs 2 --smooth 2 --light 30 " + a + " " + b), 0);
+    const std::string c = picture("c.bmp", darkWithLightCentre(2));
+    const std::string d = picture("d.bmp", darkWithLightCentre(1));
+    // Auto contrast would make the dark pixels light.
+    const std::string files = " --no-auto-contrast " + c + " " + d + " " + c;
+    ASSERT_EQ(cli("batch groats --filter 4 --results " + (m_dir / "g.txt").string() + files), 0) << m_stderr;
+    EXPECT_EQ(m_stdout.substr(0, m_stdout.find('\n')), "n,length,width,area,perimeter,light_area");
+    EXPECT_EQ(std::count(m_stdout.begin(), m_stdout.end(), '\n'), 6);
+    // The light centre and the contour points are light.
+    EXPECT_NE(m_stdout.find("\n5,11,11,64,32,44\n"), std::string::npos) << m_stdout;
+    const std::string groats = m_stdout;
+    // Joining the results file gives the same table back.
+    ASSERT_EQ(cli("merge " + (m_dir / "g.txt").string()), 0);
+    EXPECT_EQ(m_stdout, groats);
+    ASSERT_EQ(cli("batch groats --filter 4 --jobs 3" + files), 0);
+    EXPECT_EQ(m_stdout, groats);
+}
+
+TEST_F(BatchCli, BatchRefusesOptionsInRussian)
+{
+    const std::string a = picture("a.bmp", squares(1));
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "batch", "нужно batch flour, grain или groats" },
+        { "batch sand", "нужно batch flour, grain или groats" },
+        { "batch grain --inner 80", "неизвестный параметр «--inner»" },
+        { "batch flour --level 80", "неизвестный параметр «--level»" },
+        { "batch flour --filter 101", "--filter: нужно целое число от 0 до 100" },
+        { "batch grain --filter 1001", "--filter: нужно целое число от 0 до 1000" },
+        { "batch grain --light 0", "--light: нужно целое число от 1 до 100" },
+        { "batch grain --smooth 11", "--smooth: нужно целое число от 1 до 10" },
+        { "batch groats --level 100 --inner 100", "--inner: нужен уровень больше уровня распознавания 100" },
+        { "batch grain --filter 3", "не указаны рисунки" },
+        { "album --html x.html --dir y", "--html и --dir нельзя указывать вместе" },
+        { "album --format gif", "--format: нужно bmp или jpg" },
+        { "bran --grid 2", "--grid: нужно NXxNY" },
+        { "bran --levels 1,2", "--levels: нужны три уровня B,G,R" },
+        { "merge", "не указаны файлы результатов" },
+    };
+    for (const Case& c : cases) {
+        const bool withFile = std::string(c.args).find("не указаны") == std::string::npos
+            && std::string(c.message).find("не указаны") == std::string::npos;
+        EXPECT_EQ(cli(std::string(c.args) + (withFile ? " " + a : "")), 2) << c.args;
+        EXPECT_NE(m_stderr.find(c.message), std::string::npos) << c.args << ": " << m_stderr;
+        EXPECT_TRUE(m_stdout.empty()) << c.args;
+    }
+    // A level above the default inner level moves the inner level up, as the window does.
+    EXPECT_EQ(cli("batch groats --filter 4 --level 200 " + a), 1);
+    for (const char* command : { "batch", "album", "bran", "merge" }) {
+        ASSERT_EQ(cli(std::string(command) + " --help"), 0);
+        EXPECT_EQ(m_stdout.rfind("Использование: siftlab-cli ", 0), 0u) << command;
+    }
 }
 
 } // namespace

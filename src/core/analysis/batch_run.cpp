@@ -1,12 +1,27 @@
 #include "analysis/batch_run.h"
 
 #include "analysis/batch_picture.h"
+#include "analysis/batch_preprocess.h"
+#include "analysis/box_chord.h"
 #include "analysis/flour_analysis.h"
+#include "analysis/kernel_contour.h"
+#include "analysis/particle_engine.h"
+#include "analysis/particle_map.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 namespace sift {
+
+BatchParams defaultBatchParams(BatchKind kind)
+{
+    BatchParams params;
+    params.kind = kind;
+    params.filter = kind == BatchKind::Flour ? BatchParams::kDefaultFlourFilter : BatchParams::kDefaultFilter;
+    return params;
+}
 
 std::size_t batchWorkingBytes(const std::vector<std::string>& files)
 {
@@ -18,9 +33,9 @@ std::size_t batchWorkingBytes(const std::vector<std::string>& files)
 
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
+using Rows = std::vector<ParticleMeasure>;
 
-// The measured rows of one flour file, without their numbers.
+// The measured rows of one flour file, numbered within the file.
 Rows flourRows(const std::string& path, const BatchParams& params, Progress& progress)
 {
     const std::optional<Picture> picture = loadBinaryBatchPicture(path);
@@ -30,46 +45,171 @@ Rows flourRows(const std::string& path, const BatchParams& params, Progress& pro
     display.backgroundIsBlack = true; // a batch ignores the display option
     FlourParams flour;
     flour.filter = params.filter;
-    const FlourResult r = run(flour, *picture, display, progress, Drawing::None);
-    Rows rows;
+    FlourResult r = run(flour, *picture, display, progress, Drawing::None);
     if (r.outcome != AnalysisOutcome::Done)
-        return rows;
-    for (const ParticleMeasure& m : r.particles)
-        rows.push_back(
-            { std::to_string(m.length), std::to_string(m.width), std::to_string(m.area), std::to_string(m.perimeter) });
-    return rows;
+        return {};
+    return std::move(r.particles);
+}
+
+// The two-level map of the groats batch: 2 above the inner level, 1 above the level, in columns
+// 0 .. W - 2; the frame cleared.
+ParticleMap twoLevelMap(const Picture& source, int level, int inner)
+{
+    const int w = source.width();
+    const int h = source.height();
+    ParticleMap map(w, h);
+    std::array<uint8_t, 766> value {};
+    for (int sum = 0; sum < 766; ++sum) {
+        const int m = sum / 3;
+        value[std::size_t(sum)] = m > inner ? 2 : m > level ? 1 : 0;
+    }
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = source.row(y);
+        uint8_t* dst = map.data() + map.index(0, y);
+        for (int x = 0; x < w - 1; ++x, src += 3)
+            dst[x] = value[std::size_t(src[0]) + src[1] + src[2]];
+    }
+    map.clearFrame();
+    return map;
+}
+
+// The width across the chord (a, b) with box diagonals: side one P_(a+1) .. P_(b-2), side two
+// P_b .. P_(N-2) and P_0 .. P_(a-2); round(sqrt(H1) + sqrt(H2)).
+int64_t boxChordWidth(const std::vector<Point>& p, const BoxChord& chord)
+{
+    const Point pa = p[chord.a];
+    const Point pb = p[chord.b];
+    const double twiceLength = 2.0 * std::sqrt(double(chord.d));
+    auto largest = [&](int64_t from, int64_t to, double best) {
+        for (int64_t i = from; i <= to; ++i) {
+            const int64_t dA2 = boxDiagonalSquared(pa, p[std::size_t(i)]);
+            const int64_t dB2 = boxDiagonalSquared(pb, p[std::size_t(i)]);
+            const double t = double(dA2 + chord.d - dB2) / twiceLength;
+            best = std::max(best, double(dA2) - t * t);
+        }
+        return best;
+    };
+    const int64_t a = int64_t(chord.a);
+    const int64_t b = int64_t(chord.b);
+    const int64_t last = int64_t(p.size()) - 2;
+    const double side1 = largest(a + 1, b - 2, 0.0);
+    const double side2 = largest(0, a - 2, largest(b, last, 0.0));
+    return int64_t(std::nearbyint(std::sqrt(side1) + std::sqrt(side2)));
+}
+
+// Measures every kept particle right after its fill, as the grain and groats batches do.
+class BatchSink final : public ParticleSink {
+public:
+    explicit BatchSink(bool groats)
+        : m_groats(groats)
+    {
+    }
+
+    void fillRun(int, int x0, int x1, const uint8_t* row) override
+    {
+        if (m_groats)
+            m_dark += std::count(row + x0, row + x1 + 1, uint8_t(1));
+    }
+
+    void kept(std::size_t, const std::vector<Point>& contour, int64_t fillCount) override
+    {
+        const int64_t dark = m_dark;
+        m_dark = 0;
+        const std::size_t n = contour.size();
+        if (n < 2)
+            return;
+        const BoxChord chord = m_finder.firstPair(contour.data(), n);
+        ParticleMeasure r;
+        r.number = int64_t(rows.size()) + 1;
+        r.length = int64_t(std::nearbyint(std::sqrt(double(chord.d))));
+        r.width = boxChordWidth(contour, chord);
+        r.area = fillCount + int64_t(n) - 1;
+        r.perimeter = stepsAndTurns(contour);
+        if (m_groats)
+            r.lightArea = r.area - dark;
+        rows.push_back(r);
+    }
+
+    Rows rows;
+
+private:
+    bool m_groats;
+    int64_t m_dark = 0;
+    BoxChordFinder m_finder;
+};
+
+// The rows of one grain or groats file, numbered within the file.
+Rows colourRows(const std::string& path, const BatchParams& params, Progress& progress)
+{
+    std::optional<Picture> picture = loadColourBatchPicture(path);
+    if (!picture)
+        return {};
+    std::optional<Rows> rows = colourBatchRows(*picture, params, progress);
+    return rows ? std::move(*rows) : Rows {};
 }
 
 } // namespace
 
+std::optional<std::vector<ParticleMeasure>> colourBatchRows(
+    Picture& picture, const BatchParams& params, Progress& progress)
+{
+    ProgressRun run(progress, picture.height());
+    if (params.autoContrast) {
+        autoContrast(picture);
+        if (!progress.step(0))
+            return std::nullopt;
+    }
+    if (params.brighten) {
+        brighten(picture, params.light);
+        if (!progress.step(0))
+            return std::nullopt;
+    }
+    if (params.smooth) {
+        smooth(picture, params.smoothPasses);
+        if (!progress.step(0))
+            return std::nullopt;
+    }
+    const bool groats = params.kind == BatchKind::Groats;
+    ParticleMap map = groats ? twoLevelMap(picture, params.level, params.inner)
+                             : ParticleMap::fromBrightness(picture, params.level, true);
+    BatchSink sink(groats);
+    const ScanRules& rules = groats ? kTwoLevelMapRules : kBrightnessMapRules;
+    if (scanMap(map, rules, params.filter, sink, progress).cancelled)
+        return std::nullopt;
+    progress.step(picture.height()); // the end of the file, not a poll point
+    return std::move(sink.rows);
+}
+
 BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& params, int workers,
-    const StopToken& token, Progress& progress)
+    const StopToken& token, Progress& progress, const FileCounter& counter)
 {
     BatchResult result;
     ProgressRun run(progress, 100);
     const std::size_t count = files.size();
-    StopToken progressStop;
-    const StopCheck cancelled = [&] { return token.stopRequested() || progressStop.stopRequested(); };
+    FilesProgress bar(progress, count, workers > 1 && count > 1);
+    const StopCheck cancelled = [&] { return token.stopRequested() || bar.stopAsked(); };
     const std::function<Rows(std::size_t, const StopCheck&)> work = [&](std::size_t i, const StopCheck& stopped) {
-        FileProgress fileProgress(workers <= 1 ? &progress : nullptr, i, count, stopped);
-        Rows rows = flourRows(files[i], params, fileProgress);
-        if (fileProgress.stopAsked())
-            progressStop.requestStop();
-        return rows;
+        FilesProgress::File fileProgress(bar, i, stopped);
+        return params.kind == BatchKind::Flour ? flourRows(files[i], params, fileProgress)
+                                               : colourRows(files[i], params, fileProgress);
     };
     const std::function<bool(std::size_t, Rows &&)> consume = [&](std::size_t i, Rows&& rows) {
         if (cancelled())
             return false; // the file's engine run was cut short
-        for (auto& cells : rows) {
-            cells.insert(cells.begin(), std::to_string(result.rows.size() + 1));
-            result.rows.push_back(std::move(cells));
+        for (ParticleMeasure& m : rows) {
+            m.number = int64_t(result.rows.size()) + 1;
+            m.label = {}; // a batch keeps no label positions
+            result.rows.push_back(m);
         }
-        if (!progress.step(long(100 * (i + 1) / count)))
-            progressStop.requestStop();
+        bar.fileDone(i);
+        if (counter && i + 1 < count && !cancelled())
+            counter(i + 2, count);
         return !cancelled();
     };
+    if (counter && count > 0)
+        counter(1, count);
     try {
-        runOrdered<Rows>(count, workers, cancelled, work, consume);
+        runOrdered<Rows>(count, workers, cancelled, work, consume, [&] { bar.report(); });
     } catch (const std::exception& e) {
         result.outcome = BatchOutcome::Failed;
         result.error = e.what();

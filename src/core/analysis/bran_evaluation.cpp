@@ -134,22 +134,20 @@ BranRow branRow(const std::string& fileName, const BranCounts& c, char sep)
 namespace sift {
 
 BranRunResult runBranEvaluation(const std::vector<std::string>& files, const BranParams& params, char decimalSeparator,
-    int workers, const StopToken& token, Progress& progress)
+    int workers, const StopToken& token, Progress& progress, const FileCounter& counter)
 {
     BranRunResult result;
     ProgressRun run(progress, 100);
     const std::size_t n = files.size();
-    StopToken progressStop; // the parent progress asked to stop
-    const StopCheck cancelled = [&] { return token.stopRequested() || progressStop.stopRequested(); };
+    FilesProgress bar(progress, n, workers > 1 && n > 1);
+    const StopCheck cancelled = [&] { return token.stopRequested() || bar.stopAsked(); };
     using Item = std::optional<BranRow>;
     const std::function<Item(std::size_t, const StopCheck&)> work = [&](std::size_t i, const StopCheck& stopped) {
         const std::optional<Picture> picture = loadColourBatchPicture(files[i]);
         if (!picture)
             return Item {};
-        FileProgress fileProgress(workers <= 1 ? &progress : nullptr, i, n, stopped);
+        FilesProgress::File fileProgress(bar, i, stopped);
         const std::optional<BranCounts> counts = countBran(*picture, params, fileProgress);
-        if (fileProgress.stopAsked())
-            progressStop.requestStop();
         if (!counts)
             return Item {};
         return Item { branRow(std::filesystem::path(files[i]).filename().string(), *counts, decimalSeparator) };
@@ -157,12 +155,15 @@ BranRunResult runBranEvaluation(const std::vector<std::string>& files, const Bra
     const std::function<bool(std::size_t, Item &&)> consume = [&](std::size_t i, Item&& row) {
         if (row)
             result.rows.push_back(std::move(*row));
-        if (!progress.step(long(100 * (i + 1) / n)))
-            progressStop.requestStop();
+        bar.fileDone(i);
+        if (counter && i + 1 < n && !cancelled())
+            counter(i + 2, n);
         return !cancelled();
     };
+    if (counter && n > 0)
+        counter(1, n);
     try {
-        runOrdered<Item>(n, workers, cancelled, work, consume);
+        runOrdered<Item>(n, workers, cancelled, work, consume, [&] { bar.report(); });
     } catch (const std::exception& e) {
         result.outcome = BatchOutcome::Failed;
         result.error = e.what();

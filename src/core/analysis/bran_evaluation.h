@@ -100,8 +100,10 @@ struct BranRunResult {
 /// Evaluates files in order on up to `workers` threads (see boundedWorkerCount); pictures of an
 /// unsupported depth or too small for the grid add no row. A file that cannot be read ends the run
 /// (Failed) with the rows of the files before it; token set: Cancelled and no rows. The rows are the
-/// same whatever the number of workers. The row's file is the name without its folder.
+/// same whatever the number of workers. The row's file is the name without its folder. progress and
+/// counter as for runBatch (batch_run.h): the bar moves within the files, the counter names the file
+/// the run is at.
 BranRunResult runBranEvaluation(const std::vector<std::string>& files, const BranParams& params, char decimalSeparator,
-    int workers, const StopToken& token, Progress& progress);
+    int workers, const StopToken& token, Progress& progress, const FileCounter& counter = {});
 
 } // namespace sift

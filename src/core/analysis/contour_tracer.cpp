@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <unordered_set>
 
 namespace sift {
 
@@ -41,7 +43,8 @@ template <TraceTest test> inline unsigned passes(uint8_t v)
 // How many rows below the current point the trace asks the cache for.
 constexpr std::ptrdiff_t kPrefetchRows = 32;
 
-template <TraceTest test> void trace(const ParticleMap& map, Point start, std::vector<Point>& out)
+// Returns false when the trace stopped because it reached limit points before coming back to start.
+template <TraceTest test> bool trace(const ParticleMap& map, Point start, std::vector<Point>& out, std::size_t limit)
 {
     const std::ptrdiff_t w = map.width();
     std::array<std::ptrdiff_t, 9> offset {};
@@ -68,25 +71,83 @@ template <TraceTest test> void trace(const ParticleMap& map, Point start, std::v
             reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(here) + std::uintptr_t(kPrefetchRows * w)));
         const int c = table.next[std::size_t(d)][mask];
         if (c == 0)
-            return;
+            return true;
         here += offset[std::size_t(c)];
         point.x += kDirectionX[std::size_t(c)];
         point.y += kDirectionY[std::size_t(c)];
         out.push_back(point);
         d = c;
         if (here == home)
-            return;
+            return true;
+        if (out.size() >= limit)
+            return false;
     }
 }
+
+// The trace one step at a time, ending also on the first repeated state (pixel, code of the step).
+// Returns true when it ended on a repeat.
+template <TraceTest test> bool traceRemembering(const ParticleMap& map, Point start, std::vector<Point>& out)
+{
+    const std::ptrdiff_t w = map.width();
+    std::array<std::ptrdiff_t, 9> offset {};
+    for (int c = 1; c <= 8; ++c)
+        offset[std::size_t(c)] = kDirectionX[std::size_t(c)] + kDirectionY[std::size_t(c)] * w;
+    const uint8_t* const cells = map.data();
+    const std::ptrdiff_t home = std::ptrdiff_t(map.index(start.x, start.y));
+    std::ptrdiff_t here = home;
+    Point point = start;
+    int d = 1;
+    std::unordered_set<uint64_t> seen;
+    out.clear();
+    out.push_back(start);
+    for (;;) {
+        int c = kStartCode[std::size_t(d)];
+        int tries = 0;
+        while (tries < 8 && !passes<test>(cells[here + offset[std::size_t(c)]])) {
+            c = c % 8 + 1;
+            ++tries;
+        }
+        if (tries == 8)
+            return false;
+        here += offset[std::size_t(c)];
+        point.x += kDirectionX[std::size_t(c)];
+        point.y += kDirectionY[std::size_t(c)];
+        out.push_back(point);
+        d = c;
+        if (here == home)
+            return false;
+        if (!seen.insert(uint64_t(here) * 8 + uint64_t(c - 1)).second)
+            return true;
+    }
+}
+
+// Contours longer than this are traced again with the states remembered, in case they never return.
+constexpr std::size_t kRememberFrom = std::size_t(1) << 15;
 
 } // namespace
 
 void traceContour(const ParticleMap& map, Point start, TraceTest test, std::vector<Point>& out)
 {
+    constexpr std::size_t unlimited = std::numeric_limits<std::size_t>::max();
     if (test == TraceTest::NonZero)
-        trace<TraceTest::NonZero>(map, start, out);
+        trace<TraceTest::NonZero>(map, start, out, unlimited);
     else
-        trace<TraceTest::One>(map, start, out);
+        trace<TraceTest::One>(map, start, out, unlimited);
+}
+
+bool traceContourUntilRepeat(const ParticleMap& map, Point start, TraceTest test, std::vector<Point>& out)
+{
+    // A trace that repeats a state never comes back to its start (from the repeat on it goes round the
+    // same loop), and one that comes back never repeated a state. So the plain trace serves as long as
+    // it comes back within the limit; a longer one is traced again with its states remembered.
+    if (test == TraceTest::NonZero) {
+        if (trace<TraceTest::NonZero>(map, start, out, kRememberFrom))
+            return false;
+        return traceRemembering<TraceTest::NonZero>(map, start, out);
+    }
+    if (trace<TraceTest::One>(map, start, out, kRememberFrom))
+        return false;
+    return traceRemembering<TraceTest::One>(map, start, out);
 }
 
 } // namespace sift

@@ -45,4 +45,13 @@ enum class TraceTest {
 /// the points in tracing order, start first. The map is not changed.
 void traceContour(const ParticleMap& map, Point start, TraceTest test, std::vector<Point>& out);
 
+/// As traceContour, and the trace also ends when the state after a step, (pixel, code of the step), has
+/// occurred before; the point that repeats it is the last point. The next step depends on that state
+/// alone, so after a repeat the trace would go round the same loop for ever without coming back to
+/// start. That happens when start is not the first cell of its particle in raster order, as when only
+/// some of the cells the tracer steps on may start a particle (a two-level map: dark cells start,
+/// light ones are stepped on): a loop of light cells that avoids start. A trace that comes back to
+/// start is the same as traceContour's. Returns true when the trace ended on a repeat.
+bool traceContourUntilRepeat(const ParticleMap& map, Point start, TraceTest test, std::vector<Point>& out);
+
 } // namespace sift

@@ -7,7 +7,11 @@
 #include "base/ordered_pool.h"
 #include "base/progress.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,34 +24,113 @@ enum class BatchOutcome {
     Failed, ///< a file could not be read; what came before it stays, error holds the message
 };
 
-/// The progress a file's work reports to: with one worker, the file's share of the parent's
-/// 0..100; with several, nothing is drawn (the parent moves file by file) and only the stop check
-/// answers.
-class FileProgress final : public Progress {
+/// Told, on the thread that started the run, which file the run is at: number counts from 1, count
+/// is the number of files (the window's " Файл: 3/40").
+using FileCounter = std::function<void(std::size_t number, std::size_t count)>;
+
+/// The bar of a run over count files, 0..100 on the parent progress, file i owning the part
+/// 100 i / count .. 100 (i + 1) / count.
+///
+/// With one worker everything runs on the calling thread and a file's progress goes straight through
+/// to its part of the parent (ProgressSubRange), every step. With several, the files' progress comes
+/// from the workers: each file's share (in thousandths of its part) is kept in an atomic, and the
+/// calling thread reports the sum to the parent from report() (while it waits for results) and
+/// fileDone(); so the parent is only ever called from the calling thread, and the bar moves within
+/// the files being worked on, not once per file.
+class FilesProgress {
 public:
-    FileProgress(Progress* parent, std::size_t index, std::size_t count, const StopCheck& stopped)
-        : m_sub(parent ? *parent : m_null, long(100 * index / count), long(100 * (index + 1) / count))
-        , m_parent(parent)
-        , m_stopped(stopped)
+    FilesProgress(Progress& parent, std::size_t count, bool parallel)
+        : m_parent(parent)
+        , m_count(count)
+        , m_parallel(parallel)
+        , m_shares(new std::atomic<int>[count == 0 ? 1 : count])
     {
+        for (std::size_t i = 0; i < count; ++i)
+            m_shares[i].store(0, std::memory_order_relaxed);
     }
-    void begin(long max) override { m_sub.begin(max); }
-    bool step(long position) override
+
+    /// The progress one file's work reports to. step answers false once the stop check is true or
+    /// the parent asked to stop.
+    class File final : public Progress {
+    public:
+        File(FilesProgress& owner, std::size_t index, const StopCheck& stopped)
+            : m_owner(owner)
+            , m_index(index)
+            , m_sub(owner.m_parent, long(100 * index / owner.m_count), long(100 * (index + 1) / owner.m_count))
+            , m_stopped(stopped)
+        {
+        }
+        void begin(long max) override
+        {
+            m_max = max;
+            m_sub.begin(max);
+        }
+        bool step(long position) override
+        {
+            if (!m_owner.m_parallel) {
+                if (!m_sub.step(position))
+                    m_owner.m_stopAsked.store(true, std::memory_order_relaxed);
+            } else if (m_max > 0) {
+                const long p = std::clamp(position, 0L, m_max);
+                const int share = int(1000LL * p / m_max);
+                std::atomic<int>& slot = m_owner.m_shares[m_index];
+                if (share > slot.load(std::memory_order_relaxed))
+                    slot.store(share, std::memory_order_relaxed);
+            }
+            return !m_owner.stopAsked() && !m_stopped();
+        }
+        void end() override { }
+
+    private:
+        FilesProgress& m_owner;
+        std::size_t m_index;
+        ProgressSubRange m_sub;
+        const StopCheck& m_stopped;
+        long m_max = 0;
+    };
+
+    /// Parallel runs: reports the files' shares to the parent when the position changed. Only on the
+    /// calling thread.
+    void report()
     {
-        if (m_parent && !m_sub.step(position))
-            m_stopAsked = true;
-        return !m_stopAsked && !m_stopped();
+        if (!m_parallel || m_count == 0)
+            return;
+        long long sum = 0;
+        for (std::size_t i = 0; i < m_count; ++i)
+            sum += m_shares[i].load(std::memory_order_relaxed);
+        show(long(sum * 100 / (1000LL * static_cast<long long>(m_count))));
     }
-    void end() override { }
-    /// True when the parent progress answered "stop" (the caller's own stop request).
-    bool stopAsked() const { return m_stopAsked; }
+    /// File index is done: the bar stands at the end of its part (with several workers, at least
+    /// there; later files may already have moved it on). Only on the calling thread.
+    void fileDone(std::size_t index)
+    {
+        if (!m_parallel) {
+            if (!m_parent.step(long(100 * (index + 1) / m_count)))
+                m_stopAsked.store(true, std::memory_order_relaxed);
+            return;
+        }
+        m_shares[index].store(1000, std::memory_order_relaxed);
+        report();
+    }
+    /// True once the parent answered "stop".
+    bool stopAsked() const { return m_stopAsked.load(std::memory_order_relaxed); }
 
 private:
-    NullProgress m_null;
-    ProgressSubRange m_sub;
-    Progress* m_parent;
-    const StopCheck& m_stopped;
-    bool m_stopAsked = false;
+    void show(long position)
+    {
+        if (position == m_shown)
+            return;
+        m_shown = position;
+        if (!m_parent.step(position))
+            m_stopAsked.store(true, std::memory_order_relaxed);
+    }
+
+    Progress& m_parent;
+    std::size_t m_count;
+    bool m_parallel;
+    std::unique_ptr<std::atomic<int>[]> m_shares;
+    std::atomic<bool> m_stopAsked { false };
+    long m_shown = -1;
 };
 
 } // namespace sift

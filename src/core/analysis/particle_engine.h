@@ -232,7 +232,12 @@ ScanPhase scanMap(ParticleMap& map, const ScanRules& rules, int filter, Sink& si
     int sy = 1;
     while (rules.start == TraceTest::One ? map.findNextOne(sx, sy) : map.findNext(sx, sy)) {
         const std::size_t k = phase.found++;
-        traceContour(map, { sx, sy }, rules.trace, contour);
+        // A start on a 1 with a trace over any object cell need not be its particle's first cell in raster
+        // order, and such a trace can circle a loop of light cells for ever: it ends on a repeated state.
+        if (rules.start == TraceTest::One && rules.trace == TraceTest::NonZero)
+            traceContourUntilRepeat(map, { sx, sy }, rules.trace, contour);
+        else
+            traceContour(map, { sx, sy }, rules.trace, contour);
         const bool longEnough = int64_t(contour.size()) >= int64_t(filter);
 
         // Marking (or clearing) the contour and testing it against the frame lines in one pass.

@@ -39,10 +39,14 @@ using StopCheck = std::function<bool()>;
 /// exception is rethrown by runOrdered at that item's turn, after every earlier item has been consumed, as a sequential
 /// loop would. Items after the end are not consumed; their work is stopped and the threads are joined before runOrdered
 /// returns. Returns the number of items consumed.
+///
+/// waiting, when given, is called on the calling thread about every 20 ms while it waits for an item's
+/// result (only with several workers; a sequential run never waits), without the pool's lock held:
+/// the place to show the progress the workers have made.
 template <class Result>
 std::size_t runOrdered(std::size_t count, int workers, const StopCheck& cancelled,
     const std::function<Result(std::size_t, const StopCheck&)>& work,
-    const std::function<bool(std::size_t, Result&&)>& consume)
+    const std::function<bool(std::size_t, Result&&)>& consume, const std::function<void()>& waiting = {})
 {
     StopToken abort;
     const StopCheck stopped = [&] { return cancelled() || abort.stopRequested(); };
@@ -114,8 +118,14 @@ std::size_t runOrdered(std::size_t count, int workers, const StopCheck& cancelle
             {
                 std::unique_lock lock(mutex);
                 // Poll cancelled() now and then: it turns true without notifying us.
-                while (!slots[i].done && !cancelled())
+                while (!slots[i].done && !cancelled()) {
                     changed.wait_for(lock, std::chrono::milliseconds(20));
+                    if (waiting) {
+                        lock.unlock();
+                        waiting();
+                        lock.lock();
+                    }
+                }
                 if (cancelled())
                     break;
                 slot = std::move(slots[i]);
@@ -126,7 +136,15 @@ std::size_t runOrdered(std::size_t count, int workers, const StopCheck& cancelle
             }
             if (cancelled())
                 break;
-            const bool goOn = consume(i, std::move(*slot.result));
+            // A consume that throws ends the run as a failed work would: the workers are stopped and
+            // joined first (they may be waiting for room in the window).
+            bool goOn = false;
+            try {
+                goOn = consume(i, std::move(*slot.result));
+            } catch (...) {
+                failure = std::current_exception();
+                break;
+            }
             {
                 std::lock_guard lock(mutex);
                 consumed = i + 1;

@@ -83,16 +83,17 @@ bool ensureFolder(const std::string& folder)
 } // namespace
 
 AlbumRunResult runAlbum(const std::vector<std::string>& files, const AlbumParams& params,
-    const std::string& currentFolder, int workers, const StopToken& token, Progress& progress)
+    const std::string& currentFolder, int workers, const StopToken& token, Progress& progress,
+    const FileCounter& counter)
 {
     AlbumRunResult result;
     ProgressRun run(progress, 100);
     const AlbumPlaces places = albumPlaces(params, currentFolder);
     const std::size_t count = files.size();
-    StopToken progressStop;
+    FilesProgress bar(progress, count, workers > 1 && count > 1);
     bool processed = false;
     bool folderFailed = false;
-    const StopCheck cancelled = [&] { return token.stopRequested() || progressStop.stopRequested(); };
+    const StopCheck cancelled = [&] { return token.stopRequested() || bar.stopAsked(); };
 
     // A file's album pictures, or nothing when its depth is not supported.
     using Item = std::optional<std::vector<Picture>>;
@@ -100,15 +101,18 @@ AlbumRunResult runAlbum(const std::vector<std::string>& files, const AlbumParams
         std::optional<Picture> picture = loadColourBatchPicture(files[i]);
         if (!picture)
             return Item {};
-        FileProgress fileProgress(workers <= 1 ? &progress : nullptr, i, count, stopped);
-        Item pictures { albumPictures(*picture, params, fileProgress) };
-        if (fileProgress.stopAsked())
-            progressStop.requestStop();
-        return pictures;
+        FilesProgress::File fileProgress(bar, i, stopped);
+        return Item { albumPictures(*picture, params, fileProgress) };
     };
     const std::function<bool(std::size_t, Item &&)> consume = [&](std::size_t i, Item&& pictures) {
-        if (!pictures)
+        auto next = [&] {
+            bar.fileDone(i);
+            if (counter && i + 1 < count && !cancelled())
+                counter(i + 2, count);
             return !cancelled();
+        };
+        if (!pictures)
+            return next();
         if (cancelled())
             return false; // the file's work was cut short: its pictures are not saved
         if (!ensureFolder(places.imagesFolder)) {
@@ -132,12 +136,12 @@ AlbumRunResult runAlbum(const std::vector<std::string>& files, const AlbumParams
             }
         }
         processed = true;
-        if (!progress.step(long(100 * (i + 1) / count)))
-            progressStop.requestStop();
-        return !cancelled();
+        return next();
     };
+    if (counter && count > 0)
+        counter(1, count);
     try {
-        runOrdered<Item>(count, workers, cancelled, work, consume);
+        runOrdered<Item>(count, workers, cancelled, work, consume, [&] { bar.report(); });
     } catch (const std::exception& e) {
         result.outcome = BatchOutcome::Failed;
         result.error = e.what();

@@ -54,11 +54,11 @@ TEST_F(BatchRun, RowsAreNumberedAcrossFilesAndAColourFileAddsNone)
     EXPECT_EQ(r.outcome, BatchOutcome::Done);
     ASSERT_EQ(r.rows.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(r.rows[i][0], std::to_string(i + 1));
+        EXPECT_EQ(r.rows[i].number, int64_t(i + 1));
     // The first file's particles are 2 x 2, 3 x 2, 2 x 2; the second file's follow.
-    EXPECT_EQ(r.rows[1][4], "7");
-    EXPECT_EQ(r.rows[2][4], "5");
-    EXPECT_EQ(r.rows[4][4], "7");
+    EXPECT_EQ(r.rows[1].perimeter, 7);
+    EXPECT_EQ(r.rows[2].perimeter, 5);
+    EXPECT_EQ(r.rows[4].perimeter, 7);
 }
 
 TEST_F(BatchRun, StopDuringTheSecondFileEmptiesTheTable)
@@ -98,7 +98,10 @@ TEST_F(BatchRun, ParallelTableIsIdenticalToTheSequentialOne)
     for (int i = 0; i < 16; ++i) {
         const int w = std::uniform_int_distribution<int>(30, 160)(rng);
         const int h = std::uniform_int_distribution<int>(20, 120)(rng);
-        files.push_back(save("r" + std::to_string(i) + ".bmp", test::randomBinaryPicture(rng, w, h, 0.2)));
+        std::string name = "r"; // in steps: GCC 12 reports a false -Wrestrict for the concatenation
+        name += std::to_string(i);
+        name += ".bmp";
+        files.push_back(save(name, test::randomBinaryPicture(rng, w, h, 0.2)));
     }
     StopToken token;
     NullProgress none;

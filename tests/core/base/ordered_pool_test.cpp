@@ -38,6 +38,49 @@ TEST(OrderedPool, ResultsComeBackInItemOrderWhateverTheWorkers)
     }
 }
 
+TEST(OrderedPool, AConsumeThatThrowsStopsTheWorkersAndPassesTheErrorOn)
+{
+    // Fast work fills the window of finished results, so the workers wait for room when consume
+    // throws (a picture that cannot be saved): they must be stopped, not left waiting for ever.
+    for (int workers : { 1, 2, 4 }) {
+        std::atomic<int> worked { 0 };
+        EXPECT_THROW(runOrdered<int>(
+                         200, workers, [] { return false; },
+                         [&](std::size_t i, const StopCheck&) {
+                             ++worked;
+                             return int(i);
+                         },
+                         [&](std::size_t i, int&&) -> bool {
+                             if (i == 3)
+                                 throw std::runtime_error("disk full");
+                             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                             return true;
+                         }),
+            std::runtime_error);
+        EXPECT_LT(worked.load(), 200) << workers;
+    }
+}
+
+TEST(OrderedPool, WaitingIsCalledOnTheCallingThreadOnly)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> calls { 0 };
+    bool elsewhere = false;
+    runOrdered<int>(
+        6, 2, [] { return false; },
+        [](std::size_t i, const StopCheck&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return int(i);
+        },
+        [](std::size_t, int&&) { return true; },
+        [&] {
+            ++calls;
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        });
+    EXPECT_GT(calls.load(), 0);
+    EXPECT_FALSE(elsewhere);
+}
+
 TEST(OrderedPool, AFailureSurfacesAtItsTurnAfterEveryEarlierItem)
 {
     for (int workers : { 1, 3 }) {

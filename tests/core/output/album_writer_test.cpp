@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -157,6 +158,50 @@ TEST_F(AlbumRun, FilesOnlyWithoutFolderUseAlbumAndAFolderThatCannotBeMadeEndsThe
     EXPECT_EQ(r.messages, std::vector<std::string> { kAlbumFolderMessage });
     EXPECT_EQ(r.pictures, 0);
     EXPECT_FALSE(fs::exists(dir / "no"));
+}
+
+TEST_F(AlbumRun, FilesAreReplacedWholeAndAFailedWriteLeavesNoFragment)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < 8; ++i) {
+        std::string name = "p";
+        name += std::to_string(i);
+        name += ".bmp";
+        files.push_back(picture(name, 2));
+    }
+    AlbumParams params;
+    params.filter = 4;
+    params.size = 50;
+    params.format = AlbumFormat::Bmp;
+    params.html = false;
+    params.folder = (dir / "pics").string();
+    fs::create_directory(params.folder);
+    std::ofstream(dir / "pics" / "img1.bmp") << "an older album";
+    fs::create_directory(dir / "pics" / "img4.bmp"); // nothing can be renamed over it
+    StopToken token;
+    NullProgress none;
+    // Two workers: the others have finished files waiting when the write fails.
+    const AlbumRunResult r = runAlbum(files, params, dir.string(), 2, token, none);
+    EXPECT_EQ(r.outcome, BatchOutcome::Failed);
+    EXPECT_NE(r.error.find("img4.bmp"), std::string::npos) << r.error;
+    EXPECT_EQ(loadPicture((dir / "pics" / "img1.bmp").string()).width(), 50);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir / "pics"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected { "img1.bmp", "img2.bmp", "img3.bmp", "img4.bmp" };
+    EXPECT_EQ(names, expected); // no temporary file left behind
+
+    // The page: written whole over an old one, or not at all.
+    params.html = true;
+    params.htmlFile = (dir / "page.html").string();
+    std::ofstream(params.htmlFile) << "an older page";
+    ASSERT_EQ(runAlbum({ files[0] }, params, dir.string(), 1, token, none).outcome, BatchOutcome::Done);
+    EXPECT_EQ(read(dir / "page.html"), albumPage(2, albumPicturesPerRow(params.desktopWidth, 50), AlbumFormat::Bmp));
+    params.htmlFile = (dir / "pics" / "img4.bmp").string(); // a folder
+    EXPECT_EQ(runAlbum({ files[0] }, params, dir.string(), 1, token, none).outcome, BatchOutcome::Failed);
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 TEST_F(AlbumRun, StopWritesNoPage)
