@@ -1,9 +1,9 @@
 #include "adjustment_window.h"
 
-#include "main_window.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "status_progress.h"
+#include "tool_host.h"
 #include "toolbar_icons.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/messages.h"
@@ -53,7 +53,7 @@ const GroupText kGroups[6] = {
 // the leading blank.
 class SmoothingProgress final : public sift::Progress {
 public:
-    explicit SmoothingProgress(MainWindow& main)
+    explicit SmoothingProgress(ToolHost& main)
         : m_main(main)
         , m_status(main, true)
     {
@@ -67,7 +67,7 @@ public:
     void end() override { m_status.end(); }
 
 private:
-    MainWindow& m_main;
+    ToolHost& m_main;
     StatusProgress m_status;
 };
 
@@ -79,7 +79,7 @@ void setHint(QWidget* widget, const QString& hint)
 
 } // namespace
 
-AdjustmentWindow::AdjustmentWindow(MainWindow& main, QWidget* parent)
+AdjustmentWindow::AdjustmentWindow(ToolHost& main, QWidget* parent)
     : QDialog(parent)
     , m_main(main)
     , m_ws(main.workspace())
@@ -160,7 +160,7 @@ AdjustmentWindow::AdjustmentWindow(MainWindow& main, QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
 
     adjustSize();
-    move(m_main.geometry().center() - rect().center());
+    move(m_main.hostGeometry().center() - rect().center());
 
     // FormCreate.
     widgets::BusyCursor busy;
@@ -173,7 +173,7 @@ AdjustmentWindow::AdjustmentWindow(MainWindow& main, QWidget* parent)
 
 AdjustmentWindow::~AdjustmentWindow() = default;
 
-void AdjustmentWindow::showFor(MainWindow& main)
+void AdjustmentWindow::showFor(ToolHost& main)
 {
     Workspace& ws = main.workspace();
     const bool converted = ws.sourceWindow->ensureTrueColour();
@@ -181,7 +181,7 @@ void AdjustmentWindow::showFor(MainWindow& main)
         return; // the conversion failed and said so
     int result = QDialog::Rejected;
     {
-        AdjustmentWindow window(main, &main);
+        AdjustmentWindow window(main, main.hostWidget());
         result = window.exec();
     }
     if (result == QDialog::Rejected && converted)

@@ -1,6 +1,6 @@
 #include "analysis_tool_window.h"
 
-#include "main_window.h"
+#include "tool_host.h"
 #include "widgets/form_storage.h"
 
 #include "analysis/contour_result.h"
@@ -22,7 +22,7 @@
 
 namespace siftlab {
 
-AnalysisToolWindow::AnalysisToolWindow(MainWindow& main, const Texts& texts, QWidget* parent)
+AnalysisToolWindow::AnalysisToolWindow(ToolHost& main, const Texts& texts, QWidget* parent)
     : QDialog(parent)
     , m_main(main)
     , m_ws(main.workspace())
@@ -71,14 +71,7 @@ void AnalysisToolWindow::setHint(QWidget* widget, const QString& hint)
 
 sift::DisplayOptions AnalysisToolWindow::displayOptions() const
 {
-    sift::DisplayOptions d;
-    d.darkFillColour = m_ws.DarkFillColour;
-    d.lightFillColour = m_ws.LightFillColour;
-    d.lineColour = m_ws.LineColour;
-    d.textColour = m_ws.TextColour;
-    d.transparentText = m_ws.TransparentText;
-    d.backgroundIsBlack = m_ws.BackgroundIsBlack;
-    return d;
+    return m_ws.Display;
 }
 
 bool AnalysisToolWindow::isEnterKey(QEvent* event)
@@ -103,7 +96,7 @@ void AnalysisToolWindow::finish(const QList<QWidget*>& groups, const QString& se
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    move(m_main.geometry().center() - rect().center());
+    move(m_main.hostGeometry().center() - rect().center());
 
     widgets::FormStorage::Options options;
     options.restorePosition = true;

@@ -23,7 +23,7 @@ class QToolButton;
 
 namespace siftlab {
 
-class MainWindow;
+class ToolHost;
 class Workspace;
 
 /// What the modal tool windows of the particle analysis share (binarization, flour analysis, the
@@ -66,7 +66,7 @@ protected:
         QString okHint;
         QString cancelHint;
     };
-    AnalysisToolWindow(MainWindow& main, const Texts& texts, QWidget* parent);
+    AnalysisToolWindow(ToolHost& main, const Texts& texts, QWidget* parent);
 
     /// Lays the groups out above the button row, fixes the size, centres the window on the main
     /// window and restores the settings section (which may move it to its stored place).
@@ -112,7 +112,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
-    MainWindow& m_main;
+    ToolHost& m_main;
     Workspace& m_ws;
 
 private:

@@ -1,8 +1,8 @@
 #include "binarization_window.h"
 
-#include "main_window.h"
 #include "picture_window.h"
 #include "status_progress.h"
+#include "tool_host.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/form_storage.h"
 #include "widgets/messages.h"
@@ -28,7 +28,7 @@ namespace {
 // message names Esc without the leading blank.
 class BinarizationProgress final : public sift::Progress {
 public:
-    explicit BinarizationProgress(MainWindow& main)
+    explicit BinarizationProgress(ToolHost& main)
         : m_main(main)
         , m_status(main, true)
     {
@@ -42,7 +42,7 @@ public:
     void end() override { m_status.end(); }
 
 private:
-    MainWindow& m_main;
+    ToolHost& m_main;
     StatusProgress m_status;
 };
 
@@ -68,7 +68,7 @@ widgets::NumberTriple* makeLimit(
 
 } // namespace
 
-BinarizationWindow::BinarizationWindow(MainWindow& main, QWidget* parent)
+BinarizationWindow::BinarizationWindow(ToolHost& main, QWidget* parent)
     : AnalysisToolWindow(main,
         { QStringLiteral("Form1Bit"), QStringLiteral(" Бинаризация"),
             QStringLiteral("Бинаризация исходного изображения."), QStringLiteral("SB1"),

@@ -25,7 +25,7 @@ class BinarizationWindow : public AnalysisToolWindow {
 public:
     /// FormCreate: saves the source picture into the restore buffer, clears Applied,
     /// sets the limits of the last run to 0 and restores section "binarization".
-    explicit BinarizationWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit BinarizationWindow(ToolHost& main, QWidget* parent = nullptr);
     ~BinarizationWindow() override;
 
     widgets::NumberTriple* lowerTriple() const { return m_lower; }

@@ -1,7 +1,7 @@
 #include "binary_contours_window.h"
 
-#include "main_window.h"
 #include "picture_window.h"
+#include "tool_host.h"
 #include "widgets/form_storage.h"
 #include "widgets/number_triple.h"
 #include "workspace.h"
@@ -14,7 +14,7 @@
 
 namespace siftlab {
 
-BinaryContoursWindow::BinaryContoursWindow(MainWindow& main, QWidget* parent)
+BinaryContoursWindow::BinaryContoursWindow(ToolHost& main, QWidget* parent)
     : AnalysisToolWindow(main,
         { QStringLiteral("K1Form"), QStringLiteral(" Контур"),
             QStringLiteral("Определение контуров на исходном изображении."), QStringLiteral("SB2"),

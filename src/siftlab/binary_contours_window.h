@@ -18,7 +18,7 @@ class BinaryContoursWindow : public AnalysisToolWindow {
     Q_OBJECT
 public:
     /// FormCreate: filter of the last run 0, Applied cleared; restores "kont1".
-    explicit BinaryContoursWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit BinaryContoursWindow(ToolHost& main, QWidget* parent = nullptr);
     ~BinaryContoursWindow() override;
 
     widgets::NumberTriple* filterTriple() const { return m_filter; }

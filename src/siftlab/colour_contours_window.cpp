@@ -1,7 +1,7 @@
 #include "colour_contours_window.h"
 
-#include "main_window.h"
 #include "picture_window.h"
+#include "tool_host.h"
 #include "widgets/form_storage.h"
 #include "widgets/number_triple.h"
 #include "widgets/up_down.h"
@@ -31,7 +31,7 @@ widgets::NumberTriple* makeTriple(const widgets::NumberTriple::Setup& setup, con
 
 } // namespace
 
-ColourContoursWindow::ColourContoursWindow(MainWindow& main, QWidget* parent)
+ColourContoursWindow::ColourContoursWindow(ToolHost& main, QWidget* parent)
     : AnalysisToolWindow(main,
         { QStringLiteral("K2Form"), QStringLiteral(" Контур"),
             QStringLiteral("Определение контуров на исходном изображении."), QStringLiteral("SB1"),

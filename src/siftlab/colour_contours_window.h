@@ -20,7 +20,7 @@ class ColourContoursWindow : public AnalysisToolWindow {
 public:
     /// FormCreate: parameters of the last run 0, Applied cleared; restores
     /// "kont24".
-    explicit ColourContoursWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit ColourContoursWindow(ToolHost& main, QWidget* parent = nullptr);
     ~ColourContoursWindow() override;
 
     widgets::NumberTriple* levelTriple() const { return m_level; }

@@ -1,9 +1,9 @@
 #include "filter_window.h"
 
-#include "main_window.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "status_progress.h"
+#include "tool_host.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/form_storage.h"
 #include "widgets/messages.h"
@@ -36,7 +36,7 @@ int tagOf(const QWidget* w)
 
 } // namespace
 
-FilterWindow::FilterWindow(MainWindow& main, QWidget* parent)
+FilterWindow::FilterWindow(ToolHost& main, QWidget* parent)
     : AnalysisToolWindow(main,
         { QStringLiteral("FilterForm"), QStringLiteral(" Фильтрация изображения"),
             QStringLiteral("Фильтрация изображения."), QStringLiteral("SB1"),

@@ -1,11 +1,11 @@
 #include "flour_analysis_window.h"
 
-#include "main_window.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
 #include "status_progress.h"
+#include "tool_host.h"
 #include "widgets/form_storage.h"
 #include "widgets/messages.h"
 #include "widgets/number_triple.h"
@@ -22,7 +22,7 @@
 
 namespace siftlab {
 
-FlourAnalysisWindow::FlourAnalysisWindow(MainWindow& main, QWidget* parent)
+FlourAnalysisWindow::FlourAnalysisWindow(ToolHost& main, QWidget* parent)
     : AnalysisToolWindow(main,
         { QStringLiteral("GFForm"), QStringLiteral(" Ситоскопия муки"), QStringLiteral("Ситоскопия муки."),
             QStringLiteral("SB2"),

@@ -18,7 +18,7 @@ class FlourAnalysisWindow : public AnalysisToolWindow {
     Q_OBJECT
 public:
     /// FormCreate: filter of the last run 0, Applied cleared; restores "flour".
-    explicit FlourAnalysisWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit FlourAnalysisWindow(ToolHost& main, QWidget* parent = nullptr);
     ~FlourAnalysisWindow() override;
 
     widgets::NumberTriple* filterTriple() const { return m_filter; }

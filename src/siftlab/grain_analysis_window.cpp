@@ -1,11 +1,11 @@
 #include "grain_analysis_window.h"
 
-#include "main_window.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
 #include "status_progress.h"
+#include "tool_host.h"
 #include "widgets/form_storage.h"
 #include "widgets/messages.h"
 #include "workspace.h"
@@ -48,7 +48,7 @@ QLabel* makeLabel(const QString& name, const QString& text, QSpinBox* buddy, QWi
 
 } // namespace
 
-GrainAnalysisWindow::GrainAnalysisWindow(MainWindow& main, QWidget* parent)
+GrainAnalysisWindow::GrainAnalysisWindow(ToolHost& main, QWidget* parent)
     : AnalysisToolWindow(main,
         { QStringLiteral("GGForm"), QStringLiteral(" Ситоскопия зерна"), QStringLiteral("Ситоскопия зерна."),
             QStringLiteral("SB1"),

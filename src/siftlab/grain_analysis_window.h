@@ -22,7 +22,7 @@ class GrainAnalysisWindow : public AnalysisToolWindow {
 public:
     /// FormCreate: parameters of the last run (0, 0, all bits set), Applied
     /// cleared; restores "grain".
-    explicit GrainAnalysisWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit GrainAnalysisWindow(ToolHost& main, QWidget* parent = nullptr);
     ~GrainAnalysisWindow() override;
 
     QSpinBox* thresholdBox() const { return m_threshold; }

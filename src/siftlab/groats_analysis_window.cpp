@@ -1,11 +1,11 @@
 #include "groats_analysis_window.h"
 
-#include "main_window.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
 #include "status_progress.h"
+#include "tool_host.h"
 #include "widgets/form_storage.h"
 #include "widgets/messages.h"
 #include "widgets/number_triple.h"
@@ -39,7 +39,7 @@ widgets::NumberTriple* makeTriple(const widgets::NumberTriple::Setup& setup, con
 
 } // namespace
 
-GroatsAnalysisWindow::GroatsAnalysisWindow(MainWindow& main, QWidget* parent)
+GroatsAnalysisWindow::GroatsAnalysisWindow(ToolHost& main, QWidget* parent)
     : AnalysisToolWindow(main,
         { QStringLiteral("GNForm"), QStringLiteral(" Ситоскопия крупы (недодир)"),
             QStringLiteral("Ситоскопия крупы (недодир)."), QStringLiteral("SB1"),

@@ -22,7 +22,7 @@ class GroatsAnalysisWindow : public AnalysisToolWindow {
 public:
     /// FormCreate: parameters of the last run 0, 0, 0; Applied cleared;
     /// restores "croup".
-    explicit GroatsAnalysisWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit GroatsAnalysisWindow(ToolHost& main, QWidget* parent = nullptr);
     ~GroatsAnalysisWindow() override;
 
     widgets::NumberTriple* levelTriple() const { return m_level; }

@@ -376,7 +376,7 @@ QMenu* MainWindow::menuByName(const QString& name) const
 
 void MainWindow::createStandingWindows()
 {
-    auto* results = new ResultsWindow(*this);
+    auto* results = new ResultsWindow(*this, m_ws.results());
     m_mdi->addSubWindow(results);
     results->setWindowIcon(toolIcon(ToolIcon::Table));
     m_ws.resultsWindow = results;

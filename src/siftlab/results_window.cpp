@@ -1,7 +1,7 @@
 #include "results_window.h"
 
-#include "main_window.h"
 #include "results_table_model.h"
+#include "tool_host.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -15,11 +15,11 @@
 
 namespace siftlab {
 
-ResultsWindow::ResultsWindow(MainWindow& main, QWidget* parent)
+ResultsWindow::ResultsWindow(ToolHost& host, ResultsTableModel& model, QWidget* parent)
     : QMdiSubWindow(parent)
-    , m_main(main)
+    , m_main(host)
     , m_grid(new QTableView(this))
-    , m_model(new ResultsTableModel(this))
+    , m_model(&model)
     , m_popup(new QMenu(this))
 {
     setObjectName(QStringLiteral("ResultsWindow"));

@@ -1,12 +1,12 @@
 #include "status_progress.h"
 
-#include "main_window.h"
+#include "tool_host.h"
 
 #include <QApplication>
 
 namespace siftlab {
 
-StatusProgress::StatusProgress(MainWindow& main, bool cancellable)
+StatusProgress::StatusProgress(ToolHost& main, bool cancellable)
     : m_main(main)
     , m_cancellable(cancellable)
 {

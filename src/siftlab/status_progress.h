@@ -6,7 +6,7 @@
 
 namespace siftlab {
 
-class MainWindow;
+class ToolHost;
 
 /// The status bar side of a long operation, called on the user-interface thread (the worker's
 /// progress reaches it through BackgroundRun): the status bar conventions of every long operation
@@ -19,7 +19,7 @@ class MainWindow;
 /// back. elapsedMilliseconds() gives the time since begin for showElapsedTime.
 class StatusProgress : public sift::Progress {
 public:
-    StatusProgress(MainWindow& main, bool cancellable);
+    StatusProgress(ToolHost& main, bool cancellable);
     ~StatusProgress() override;
 
     void begin(long max) override;
@@ -29,7 +29,7 @@ public:
     uint32_t elapsedMilliseconds() const;
 
 private:
-    MainWindow& m_main;
+    ToolHost& m_main;
     bool m_cancellable;
     bool m_running = false;
     std::chrono::steady_clock::time_point m_start;

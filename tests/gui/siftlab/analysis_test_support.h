@@ -71,14 +71,7 @@ inline sift::Picture colourParticles()
 
 inline sift::DisplayOptions displayOf(const Workspace& ws)
 {
-    sift::DisplayOptions d;
-    d.darkFillColour = ws.DarkFillColour;
-    d.lightFillColour = ws.LightFillColour;
-    d.lineColour = ws.LineColour;
-    d.textColour = ws.TextColour;
-    d.transparentText = ws.TransparentText;
-    d.backgroundIsBlack = ws.BackgroundIsBlack;
-    return d;
+    return ws.Display;
 }
 
 inline QString stored(const char* section, const char* key)

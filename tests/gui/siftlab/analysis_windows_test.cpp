@@ -228,9 +228,9 @@ void AnalysisWindowsTest::flourRunFillsTheTableAndBothPictures()
     const sift::Picture picture = flourPicture();
     openPicture(picture, QStringLiteral("flour.bmp"));
     Workspace& ws = m_main->workspace();
-    QVERIFY(ws.BackgroundIsBlack);
+    QVERIFY(ws.Display.backgroundIsBlack);
     ws.UnitsArePixels = false;
-    ws.DarkFillColour = sift::makeColour(0, 0, 255); // the run draws with the workspace's colours
+    ws.Display.darkFillColour = sift::makeColour(0, 0, 255); // the run draws with the workspace's colours
 
     sift::NullProgress none;
     sift::FlourParams params;

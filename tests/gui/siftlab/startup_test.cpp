@@ -97,8 +97,8 @@ void StartupTest::standingWindowsInOrderWithCaptionsAndTags()
     QVERIFY(!main->findChild<QToolButton*>(QStringLiteral("ToolScan"))->isEnabled());
     // The display options were applied: section "options" holds the designed values.
     QVERIFY(config.readIni().contains(QStringLiteral("[options]\nBLogo_Checked=True")));
-    QVERIFY(ws.BackgroundIsBlack);
-    QCOMPARE(ws.DarkFillColour, 255u);
+    QVERIFY(ws.Display.backgroundIsBlack);
+    QCOMPARE(ws.Display.darkFillColour, 255u);
     QVERIFY(!visibleLogo());
     QVERIFY(log.entries().isEmpty());
 }
