@@ -1,6 +1,9 @@
 // Benchmark of the grain batch over many files with one and with two workers.
 //
-//   bench_grain_batch_bench [FILES [REPEATS [W H]]]   (default 40 pictures of 2400 x 3500, 3 repeats)
+//   bench_grain_batch_bench [--dir DIR] [FILES [REPEATS [W H]]]
+//
+// Default 40 pictures of 2400 x 3500 and 3 repeats. With --dir the pictures are kept in DIR and only
+// the missing ones are made, so that the runs can be repeated at once when the machine is quiet.
 //
 // The pictures: 24-bit BMPs written to a temporary folder, each with about 500 kernels 60..300 px long
 // (shaded noisy ellipses of random size and orientation, 2 px apart) on a dark noisy ground. The
@@ -125,19 +128,27 @@ Picture grainPicture(int w, int h, int count, uint32_t seed)
 
 int main(int argc, char** argv)
 {
-    const int files = argc > 1 ? std::atoi(argv[1]) : 40;
-    const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
-    const int w = argc > 4 ? std::atoi(argv[3]) : 2400;
-    const int h = argc > 4 ? std::atoi(argv[4]) : 3500;
-    const fs::path dir = fs::temp_directory_path() / ("grain_batch_bench_" + std::to_string(::getpid()));
+    std::vector<std::string> args(argv + 1, argv + argc);
+    fs::path keep;
+    if (args.size() >= 2 && args[0] == "--dir") {
+        keep = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    const int files = args.size() > 0 ? std::atoi(args[0].c_str()) : 40;
+    const int repeats = args.size() > 1 ? std::atoi(args[1].c_str()) : 3;
+    const int w = args.size() > 3 ? std::atoi(args[2].c_str()) : 2400;
+    const int h = args.size() > 3 ? std::atoi(args[3].c_str()) : 3500;
+    const fs::path dir
+        = keep.empty() ? fs::temp_directory_path() / ("grain_batch_bench_" + std::to_string(::getpid())) : keep;
     fs::create_directories(dir);
     std::vector<std::string> paths;
     for (int i = 0; i < files; ++i) {
         std::string name = "g";
-        name += std::to_string(i);
+        name += std::to_string(w) + "x" + std::to_string(h) + "-" + std::to_string(i);
         name += ".bmp";
         paths.push_back((dir / name).string());
-        saveBmp(grainPicture(w, h, 500, uint32_t(1000 + i)), paths.back());
+        if (!fs::exists(paths.back()))
+            saveBmp(grainPicture(w, h, 500, uint32_t(1000 + i)), paths.back());
     }
     const BatchParams params = defaultBatchParams(BatchKind::Grain);
     StopToken token;
@@ -172,6 +183,7 @@ int main(int argc, char** argv)
     std::printf("rows %zu; speed-up of 2 workers over 1: %.2f (elapsed); 1 worker / single runs: %.3f\n",
         oneRows.size(), one.elapsed / two.elapsed, one.elapsed / single.elapsed);
     std::printf("tables identical: %s\n", oneRows == twoRows && oneRows == singleRows ? "yes" : "NO");
-    fs::remove_all(dir);
+    if (keep.empty())
+        fs::remove_all(dir);
     return oneRows == twoRows && oneRows == singleRows ? 0 : 1;
 }

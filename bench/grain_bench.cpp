@@ -5,7 +5,8 @@
 //
 // Case "kernels": a 2400 x 3500 picture with 500 kernels 60..300 px long (ellipses of random size and
 // orientation, shaded and noisy, on a dark noisy ground), compared with one pass that builds the
-// brightness map of the same picture in the same process (the bound: the analysis within 4 times it).
+// brightness map of the same picture in the same process (the bound: the analysis within 4 times it);
+// the groats analysis of the same picture beside it (inner level 150, so the kernels are partly light).
 // Case "comb": one kernel whose contour has about 50 000 points (a comb of thin teeth); the whole
 // analysis, the kernel contour's measures alone, and, once, the all-pairs growing search that the
 // contour replaces. Reported: the best elapsed time over the repeats.
@@ -13,6 +14,7 @@
 #include "analysis/box_chord.h"
 #include "analysis/contour_tracer.h"
 #include "analysis/grain_analysis.h"
+#include "analysis/groats_analysis.h"
 #include "analysis/kernel_contour.h"
 #include "analysis/particle_map.h"
 #include "imaging/picture.h"
@@ -180,6 +182,12 @@ int main(int argc, char** argv)
         std::printf("  grain analysis       %8.2f ms  %8.2f ms\n", analysis.elapsed * 1e3, analysis.processor * 1e3);
         std::printf("  ratio                %8.2f     %8.2f     (bound 4)\n", analysis.elapsed / map.elapsed,
             analysis.processor / map.processor);
+        std::size_t measured = 0;
+        const Times groats = best(repeats, [&] {
+            measured = run(GroatsParams { 45, 150, 20 }, p, display, progress).rows.size();
+        });
+        std::printf("  groats analysis      %8.2f ms  %8.2f ms  (%zu particles measured)\n", groats.elapsed * 1e3,
+            groats.processor * 1e3, measured);
     }
     {
         const Picture comb = makeComb(26, 1000);

@@ -4,6 +4,12 @@
 // time over the standard one's.
 //
 //   bench_measures_bench
+//   bench_measures_bench standard|extended [RUNS [none]]
+//
+// The second form runs only one of the cases, RUNS times (default 20), with pictures (without them
+// given none), for a profiler or
+// an instruction count (perf stat -e instructions), which a machine shared with other work does not
+// disturb as it does the times.
 
 #include "analysis/flour_analysis.h"
 #include "imaging/picture.h"
@@ -12,8 +18,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <random>
+#include <string_view>
 
 using namespace sift;
 
@@ -54,11 +62,29 @@ double cpuSeconds()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     const Picture picture = makePicture(2400, 3500, 12000, 7);
     DisplayOptions display;
     display.backgroundIsBlack = true;
+    if (argc > 1) {
+        const std::string_view mode = argv[1];
+        if (mode != "standard" && mode != "extended") {
+            std::fprintf(stderr, "usage: %s [standard|extended [RUNS]]\n", argv[0]);
+            return 2;
+        }
+        const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+        const Drawing drawing = argc > 3 && std::string_view(argv[3]) == "none" ? Drawing::None : Drawing::Pictures;
+        std::size_t shapes = 0;
+        for (int i = 0; i < runs; ++i) {
+            NullProgress progress;
+            const FlourResult result = run(FlourParams { 0 }, picture, display, progress, drawing,
+                mode == "extended" ? Measures::Extended : Measures::Standard);
+            shapes += result.shapes.size();
+        }
+        std::printf("%s: %d runs, %zu shape measures\n", argv[1], runs, shapes);
+        return 0;
+    }
     for (const Drawing drawing : { Drawing::None, Drawing::Pictures }) {
         double best[2] = { 1e9, 1e9 };
         double bestCpu[2] = { 1e9, 1e9 };

@@ -78,7 +78,7 @@ void savePicture(const sift::Picture& picture, const std::string& path)
 std::pair<std::string, std::string> inOut(const std::vector<std::string>& files, const char* command)
 {
     if (files.size() != 2)
-        throw cli::UsageError { std::string("needs IN and OUT (see siftlab-cli ") + command + " --help)" };
+        throw cli::UsageError { std::string("нужны файлы IN и OUT (см. siftlab-cli ") + command + " --help)" };
     return { files[0], files[1] };
 }
 
@@ -86,7 +86,7 @@ sift::Picture loadNonEmpty(const std::string& path)
 {
     sift::Picture picture = sift::loadPicture(path);
     if (picture.empty())
-        throw cli::UsageError { path + ": the picture is empty" };
+        throw cli::UsageError { path + ": изображение пустое" };
     return picture;
 }
 
@@ -98,19 +98,20 @@ void checkOutcome(sift::AdjustOutcome outcome, const std::string& in, const char
     case sift::AdjustOutcome::Cancelled: // the command line never stops a run
         return;
     case sift::AdjustOutcome::EmptyPicture:
-        throw cli::UsageError { in + ": the picture is empty" };
+        throw cli::UsageError { in + ": изображение пустое" };
     case sift::AdjustOutcome::NotColour:
         throw cli::UsageError { in + ": " + sift::kNotColourMessage };
     case sift::AdjustOutcome::SingleBrightness:
         std::cerr << "siftlab-cli " << command << ": " << in
-                  << ": the picture has a single brightness, written unchanged\n";
+                  << ": у изображения одна яркость, записано без изменений\n";
         return;
     case sift::AdjustOutcome::ZeroDivisor:
-        std::cerr << "siftlab-cli " << command << ": " << in << ": a channel has a single value, written unchanged\n";
+        std::cerr << "siftlab-cli " << command << ": " << in
+                  << ": в одном из каналов одно значение, записано без изменений\n";
         return;
     case sift::AdjustOutcome::TooSmall:
         std::cerr << "siftlab-cli " << command << ": " << in
-                  << ": the picture is smaller than the filter window, written unchanged\n";
+                  << ": изображение меньше окна фильтра, записано без изменений\n";
         return;
     }
 }
@@ -124,16 +125,18 @@ int runAdjust(const std::vector<std::string>& args)
         const auto it = std::find(flags.begin(), flags.end(), arg);
         if (it != flags.end()) {
             if (chosen)
-                throw cli::UsageError { "give only one of --invert, --autocontrast, --equalize, --level-background" };
+                throw cli::UsageError {
+                    "укажите только один из параметров --invert, --autocontrast, --equalize, --level-background"
+                };
             chosen = std::size_t(it - flags.begin());
         } else if (arg.size() > 1 && arg[0] == '-') {
-            throw cli::UsageError { "unknown option '" + arg + "'" };
+            throw cli::UsageError { "неизвестный параметр «" + arg + "»" };
         } else {
             files.push_back(arg);
         }
     }
     if (!chosen)
-        throw cli::UsageError { "needs one of --invert, --autocontrast, --equalize, --level-background" };
+        throw cli::UsageError { "нужен один из параметров --invert, --autocontrast, --equalize, --level-background" };
     const auto [in, out] = inOut(files, "adjust");
     sift::Picture picture = loadNonEmpty(in);
     sift::AdjustResult result;
@@ -171,7 +174,7 @@ int runEffect(const std::vector<std::string>& args)
         known.emplace_back(o.first);
     const cli::ParsedArguments parsed = cli::parseArguments(args, known);
     if (parsed.options.size() != 1)
-        throw cli::UsageError { "needs exactly one effect (see siftlab-cli effect --help)" };
+        throw cli::UsageError { "нужен ровно один эффект (см. siftlab-cli effect --help)" };
     const auto& [name, text] = parsed.options[0];
     const auto it = std::find_if(options.begin(), options.end(), [&](const auto& o) { return name == o.first; });
     const sift::Effect effect = it->second;
@@ -183,7 +186,7 @@ int runEffect(const std::vector<std::string>& args)
         sift::convertPalettedToBit24(picture);
     sift::AdjustResult result;
     {
-        cli::TerminalProgress progress("effect");
+        cli::TerminalProgress progress("Эффект");
         result = sift::applyEffect(picture, effect, value, progress);
     }
     checkOutcome(result.outcome, in, "effect");
@@ -195,7 +198,7 @@ int runFilter(const std::vector<std::string>& args)
 {
     const cli::ParsedArguments parsed = cli::parseArguments(args, { "--median", "--linear" });
     if (parsed.options.size() != 1)
-        throw cli::UsageError { "needs exactly one of --median and --linear" };
+        throw cli::UsageError { "нужен ровно один из параметров --median и --linear" };
     const auto& [name, text] = parsed.options[0];
     const bool median = name == "--median";
     const int level = median
@@ -206,7 +209,7 @@ int runFilter(const std::vector<std::string>& args)
     sift::Picture picture = loadNonEmpty(in);
     sift::AdjustResult result;
     {
-        cli::TerminalProgress progress(median ? "median filter" : "linear filter");
+        cli::TerminalProgress progress(median ? "Медианный фильтр" : "Линейный фильтр");
         result = median ? sift::medianFilter(picture, level, progress) : sift::linearFilter(picture, level, progress);
     }
     checkOutcome(result.outcome, in, "filter");

@@ -11,7 +11,7 @@
 #include "imaging/picture_io.h"
 #include "output/export_writer.h"
 #include "output/particle_table.h"
-#include "output/results_reader.h"
+#include "output/results_file_rows.h"
 #include "output/units.h"
 
 #include <cmath>
@@ -106,30 +106,6 @@ Arguments parseArguments(const std::vector<std::string>& args)
     return a;
 }
 
-// The table as the results window would hold it: titles, the particle number in column 0, the
-// values as text. A fraction is written as the units conversion writes it, with `separator`.
-sift::ResultsTable tableFromResults(const sift::ResultsContent& content, char separator, bool& unitsArePixels)
-{
-    sift::ResultsTable table;
-    unitsArePixels = true;
-    const std::size_t records = content.recordCount();
-    if (records == 0)
-        return table; // the empty table after a reset
-    const int values = content.valuesPerRecord();
-    table.setParticleTitles(values == 5);
-    table.setRowCount(int(records) + 1);
-    for (std::size_t r = 0; r < records; ++r) {
-        table.setCell(0, int(r) + 1, std::to_string(r + 1));
-        for (int v = 0; v < values; ++v) {
-            const double x = content.values[std::size_t(v)][r];
-            if (x != std::trunc(x))
-                unitsArePixels = false;
-            table.setCell(v + 1, int(r) + 1, sift::formatMillimetres(x, separator));
-        }
-    }
-    return table;
-}
-
 // The road of a picture through the windows with every default: the background is detected on
 // the picture as loaded, a picture that is not 1-bit is binarized with the default brightness
 // window, then the flour analysis runs with the default perimeter filter. The table is in pixels.
@@ -167,52 +143,58 @@ sift::PictureFileFormat signatureOf(const std::string& path)
     return sift::formatFromSignature(reinterpret_cast<const uint8_t*>(head), std::size_t(file.gcount()));
 }
 
+// The export replaces OUT whole or leaves it as it was.
+void writeRows(const Arguments& a, sift::ExportRows& rows, bool unitsArePixels)
+{
+    sift::NullProgress progress;
+    sift::writeFileAtomically(a.files[1], [&](std::ostream& file) {
+        sift::writeExport(file, rows, *a.format, { unitsArePixels, a.decimalComma, a.ppi }, progress);
+    });
+}
+
 int exportTable(const std::vector<std::string>& args)
 {
     const Arguments a = parseArguments(args);
     const std::string& in = a.files[0];
-    const std::string& out = a.files[1];
 
     // The table's millimetre values carry the chosen separator, as on a system whose own
     // separator it is: the RTF writes cells as they stand, the other formats convert anyway.
     const char separator = a.decimalComma ? ',' : '.';
-    bool unitsArePixels = true;
-    sift::ResultsTable table;
     // The first bytes tell a picture from a results file; each is read by its own reader, so
     // that a results file gets the results file's messages and limits.
     const sift::PictureFileFormat pictureFormat = signatureOf(in);
     if (pictureFormat != sift::PictureFileFormat::Unknown) {
-        table = tableFromPicture(sift::readFileBytes(in), pictureFormat, in, unitsArePixels);
-    } else {
-        std::string text;
-        std::string error;
-        if (!sift::readWholeFile(in, text, error))
-            throw cli::UsageError { error };
-        sift::ResultsContent content;
-        const sift::ReadResult read = sift::parseResults(text, content);
-        text = std::string();
-        if (!read.ok)
-            throw cli::UsageError { in + ": " + read.error };
-        // As the statistics refuse it: an empty export would only replace a good file by nothing.
-        if (content.recordCount() == 0)
-            throw cli::UsageError { "Файл " + in + " не содержит результатов измерений." };
-        table = tableFromResults(content, separator, unitsArePixels);
+        bool unitsArePixels = true;
+        sift::ResultsTable table = tableFromPicture(sift::readFileBytes(in), pictureFormat, in, unitsArePixels);
+        if (a.mmDpi) {
+            if (!sift::hasMeasurements(table))
+                throw cli::UsageError { in + ": нет данных для перевода в миллиметры" };
+            sift::convertToMillimetres(table, { *a.mmDpi, a.places.value_or(4) }, separator);
+            unitsArePixels = false;
+        }
+        sift::TableRows rows(table);
+        writeRows(a, rows, unitsArePixels);
+        return cli::kExitOk;
     }
 
+    // A results file is read record by record, checked whole before anything is written and
+    // streamed into the export: its size does not matter.
+    sift::ResultsFileRows rows(separator);
+    if (!rows.open(in))
+        throw cli::UsageError { rows.error() };
+    if (!rows.scan())
+        throw cli::UsageError { in + ": " + rows.error() };
+    // As the statistics refuse it: an empty export would only replace a good file by nothing.
+    if (rows.dataRowCount() == 0)
+        throw cli::UsageError { "Файл " + in + " не содержит результатов измерений." };
+    bool unitsArePixels = rows.unitsArePixels();
     if (a.mmDpi) {
         if (!unitsArePixels)
             throw cli::UsageError { in + ": значения уже в миллиметрах, а для --mm нужны целые пикселы" };
-        if (!sift::hasMeasurements(table))
-            throw cli::UsageError { in + ": нет данных для перевода в миллиметры" };
-        sift::convertToMillimetres(table, { *a.mmDpi, a.places.value_or(4) }, separator);
+        rows.convertToMillimetres({ *a.mmDpi, a.places.value_or(4) });
         unitsArePixels = false;
     }
-
-    // The export replaces OUT whole or leaves it as it was.
-    sift::NullProgress progress;
-    sift::writeFileAtomically(out, [&](std::ostream& file) {
-        sift::writeExport(file, table, *a.format, { unitsArePixels, a.decimalComma, a.ppi }, progress);
-    });
+    writeRows(a, rows, unitsArePixels);
     return cli::kExitOk;
 }
 

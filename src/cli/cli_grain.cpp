@@ -36,36 +36,23 @@ const char kUsage[]
 
 int runGrain(const std::vector<std::string>& args)
 {
-    const cli::ParsedArguments parsed
-        = cli::parseArguments(args, { "--threshold", "--min", "--max", "--background", "--images", "--results" });
+    const cli::ColourAnalysisArguments a = cli::parseColourAnalysis(args, { "--threshold", "--min", "--max" }, "grain");
     using P = sift::GrainParams;
     P params;
-    std::optional<bool> blackBackground;
-    std::optional<std::string> imagesDir;
-    std::optional<std::string> resultsPath;
-    for (const auto& [name, value] : parsed.options) {
+    for (const auto& [name, value] : a.own) {
         if (name == "--threshold")
             params.threshold = cli::wholeNumberOption(name, value, P::kMinThreshold, P::kMaxThreshold);
         else if (name == "--min")
             params.minSize = cli::wholeNumberOption(name, value, P::kMinMinSize, P::kMaxMinSize);
-        else if (name == "--max")
-            params.maxSize = cli::wholeNumberOption(name, value, P::kMinMaxSize, P::kMaxMaxSize);
-        else if (name == "--background")
-            blackBackground = cli::blackBackgroundOption(value);
-        else if (name == "--images")
-            imagesDir = value;
         else
-            resultsPath = value;
+            params.maxSize = cli::wholeNumberOption(name, value, P::kMinMaxSize, P::kMaxMaxSize);
     }
     if (params.minSize > params.maxSize)
-        throw cli::UsageError { "--min " + std::to_string(params.minSize) + " is above --max "
+        throw cli::UsageError { "--min " + std::to_string(params.minSize) + " больше --max "
             + std::to_string(params.maxSize) };
-    if (parsed.files.size() != 1)
-        throw cli::UsageError { "expected one picture IN (see siftlab-cli grain --help)" };
-    const std::string& in = parsed.files[0];
+    const std::string& in = a.in;
     const sift::Picture picture = cli::loadColourPicture(in, "Нет изображения для ситоскопии зерна.");
-    sift::DisplayOptions display;
-    display.backgroundIsBlack = blackBackground.value_or(cli::detectedBlackBackground(picture));
+    const sift::DisplayOptions display = cli::displayFor(picture, a.blackBackground);
 
     sift::GrainResult result;
     {
@@ -75,11 +62,11 @@ int runGrain(const std::vector<std::string>& args)
     if (result.outcome != sift::AnalysisOutcome::Done)
         throw std::runtime_error(in + ": " + sift::kNoResourcesMessage);
 
-    if (imagesDir)
-        cli::savePictureIn(result.lengthPicture, *imagesDir, "length.bmp");
+    if (a.imagesDir)
+        cli::savePictureIn(result.lengthPicture, *a.imagesDir, "length.bmp");
     const sift::ResultsTable table = sift::particleResultsTable(result.rows, { .titlesWhenEmpty = true });
-    if (resultsPath)
-        cli::writeResultsFile(table, *resultsPath);
+    if (a.resultsPath)
+        cli::writeResultsFile(table, *a.resultsPath);
     std::cout << cli::particleCsv(table, "n,length,width,area,perimeter", 5) << std::flush;
     return cli::kExitOk;
 }

@@ -36,36 +36,24 @@ const char kUsage[]
 
 int runGroats(const std::vector<std::string>& args)
 {
-    const cli::ParsedArguments parsed
-        = cli::parseArguments(args, { "--level", "--inner", "--filter", "--background", "--images", "--results" });
+    const cli::ColourAnalysisArguments a
+        = cli::parseColourAnalysis(args, { "--level", "--inner", "--filter" }, "groats");
     using P = sift::GroatsParams;
     P params;
-    std::optional<bool> blackBackground;
-    std::optional<std::string> imagesDir;
-    std::optional<std::string> resultsPath;
-    for (const auto& [name, value] : parsed.options) {
+    for (const auto& [name, value] : a.own) {
         if (name == "--level")
             params.level = cli::wholeNumberOption(name, value, P::kMinLevel, P::kMaxLevel);
         else if (name == "--inner")
             params.inner = cli::wholeNumberOption(name, value, P::kMinLevel, P::kMaxInner);
-        else if (name == "--filter")
-            params.filter = cli::wholeNumberOption(name, value, P::kMinFilter, P::kMaxFilter);
-        else if (name == "--background")
-            blackBackground = cli::blackBackgroundOption(value);
-        else if (name == "--images")
-            imagesDir = value;
         else
-            resultsPath = value;
+            params.filter = cli::wholeNumberOption(name, value, P::kMinFilter, P::kMaxFilter);
     }
     if (params.inner < P::innerMinimum(params.level))
-        throw cli::UsageError { "--inner needs a whole number from " + std::to_string(P::innerMinimum(params.level))
-            + " to 255 with --level " + std::to_string(params.level) + ", not " + std::to_string(params.inner) };
-    if (parsed.files.size() != 1)
-        throw cli::UsageError { "expected one picture IN (see siftlab-cli groats --help)" };
-    const std::string& in = parsed.files[0];
+        throw cli::UsageError { "--inner: при --level " + std::to_string(params.level) + " нужно целое число от "
+            + std::to_string(P::innerMinimum(params.level)) + " до 255, а не " + std::to_string(params.inner) };
+    const std::string& in = a.in;
     const sift::Picture picture = cli::loadColourPicture(in, "Нет изображения для ситоскопии крупы.");
-    sift::DisplayOptions display;
-    display.backgroundIsBlack = blackBackground.value_or(cli::detectedBlackBackground(picture));
+    const sift::DisplayOptions display = cli::displayFor(picture, a.blackBackground);
 
     sift::GroatsResult result;
     {
@@ -83,14 +71,14 @@ int runGroats(const std::vector<std::string>& args)
         throw std::runtime_error(in + ": " + sift::kNoResourcesMessage);
     }
 
-    if (imagesDir) {
-        cli::savePictureIn(result.lengthPicture, *imagesDir, "length.bmp");
-        cli::savePictureIn(result.numbersPicture, *imagesDir, "numbers.bmp");
+    if (a.imagesDir) {
+        cli::savePictureIn(result.lengthPicture, *a.imagesDir, "length.bmp");
+        cli::savePictureIn(result.numbersPicture, *a.imagesDir, "numbers.bmp");
     }
     const sift::ResultsTable table
         = sift::particleResultsTable(result.rows, { .lightColumn = true, .titlesWhenEmpty = true });
-    if (resultsPath)
-        cli::writeResultsFile(table, *resultsPath);
+    if (a.resultsPath)
+        cli::writeResultsFile(table, *a.resultsPath);
     std::cout << cli::particleCsv(table, "n,length,width,area,perimeter,light_area", 6) << std::flush;
     return cli::kExitOk;
 }

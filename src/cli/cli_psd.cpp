@@ -138,26 +138,26 @@ int runPsd(const std::vector<std::string>& args)
     for (const auto& [name, value] : parsed.options) {
         if (name == "--quantity") {
             if (value != "length" && value != "width" && value != "ecd" && value != "feret")
-                throw cli::UsageError { "--quantity is length, width, ecd or feret, not '" + value + "'" };
+                throw cli::UsageError { "--quantity: нужно length, width, ecd или feret, а не «" + value + "»" };
             quantity = value;
         } else if (name == "--weight") {
             if (value != "number" && value != "volume")
-                throw cli::UsageError { "--weight is number or volume, not '" + value + "'" };
+                throw cli::UsageError { "--weight: нужно number или volume, а не «" + value + "»" };
             weight = value;
         } else if (name == "--format") {
             if (value != "text" && value != "csv" && value != "json")
-                throw cli::UsageError { "--format is text, csv or json, not '" + value + "'" };
+                throw cli::UsageError { "--format: нужно text, csv или json, а не «" + value + "»" };
             format = value;
         } else if (name == "--mm") {
             dpi = cli::wholeNumberOption(name, value, 1, 32767);
         } else {
             if (classing)
-                throw cli::UsageError { "give --classes or --log-classes once" };
+                throw cli::UsageError { "укажите --classes или --log-classes один раз" };
             classing = sift::SizeClassing { cli::wholeNumberOption(name, value, 1, 10000), name == "--log-classes" };
         }
     }
     if (parsed.files.size() != 1)
-        throw cli::UsageError { "expected one results file or CSV (see siftlab-cli psd --help)" };
+        throw cli::UsageError { "нужен один файл результатов или CSV (см. siftlab-cli psd --help)" };
     const std::string& path = parsed.files[0];
     const Columns columns = readInput(path);
 

@@ -1,5 +1,6 @@
 #include "cli_results.h"
 
+#include "cli_options.h"
 #include "command.h"
 
 #include "analysis/grain_analysis.h"
@@ -56,6 +57,36 @@ sift::Picture loadColourPicture(const std::string& in, const std::string& emptyM
     default:
         throw UsageError { in + ": " + sift::kColourNeededMessage };
     }
+}
+
+ColourAnalysisArguments parseColourAnalysis(
+    const std::vector<std::string>& args, std::vector<std::string> ownOptions, const std::string& command)
+{
+    for (const char* shared : { "--background", "--images", "--results" })
+        ownOptions.push_back(shared);
+    const ParsedArguments parsed = parseArguments(args, ownOptions);
+    ColourAnalysisArguments a;
+    for (const auto& [name, value] : parsed.options) {
+        if (name == "--background")
+            a.blackBackground = blackBackgroundOption(value);
+        else if (name == "--images")
+            a.imagesDir = value;
+        else if (name == "--results")
+            a.resultsPath = value;
+        else
+            a.own.emplace_back(name, value);
+    }
+    if (parsed.files.size() != 1)
+        throw UsageError { "нужен один файл изображения IN (см. siftlab-cli " + command + " --help)" };
+    a.in = parsed.files[0];
+    return a;
+}
+
+sift::DisplayOptions displayFor(const sift::Picture& picture, std::optional<bool> blackBackground)
+{
+    sift::DisplayOptions display;
+    display.backgroundIsBlack = blackBackground.value_or(detectedBlackBackground(picture));
+    return display;
 }
 
 } // namespace cli

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "base/display_values.h"
 #include "imaging/picture.h"
 #include "output/results_table.h"
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cli {
 
@@ -21,5 +25,25 @@ void savePictureIn(const sift::Picture& picture, const std::string& dir, const s
 /// an empty picture or another depth is a UsageError with emptyMessage or "Изображение должно быть
 /// цветное.".
 sift::Picture loadColourPicture(const std::string& in, const std::string& emptyMessage);
+
+/// The command line of an analysis of colour pictures (grain, groats): the command's own options,
+/// then --background, --images DIR, --results FILE and exactly one picture IN.
+struct ColourAnalysisArguments {
+    /// The command's own options with their values, in the order given.
+    std::vector<std::pair<std::string, std::string>> own;
+    std::optional<bool> blackBackground;
+    std::optional<std::string> imagesDir;
+    std::optional<std::string> resultsPath;
+    std::string in;
+};
+
+/// Parses args for `command` with its own valued options ownOptions besides the shared ones;
+/// throws UsageError for an unknown option, a bad --background or not exactly one picture.
+ColourAnalysisArguments parseColourAnalysis(
+    const std::vector<std::string>& args, std::vector<std::string> ownOptions, const std::string& command);
+
+/// The display options of a picture: the background given on the command line, else the one
+/// detected, as when the program opens the picture.
+sift::DisplayOptions displayFor(const sift::Picture& picture, std::optional<bool> blackBackground);
 
 } // namespace cli

@@ -4,6 +4,7 @@
 #include "chart_context.h"
 #include "chart_filter_window.h"
 #include "chart_icons.h"
+#include "chart_legend.h"
 #include "chart_view.h"
 #include "distribution_function_window.h"
 #include "statistics_list_window.h"
@@ -218,7 +219,7 @@ void ChartWindow::createMenus()
     connect(N18, &QAction::triggered, this, &ChartWindow::filterData);
     connect(NRestore, &QAction::triggered, this, &ChartWindow::restoreData);
     connect(Nlab, &QAction::triggered, this, [this](bool on) { Marks->setPointLabelsVisible(on); });
-    connect(Nleg, &QAction::triggered, this, [this](bool on) { Chart1->legend()->setVisible(on); });
+    connect(Nleg, &QAction::triggered, this, [this](bool on) { m_legend->setShown(on); });
     connect(NMark, &QAction::triggered, this, [this](bool on) {
         // Hidden markers leave the bottom 1 % of the plot free; shown ones use all of it.
         m_leftAxisEnd = on ? 100 : 99;

@@ -25,6 +25,7 @@ class UpDown;
 namespace histogram {
 
 class ChartContext;
+class ChartLegend;
 class HistogramChartView;
 
 /// A chart window: the distribution of one measured quantity as a histogram with its polygon,
@@ -85,6 +86,8 @@ public:
     void destroyForm();
 
     QChart* Chart1;
+    /// The legend drawn under the plot (the chart's own legend stays hidden).
+    ChartLegend* m_legend = nullptr;
     HistogramChartView* ChartView;
     QToolBar* ToolBar1;
     QToolBar* ToolBar2;

@@ -14,6 +14,7 @@
 #include <QLineSeries>
 #include <QValueAxis>
 
+#include "chart_legend.h"
 #include "chart_view.h"
 #include "widgets/up_down.h"
 
@@ -67,14 +68,10 @@ void ChartWindow::createSeries()
     QFont titleFont("Arial", 11, QFont::Bold);
     Chart1->setTitleFont(titleFont);
     Chart1->setTitleBrush(Qt::black);
-    // The legend lists its entries one under another at the right: in one row below the chart
-    // the long series names would be cut short.
-    Chart1->legend()->setAlignment(Qt::AlignRight);
-    QFont legendFont = Chart1->legend()->font();
-    legendFont.setPointSizeF(7);
-    Chart1->legend()->setFont(legendFont);
-    Chart1->legend()->setShowToolTips(true); // the whole name where a narrow window still cuts it
+    // The chart's own legend cuts long names short in a small window: ChartLegend draws the
+    // legend instead.
     Chart1->legend()->setVisible(false);
+    m_legend = new ChartLegend(Chart1);
 
     dataBars = barSeries("Series1", "Гистограмма распределения", kSilver);
     dataPolygon = lineSeries("Series3", "График распределения", QPen(kPolygonColour, 2));
@@ -275,9 +272,14 @@ void ChartWindow::updateLegend()
         auto* line = qobject_cast<QLineSeries*>(s);
         return line && line != Marks && line->isVisible() && line->count() > 0;
     };
-    for (QAbstractSeries* s : Chart1->series())
+    QList<QAbstractSeries*> listed;
+    for (QAbstractSeries* s : Chart1->series()) {
         for (QLegendMarker* m : Chart1->legend()->markers(s))
             m->setVisible(drawn(s));
+        if (drawn(s))
+            listed << s;
+    }
+    m_legend->setSeries(listed);
 }
 
 int ChartWindow::labelSpacing() const

@@ -7,6 +7,7 @@
 #include "distribution_function_window.h"
 #include "file_statistics_window.h"
 #include "progress_window.h"
+#include "widgets/handoff_folder.h"
 #include "widgets/messages.h"
 
 #include "stats/chart_kind.h"
@@ -193,7 +194,7 @@ void MainWindow::startUp(const QString& folder, const QString& path)
         openFile(path, false);
         return;
     }
-    const QString handOff = QDir(folder).filePath("data.tmp");
+    const QString handOff = QDir(widgets::handOffFolder(folder)).filePath("data.tmp");
     if (QFileInfo::exists(handOff)) {
         m_fileName = handOff;
         show();

@@ -14,6 +14,7 @@
 #include "shell/image_view.h"
 #include "shell/status_text.h"
 #include "shell/window_tags.h"
+#include "widgets/handoff_folder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -608,7 +609,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // whenClosed: drop the scanned picture and the hand-off file of the histogram program.
     m_closing = true;
     m_ws.ScannedBitmap.reset();
-    QFile::remove(QDir(ProgramLauncher::programFolder()).filePath(QStringLiteral("data.tmp")));
+    QFile::remove(QDir(widgets::handOffFolder(ProgramLauncher::programFolder())).filePath(QStringLiteral("data.tmp")));
     QMainWindow::closeEvent(event);
 }
 

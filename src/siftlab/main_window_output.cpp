@@ -12,6 +12,7 @@
 #include "units_window.h"
 #include "unsaved_results.h"
 #include "widgets/busy_cursor.h"
+#include "widgets/handoff_folder.h"
 #include "widgets/messages.h"
 
 #include "base/atomic_file.h"
@@ -190,7 +191,9 @@ void MainWindow::buildHistograms()
             const sift::MillimetreScale scale { m_ws.ConversionDpi, m_ws.ConversionPlaces };
             const std::string content
                 = sift::handOffContent(table, m_ws.UnitsArePixels, scale, systemDecimalSeparator(), &progress);
-            error = writeWholeFile(folder.filePath(QString::fromLatin1(sift::kHandOffFileName)), content);
+            error = writeWholeFile(
+                QDir(widgets::handOffFolder(folder.path())).filePath(QString::fromLatin1(sift::kHandOffFileName)),
+                content);
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         }

@@ -144,18 +144,18 @@ TEST_F(AdjustCli, BadInputExitsWithTwo)
         { "adjust --equalize bits.bmp out.bmp", "Изображение должно быть цветное." },
         { "adjust --level-background bits.bmp out.bmp", "Изображение должно быть цветное." },
         { "effect --brightness 10 bits.bmp out.bmp", "Изображение должно быть цветное." },
-        { "adjust colour.bmp out.bmp", "needs one of" },
-        { "adjust --invert --equalize colour.bmp out.bmp", "only one" },
-        { "adjust --invert colour.bmp", "needs IN and OUT" },
-        { "adjust --sharpen colour.bmp out.bmp", "unknown option" },
+        { "adjust colour.bmp out.bmp", "нужен один из параметров" },
+        { "adjust --invert --equalize colour.bmp out.bmp", "только один" },
+        { "adjust --invert colour.bmp", "нужны файлы IN и OUT" },
+        { "adjust --sharpen colour.bmp out.bmp", "неизвестный параметр «--sharpen»" },
         { "effect --contrast 101 colour.bmp out.bmp", "от -100 до 100" },
         { "effect --smooth -1 colour.bmp out.bmp", "от 0 до 100" },
         { "effect --partial-invert 256 colour.bmp out.bmp", "от 0 до 255" },
-        { "effect --contrast 5 --brightness 5 colour.bmp out.bmp", "exactly one" },
+        { "effect --contrast 5 --brightness 5 colour.bmp out.bmp", "ровно один эффект" },
         { "effect --contrast colour.bmp out.bmp", "целое число" },
         { "filter --median 0 colour.bmp out.bmp", "от 1 до 4" },
         { "filter --linear 11 colour.bmp out.bmp", "от 1 до 10" },
-        { "filter colour.bmp out.bmp", "exactly one" },
+        { "filter colour.bmp out.bmp", "ровно один из параметров" },
         { "filter --median 1 missing.bmp out.bmp", "missing.bmp" },
     };
     for (const auto& c : cases) {
@@ -171,13 +171,13 @@ TEST_F(AdjustCli, PicturesLeftAloneAreWrittenWithANote)
     flat.fillColour(makeColour(90, 90, 90));
     saveBmp(flat, path("flat.bmp"));
     EXPECT_EQ(run("adjust --autocontrast flat.bmp out.bmp"), 0);
-    EXPECT_NE(m_err.find("single brightness"), std::string::npos);
+    EXPECT_NE(m_err.find("одна яркость"), std::string::npos);
     EXPECT_EQ(loadPicture(path("out.bmp")).colourAt(3, 3), makeColour(90, 90, 90));
 
     EXPECT_EQ(run("filter --median 4 flat.bmp small.bmp"), 0); // 12 >= 9: filtered
     saveBmp(Picture(5, 40, PixelFormat::Bit24), path("thin.bmp"));
     EXPECT_EQ(run("filter --median 3 thin.bmp thin-out.bmp"), 0);
-    EXPECT_NE(m_err.find("smaller than the filter window"), std::string::npos);
+    EXPECT_NE(m_err.find("меньше окна фильтра"), std::string::npos);
     EXPECT_TRUE(fs::exists(path("thin-out.bmp")));
 }
 

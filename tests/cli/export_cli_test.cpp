@@ -180,6 +180,11 @@ TEST_F(ExportCli, BadInputIsRefusedAndWritesNothing)
         { "--format txt --bogus" + files, "неизвестный параметр" },
         { "--format txt " + (m_dir / "missing.txt").string() + " " + out.string(), "missing.txt" },
         { "--format txt " + file("comma.txt", "4,2,3 2 9 12 \r\n").string() + " " + out.string(), "comma.txt" },
+        // As the statistics refuse it: nothing to export.
+        { "--format txt " + file("empty.txt", " \r\n\r\n").string() + " " + out.string(), "не содержит результатов" },
+        // Beyond whole pixels a conversion can count: the first such cell is named.
+        { "--format txt --mm 600 " + file("huge.txt", "1 2 3 4 \r\n5 6 1e19 1e20 \r\n").string() + " " + out.string(),
+            "Строка 2, столбец 3: «10000000000000000000» не является целым числом." },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), 2) << c.args;

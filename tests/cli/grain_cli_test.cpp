@@ -170,23 +170,27 @@ TEST_F(GrainCli, BadInputEndsWithStatusTwo)
 {
     const std::string colour = picture("colour.bmp", kernels());
     const std::string binary = picture("binary.bmp", Picture(40, 30, PixelFormat::Bit1));
-    const std::string cases[] = {
-        "grain " + binary,
-        "groats " + binary,
-        "grain --threshold 0 " + colour,
-        "grain --min 60 --max 50 " + colour,
-        "grain --max 49 " + colour,
-        "grain --background grey " + colour,
-        "grain " + colour + " " + colour,
-        "groats --level 45 --inner 45 " + colour,
-        "groats --filter 1001 " + colour,
-        "groats " + path("missing.bmp").string(),
+    const struct {
+        std::string args;
+        const char* message;
+    } cases[] = {
+        { "grain " + binary, "Изображение должно быть цветное." },
+        { "groats " + binary, "Изображение должно быть цветное." },
+        { "grain --threshold 0 " + colour, "--threshold: нужно целое число от 1 до 255" },
+        { "grain --min 60 --max 50 " + colour, "--min 60 больше --max 50" },
+        { "grain --max 49 " + colour, "--max: нужно целое число" },
+        { "grain --background grey " + colour, "--background: нужно black или white" },
+        { "grain " + colour + " " + colour, "нужен один файл изображения IN (см. siftlab-cli grain --help)" },
+        { "groats " + colour + " --images", "--images: не указано значение" },
+        { "groats --level 45 --inner 45 " + colour, "--inner: при --level 45 нужно целое число от 46 до 255, а не 45" },
+        { "groats --filter 1001 " + colour, "--filter: нужно целое число" },
+        { "groats --size 3 " + colour, "неизвестный параметр «--size»" },
+        { "groats " + path("missing.bmp").string(), "missing.bmp" },
     };
-    for (const std::string& args : cases) {
-        EXPECT_EQ(cli(args), 2) << args;
-        EXPECT_TRUE(m_stdout.empty()) << args;
-        EXPECT_EQ(std::count(m_stderr.begin(), m_stderr.end(), '\n'), 1) << args << ": " << m_stderr;
+    for (const auto& c : cases) {
+        EXPECT_EQ(cli(c.args), 2) << c.args;
+        EXPECT_TRUE(m_stdout.empty()) << c.args;
+        EXPECT_EQ(std::count(m_stderr.begin(), m_stderr.end(), '\n'), 1) << c.args << ": " << m_stderr;
+        EXPECT_NE(m_stderr.find(c.message), std::string::npos) << c.args << ": " << m_stderr;
     }
-    EXPECT_EQ(cli("grain " + binary), 2);
-    EXPECT_NE(m_stderr.find("Изображение должно быть цветное."), std::string::npos) << m_stderr;
 }

@@ -163,11 +163,11 @@ TEST(PsdCli, Refusals)
         { writeFile("psd_empty.txt", ""), "не меньше двух значений" },
         { "--quantity length " + same, "не удаётся подобрать" },
         { bad, "не является числом" },
-        { "--quantity volume " + same, "--quantity" },
+        { "--quantity volume " + same, "--quantity: нужно length, width, ecd или feret, а не «volume»" },
         { "--format xml " + same, "--format" },
-        { "--classes 3 --log-classes 4 " + same, "once" },
+        { "--classes 3 --log-classes 4 " + same, "один раз" },
         { "--classes 0 " + same, "--classes" },
-        { "", "expected one" },
+        { "", "нужен один файл результатов" },
         { ::testing::TempDir() + "psd_missing.txt", "psd_missing" },
     };
     for (const Case& c : cases) {

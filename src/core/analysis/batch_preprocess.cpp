@@ -6,22 +6,34 @@
 
 namespace sift {
 
-bool autoContrast(Picture& picture)
+void applyChannelTable(Picture& picture, const ChannelTable& table)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        uint8_t* p = picture.row(y);
+        for (int i = 0; i < 3 * picture.width(); ++i)
+            p[i] = table[p[i]];
+    }
+}
+
+std::optional<ChannelTable> autoContrastTable(const Picture& picture)
 {
     const int w = picture.width(), h = picture.height();
-    int lo = 255, hi = 0;
+    // The smallest and largest B + G + R: (B + G + R) div 3 is monotone in the sum.
+    int lo = 3 * 255, hi = 0;
     for (int y = 0; y < h; ++y) {
         const uint8_t* p = picture.row(y);
         for (int x = 0; x < w; ++x, p += 3) {
-            const int m = (p[0] + p[1] + p[2]) / 3;
-            lo = std::min(lo, m);
-            hi = std::max(hi, m);
+            const int sum = p[0] + p[1] + p[2];
+            lo = std::min(lo, sum);
+            hi = std::max(hi, sum);
         }
     }
+    lo /= 3;
+    hi /= 3;
     if ((lo == 0 && hi == 255) || lo >= hi)
-        return false;
-    // A table for every channel value: round((v - lo) * 255 / (hi - lo)), halves to even, clamped.
-    std::array<uint8_t, 256> table {};
+        return std::nullopt;
+    // round((v - lo) * 255 / (hi - lo)), halves to even, clamped to 0..255.
+    ChannelTable table {};
     const int den = hi - lo;
     for (int v = 0; v < 256; ++v) {
         const int num = (v - lo) * 255;
@@ -35,24 +47,29 @@ bool autoContrast(Picture& picture)
             ++q;
         table[std::size_t(v)] = uint8_t(std::min(q, 255));
     }
-    for (int y = 0; y < h; ++y) {
-        uint8_t* p = picture.row(y);
-        for (int i = 0; i < 3 * w; ++i)
-            p[i] = table[p[i]];
-    }
+    return table;
+}
+
+bool autoContrast(Picture& picture)
+{
+    const std::optional<ChannelTable> table = autoContrastTable(picture);
+    if (!table)
+        return false;
+    applyChannelTable(picture, *table);
     return true;
+}
+
+ChannelTable brightenTable(int strength)
+{
+    ChannelTable table {};
+    for (int v = 0; v < 256; ++v)
+        table[std::size_t(v)] = uint8_t(std::min(255, v + (2 * strength * v) / 255));
+    return table;
 }
 
 void brighten(Picture& picture, int strength)
 {
-    std::array<uint8_t, 256> table {};
-    for (int v = 0; v < 256; ++v)
-        table[std::size_t(v)] = uint8_t(std::min(255, v + (2 * strength * v) / 255));
-    for (int y = 0; y < picture.height(); ++y) {
-        uint8_t* p = picture.row(y);
-        for (int i = 0; i < 3 * picture.width(); ++i)
-            p[i] = table[p[i]];
-    }
+    applyChannelTable(picture, brightenTable(strength));
 }
 
 void smooth(Picture& picture, int passes)

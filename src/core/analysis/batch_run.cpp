@@ -51,9 +51,10 @@ Rows flourRows(const std::string& path, const BatchParams& params, Progress& pro
     return std::move(r.particles);
 }
 
-// The two-level map of the groats batch: 2 above the inner level, 1 above the level, in columns
-// 0 .. W - 2; the frame cleared.
-ParticleMap twoLevelMap(const Picture& source, int level, int inner)
+// The map of a grain or groats batch, from the channel values seen through table (when given): with
+// m = (table[B] + table[G] + table[R]) div 3, grain 1 where m > level; groats 2 where m > inner, else 1
+// where m > level. Columns 0 .. W - 2; the frame cleared.
+ParticleMap batchMap(const Picture& source, const ChannelTable* table, int level, int inner, bool groats)
 {
     const int w = source.width();
     const int h = source.height();
@@ -61,13 +62,17 @@ ParticleMap twoLevelMap(const Picture& source, int level, int inner)
     std::array<uint8_t, 766> value {};
     for (int sum = 0; sum < 766; ++sum) {
         const int m = sum / 3;
-        value[std::size_t(sum)] = m > inner ? 2 : m > level ? 1 : 0;
+        value[std::size_t(sum)] = groats && m > inner ? 2 : m > level ? 1 : 0;
     }
     for (int y = 0; y < h; ++y) {
         const uint8_t* src = source.row(y);
         uint8_t* dst = map.data() + map.index(0, y);
-        for (int x = 0; x < w - 1; ++x, src += 3)
-            dst[x] = value[std::size_t(src[0]) + src[1] + src[2]];
+        if (table)
+            for (int x = 0; x < w - 1; ++x, src += 3)
+                dst[x] = value[std::size_t((*table)[src[0]]) + (*table)[src[1]] + (*table)[src[2]]];
+        else
+            for (int x = 0; x < w - 1; ++x, src += 3)
+                dst[x] = value[std::size_t(src[0]) + src[1] + src[2]];
     }
     map.clearFrame();
     return map;
@@ -154,24 +159,35 @@ std::optional<std::vector<ParticleMeasure>> colourBatchRows(
     Picture& picture, const BatchParams& params, Progress& progress)
 {
     ProgressRun run(progress, picture.height());
+    // Auto contrast and brightening change each channel value by itself: one table does both, and
+    // the map reads the picture through it. Only smoothing, which mixes neighbours, needs the changed
+    // picture itself.
+    std::optional<ChannelTable> table;
     if (params.autoContrast) {
-        autoContrast(picture);
+        table = autoContrastTable(picture);
         if (!progress.step(0))
             return std::nullopt;
     }
     if (params.brighten) {
-        brighten(picture, params.light);
+        const ChannelTable brighter = brightenTable(params.light);
+        if (table)
+            for (uint8_t& v : *table)
+                v = brighter[v];
+        else
+            table = brighter;
         if (!progress.step(0))
             return std::nullopt;
     }
     if (params.smooth) {
+        if (table)
+            applyChannelTable(picture, *table);
+        table.reset();
         smooth(picture, params.smoothPasses);
         if (!progress.step(0))
             return std::nullopt;
     }
     const bool groats = params.kind == BatchKind::Groats;
-    ParticleMap map = groats ? twoLevelMap(picture, params.level, params.inner)
-                             : ParticleMap::fromBrightness(picture, params.level, true);
+    ParticleMap map = batchMap(picture, table ? &*table : nullptr, params.level, params.inner, groats);
     BatchSink sink(groats);
     const ScanRules& rules = groats ? kTwoLevelMapRules : kBrightnessMapRules;
     if (scanMap(map, rules, params.filter, sink, progress).cancelled)

@@ -121,8 +121,10 @@ std::size_t batchWorkingBytes(const std::vector<std::string>& files);
 BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& params, int workers,
     const StopToken& token, Progress& progress, const FileCounter& counter = {});
 
-/// The grain or groats batch on one 24-bit picture, which is preprocessed in place first. Each
-/// preprocessing step is followed by a poll (step(0)). The map: (B + G + R) div 3 of columns 0 .. W - 2
+/// The grain or groats batch on one 24-bit picture, preprocessed first (auto contrast, brightening,
+/// smoothing as params ask; the picture itself is changed only when it is smoothed, the other two
+/// steps reach the map through a table of channel values). Each preprocessing step is followed by a
+/// poll (step(0)). The map: (B + G + R) div 3 of columns 0 .. W - 2
 /// above the level gives 1 (groats: above the inner level 2, light); a light background is not
 /// considered. The engine then runs with the rules of a brightness map (grain: start and trace on
 /// cells 1; groats: start on 1, trace on any object cell, so light cells never start a particle) and

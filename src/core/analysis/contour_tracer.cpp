@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
-#include <unordered_set>
 
 namespace sift {
 
@@ -43,8 +41,19 @@ template <TraceTest test> inline unsigned passes(uint8_t v)
 // How many rows below the current point the trace asks the cache for.
 constexpr std::ptrdiff_t kPrefetchRows = 32;
 
-// Returns false when the trace stopped because it reached limit points before coming back to start.
-template <TraceTest test> bool trace(const ParticleMap& map, Point start, std::vector<Point>& out, std::size_t limit)
+// The state after step i (i >= 1) is (out[i], code of the step), and the code is fixed by out[i - 1]
+// and out[i]. Given the length of the loop the states end in, cuts out after the first state that repeats
+// an earlier one: the smallest m >= 1 whose state recurs lambda steps later starts the loop, and its
+// recurrence at m + lambda is the first repeat.
+void cutAtFirstRepeat(std::vector<Point>& out, std::size_t lambda)
+{
+    std::size_t m = 1;
+    while (!(out[m] == out[m + lambda] && out[m - 1] == out[m + lambda - 1]))
+        ++m;
+    out.resize(m + lambda + 1);
+}
+
+template <TraceTest test, bool endOnRepeat> bool trace(const ParticleMap& map, Point start, std::vector<Point>& out)
 {
     const std::ptrdiff_t w = map.width();
     std::array<std::ptrdiff_t, 9> offset {};
@@ -57,6 +66,12 @@ template <TraceTest test> bool trace(const ParticleMap& map, Point start, std::v
     const uint8_t* here = home;
     Point point = start;
     int d = 1;
+    // Brent's cycle search over the states (pixel, code) after each step: a saved state, the steps
+    // taken since it was saved, and the count at which the newest state is saved instead.
+    const uint8_t* savedHere = nullptr;
+    int savedCode = 0;
+    std::size_t sinceSaved = 0;
+    std::size_t saveAt = 1;
     out.clear();
     out.push_back(start);
     for (;;) {
@@ -71,83 +86,55 @@ template <TraceTest test> bool trace(const ParticleMap& map, Point start, std::v
             reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(here) + std::uintptr_t(kPrefetchRows * w)));
         const int c = table.next[std::size_t(d)][mask];
         if (c == 0)
-            return true;
+            return false;
         here += offset[std::size_t(c)];
         point.x += kDirectionX[std::size_t(c)];
         point.y += kDirectionY[std::size_t(c)];
         out.push_back(point);
         d = c;
         if (here == home)
-            return true;
-        if (out.size() >= limit)
             return false;
-    }
-}
-
-// The trace one step at a time, ending also on the first repeated state (pixel, code of the step).
-// Returns true when it ended on a repeat.
-template <TraceTest test> bool traceRemembering(const ParticleMap& map, Point start, std::vector<Point>& out)
-{
-    const std::ptrdiff_t w = map.width();
-    std::array<std::ptrdiff_t, 9> offset {};
-    for (int c = 1; c <= 8; ++c)
-        offset[std::size_t(c)] = kDirectionX[std::size_t(c)] + kDirectionY[std::size_t(c)] * w;
-    const uint8_t* const cells = map.data();
-    const std::ptrdiff_t home = std::ptrdiff_t(map.index(start.x, start.y));
-    std::ptrdiff_t here = home;
-    Point point = start;
-    int d = 1;
-    std::unordered_set<uint64_t> seen;
-    out.clear();
-    out.push_back(start);
-    for (;;) {
-        int c = kStartCode[std::size_t(d)];
-        int tries = 0;
-        while (tries < 8 && !passes<test>(cells[here + offset[std::size_t(c)]])) {
-            c = c % 8 + 1;
-            ++tries;
+        if constexpr (endOnRepeat) {
+            if (savedHere == nullptr) {
+                savedHere = here;
+                savedCode = c;
+                continue;
+            }
+            ++sinceSaved;
+            if (here == savedHere && c == savedCode) {
+                // The states loop with period sinceSaved (the first return to a state inside the loop).
+                cutAtFirstRepeat(out, sinceSaved);
+                return true;
+            }
+            if (sinceSaved == saveAt) {
+                savedHere = here;
+                savedCode = c;
+                saveAt *= 2;
+                sinceSaved = 0;
+            }
         }
-        if (tries == 8)
-            return false;
-        here += offset[std::size_t(c)];
-        point.x += kDirectionX[std::size_t(c)];
-        point.y += kDirectionY[std::size_t(c)];
-        out.push_back(point);
-        d = c;
-        if (here == home)
-            return false;
-        if (!seen.insert(uint64_t(here) * 8 + uint64_t(c - 1)).second)
-            return true;
     }
 }
-
-// Contours longer than this are traced again with the states remembered, in case they never return.
-constexpr std::size_t kRememberFrom = std::size_t(1) << 15;
 
 } // namespace
 
 void traceContour(const ParticleMap& map, Point start, TraceTest test, std::vector<Point>& out)
 {
-    constexpr std::size_t unlimited = std::numeric_limits<std::size_t>::max();
     if (test == TraceTest::NonZero)
-        trace<TraceTest::NonZero>(map, start, out, unlimited);
+        trace<TraceTest::NonZero, false>(map, start, out);
     else
-        trace<TraceTest::One>(map, start, out, unlimited);
+        trace<TraceTest::One, false>(map, start, out);
 }
 
-bool traceContourUntilRepeat(const ParticleMap& map, Point start, TraceTest test, std::vector<Point>& out)
+bool traceContour(const ParticleMap& map, Point start, TraceTest test, TraceEnd end, std::vector<Point>& out)
 {
-    // A trace that repeats a state never comes back to its start (from the repeat on it goes round the
-    // same loop), and one that comes back never repeated a state. So the plain trace serves as long as
-    // it comes back within the limit; a longer one is traced again with its states remembered.
-    if (test == TraceTest::NonZero) {
-        if (trace<TraceTest::NonZero>(map, start, out, kRememberFrom))
-            return false;
-        return traceRemembering<TraceTest::NonZero>(map, start, out);
-    }
-    if (trace<TraceTest::One>(map, start, out, kRememberFrom))
+    if (end == TraceEnd::BackAtStart) {
+        traceContour(map, start, test, out);
         return false;
-    return traceRemembering<TraceTest::One>(map, start, out);
+    }
+    if (test == TraceTest::NonZero)
+        return trace<TraceTest::NonZero, true>(map, start, out);
+    return trace<TraceTest::One, true>(map, start, out);
 }
 
 } // namespace sift

@@ -37,6 +37,19 @@ enum class TraceTest {
     One, ///< only cells equal to 1
 };
 
+/// When the tracer stops, besides at a lone pixel.
+enum class TraceEnd {
+    /// Back at the start pixel. Enough when the start cell passes the test the trace uses and is the
+    /// first such cell of its particle in raster order: the trace then always comes back.
+    BackAtStart,
+    /// Back at the start pixel, or at the first state (pixel, code of the step that reached it) that
+    /// occurred before, whose point is then the last one. The next step depends only on that state, so
+    /// from a repeat on the trace would go round a loop for ever without coming back: this happens when
+    /// the trace may step on cells that cannot start a particle (the light cells of a two-level map),
+    /// and those form a loop that avoids the start.
+    BackAtStartOrRepeat,
+};
+
 /// Follows the outer contour of the particle whose first pixel in raster order is start, with the
 /// 8-neighbour tracer: from the current pixel, after a step in code d, the neighbours are tried from
 /// kStartCode[d] on, at most eight, the code going up and from 8 back to 1 (d = 1 before the first
@@ -45,13 +58,11 @@ enum class TraceTest {
 /// the points in tracing order, start first. The map is not changed.
 void traceContour(const ParticleMap& map, Point start, TraceTest test, std::vector<Point>& out);
 
-/// As traceContour, and the trace also ends when the state after a step, (pixel, code of the step), has
-/// occurred before; the point that repeats it is the last point. The next step depends on that state
-/// alone, so after a repeat the trace would go round the same loop for ever without coming back to
-/// start. That happens when start is not the first cell of its particle in raster order, as when only
-/// some of the cells the tracer steps on may start a particle (a two-level map: dark cells start,
-/// light ones are stepped on): a loop of light cells that avoids start. A trace that comes back to
-/// start is the same as traceContour's. Returns true when the trace ended on a repeat.
-bool traceContourUntilRepeat(const ParticleMap& map, Point start, TraceTest test, std::vector<Point>& out);
+/// As traceContour, ending as end says. Returns true when the trace ended on a repeated state. The
+/// repeat is found without memory per cell (Brent's cycle search over the states, then the first index
+/// at which the cycle begins from the points kept), so a trace that ends at its start costs one
+/// comparison per step more than traceContour, and one that ends on a repeat at most about three
+/// times its length.
+bool traceContour(const ParticleMap& map, Point start, TraceTest test, TraceEnd end, std::vector<Point>& out);
 
 } // namespace sift

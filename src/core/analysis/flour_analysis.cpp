@@ -66,7 +66,7 @@ public:
             entry.chordTo = measured.chordTo;
             measures.push_back(measured.measure);
             if (m_extended)
-                shapes.push_back(m_shapeMeasurer.measure(contour));
+                shapes.push_back(m_shapeMeasurer.measure(contour, m_finder)); // the hull the chord was found on
         }
         if (!m_keepContours)
             return; // the entries serve the drawing only

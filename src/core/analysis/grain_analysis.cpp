@@ -1,6 +1,7 @@
 #include "analysis/grain_analysis.h"
 
 #include "analysis/kernel_contour.h"
+#include "analysis/particle_engine.h"
 #include "analysis/particle_map.h"
 #include "base/image_error.h"
 #include "imaging/digit_font.h"
@@ -16,7 +17,7 @@ namespace sift {
 
 namespace {
 
-constexpr uint8_t kContourCell = 3;
+constexpr uint8_t kContourCell = kOutlineCell;
 constexpr uint8_t kInteriorCell = 5;
 
 GrainResult finished(AnalysisOutcome outcome)
@@ -24,25 +25,6 @@ GrainResult finished(AnalysisOutcome outcome)
     GrainResult result;
     result.outcome = outcome;
     return result;
-}
-
-// The next cell equal to 1 at or after (x, y) in raster order (the frame cells are 0, so the search may
-// run over them).
-bool findNextOne(const ParticleMap& map, int& x, int& y)
-{
-    const int w = map.width();
-    const int h = map.height();
-    if (w < 3 || h < 3 || y > h - 2)
-        return false;
-    const uint8_t* from = map.data() + map.index(x, y);
-    const uint8_t* end = map.data() + map.index(w - 1, h - 2);
-    const void* found = std::memchr(from, 1, std::size_t(end - from));
-    if (!found)
-        return false;
-    const std::size_t at = std::size_t(static_cast<const uint8_t*>(found) - map.data());
-    x = int(at % std::size_t(w));
-    y = int(at / std::size_t(w));
-    return true;
 }
 
 // The first index at or after j whose cell is not value, in a row of w cells whose last cell is 0 (value
@@ -79,30 +61,13 @@ int runStartLeft(const uint8_t* row, int k, uint8_t value)
     return s;
 }
 
-// Clears the kernel of a rejected contour: its cells, then the runs of 1 right and left of each point.
-void erase(ParticleMap& map, const std::vector<Point>& contour)
-{
-    uint8_t* const cells = map.data();
-    for (const Point& p : contour)
-        cells[map.index(p.x, p.y)] = 0;
-    for (const Point& p : contour) {
-        uint8_t* const row = cells + map.index(0, p.y);
-        for (int j = p.x + 1; row[j] == 1; ++j)
-            row[j] = 0;
-        for (int j = p.x - 1; row[j] == 1; --j)
-            row[j] = 0;
-    }
-}
-
-// Marks the contour 3 and fills the kernel with 5 by the left and right scans of every contour point.
-// Inside a run of 1s nothing but the change to 5 happens (the cell beyond is 1), so a run is changed at
-// once and the rules are applied at its far end.
+// Fills a kernel whose contour cells are kContourCell with 5 by the left and right scans of every contour
+// point. Inside a run of 1s nothing but the change to 5 happens (the cell beyond is 1), so a run is
+// changed at once and the rules are applied at its far end.
 void fill(ParticleMap& map, const std::vector<Point>& contour)
 {
     uint8_t* const cells = map.data();
     const int w = map.width();
-    for (const Point& p : contour)
-        cells[map.index(p.x, p.y)] = kContourCell;
     for (const Point& p : contour) {
         uint8_t* const row = cells + map.index(0, p.y);
         const uint8_t* const up = row - w;
@@ -208,63 +173,93 @@ void drawBoxedNumber(Picture& picture, Point a, Point b, std::size_t n, const Di
     drawNumber(picture, x, y, text, display.textColour, display.transparentText);
 }
 
+// Judges each candidate by its kernel contour (length between Smin and Smax), fills a kept kernel by
+// grain's own rules, counts its area while drawing it, and measures and numbers it.
+class GrainSink final : public ParticleSink {
+public:
+    GrainSink(const GrainParams& params, const Picture& source, Picture& length, const DisplayOptions& display)
+        : m_minSize(params.minSize)
+        , m_source(source)
+        , m_length(length)
+        , m_display(display)
+        , m_line(colourToPixelBytes(display.lineColour))
+        , m_white(length)
+        , m_kernel(source.width(), source.height(), params.maxSize)
+    {
+    }
+
+    bool accepts(const std::vector<Point>& contour) override
+    {
+        m_kernel.assign(contour);
+        return m_kernel.valid(m_minSize);
+    }
+
+    // The fill, then the area's count of 5-cells as the kernel is drawn.
+    int64_t fillKept(ParticleMap& map, const std::vector<Point>& contour) override
+    {
+        fill(map, contour);
+        int bottom = contour[0].y;
+        for (const Point& p : contour)
+            bottom = std::max(bottom, p.y);
+        // The number box reaches at most 6 rows below the chord's middle, which lies inside the kernel.
+        m_white.reach(bottom + 6);
+        return countAndDraw(map, contour, m_source, m_length, m_line);
+    }
+
+    void kept(std::size_t, const std::vector<Point>& contour, int64_t filled) override
+    {
+        ++count;
+        const int64_t area = contour.size() == 1 ? 1 : filled + int64_t(contour.size()) - 1;
+        const Point a = contour[m_kernel.chordFrom()];
+        const Point b = contour[m_kernel.chordTo()];
+        drawLine(m_length, a.x, a.y, b.x, b.y, m_display.lineColour);
+        drawBoxedNumber(m_length, a, b, count, m_display);
+
+        ParticleMeasure row;
+        row.number = int64_t(rows.size()) + 1;
+        row.length = m_kernel.length();
+        row.width = m_kernel.width();
+        row.perimeter = m_kernel.perimeter();
+        row.area = area;
+        rows.push_back(row);
+    }
+
+    /// Makes the rest of the length picture white.
+    void finish() { m_white.reach(m_length.height() - 1); }
+
+    std::size_t count = 0;
+    std::vector<ParticleMeasure> rows;
+
+private:
+    int m_minSize;
+    const Picture& m_source;
+    Picture& m_length;
+    const DisplayOptions& m_display;
+    PixelBytes m_line;
+    WhiteRows m_white;
+    KernelContour m_kernel;
+};
+
 GrainResult analyse(const GrainParams& params, const Picture& source, const DisplayOptions& display, Progress& progress)
 {
-    const int w = source.width();
-    const int h = source.height();
     GrainResult result;
     try {
-        result.lengthPicture = Picture(w, h, PixelFormat::Bit24);
+        result.lengthPicture = Picture(source.width(), source.height(), PixelFormat::Bit24);
     } catch (const ImageError&) {
         return finished(AnalysisOutcome::NoResources);
     }
 
-    ParticleMap map = ParticleMap::fromBrightness(source, params.threshold, display.backgroundIsBlack);
-    WhiteRows white(result.lengthPicture);
-    KernelContour kernel(w, h, params.maxSize);
-    std::vector<Point> traced;
-    traced.reserve(4096);
-    const PixelBytes line = colourToPixelBytes(display.lineColour);
-    std::size_t count = 0;
-
-    int sx = 1;
-    int sy = 1;
-    while (findNextOne(map, sx, sy)) {
-        traceContour(map, { sx, sy }, TraceTest::One, traced);
-        kernel.assign(traced);
-        if (!kernel.valid(params.minSize)) {
-            erase(map, traced);
-            continue;
-        }
-        ++count;
-        fill(map, traced);
-        int bottom = traced[0].y;
-        for (const Point& p : traced)
-            bottom = std::max(bottom, p.y);
-        // The number box reaches at most 6 rows below the chord's middle, which lies inside the kernel.
-        white.reach(bottom + 6);
-        const int64_t filled = countAndDraw(map, traced, source, result.lengthPicture, line);
-        const int64_t area = traced.size() == 1 ? 1 : filled + int64_t(traced.size()) - 1;
-        const Point a = traced[kernel.chordFrom()];
-        const Point b = traced[kernel.chordTo()];
-        drawLine(result.lengthPicture, a.x, a.y, b.x, b.y, display.lineColour);
-        drawBoxedNumber(result.lengthPicture, a, b, count, display);
-
-        ParticleMeasure row;
-        row.number = int64_t(result.rows.size()) + 1;
-        row.length = kernel.length();
-        row.width = kernel.width();
-        row.perimeter = kernel.perimeter();
-        row.area = area;
-        result.rows.push_back(row);
-
-        if (!progress.step(sy))
+    GrainSink sink(params, source, result.lengthPicture, display);
+    {
+        ParticleMap map = ParticleMap::fromBrightness(source, params.threshold, display.backgroundIsBlack);
+        if (scanMap(map, kKernelMapRules, 0, sink, progress).cancelled)
             return finished(AnalysisOutcome::Cancelled);
     }
-    white.reach(h - 1);
-    progress.step(h); // the end of the run, not a poll point
+    sink.finish();
+    progress.step(source.height()); // the end of the run, not a poll point
     result.outcome = AnalysisOutcome::Done;
-    result.count = count;
+    result.count = sink.count;
+    result.rows = std::move(sink.rows);
     return result;
 }
 

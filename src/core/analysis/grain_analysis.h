@@ -55,8 +55,9 @@ struct GrainResult {
 /// depths throw ImageError(kColourNeededMessage)).
 ///
 /// The map marks the pixels brighter than the threshold (darker on a white background) in columns
-/// 0 .. W - 2. In raster order from (1, 1), each cell equal to 1 starts a kernel whose outer contour is
-/// traced over cells equal to 1 into a KernelContour. A kernel that is not valid (frame, length outside
+/// 0 .. W - 2, and the engine scans it by kKernelMapRules. In raster order from (1, 1), each cell equal
+/// to 1 starts a kernel whose outer contour is traced over cells equal to 1 and judged by a
+/// KernelContour. A kernel that is not valid (a point after the start on the frame, length outside
 /// Smin .. Smax) is erased: its contour cells and the runs of 1 to the right and then left of every
 /// contour point are cleared. A valid kernel's contour cells become 3 and, from every contour point in
 /// list order, a left scan and then a right scan go over cells 1 and 3, turning 1 into 5 (the interior)

@@ -59,21 +59,21 @@ struct GroatsResult {
 /// depths throw ImageError(kColourNeededMessage)).
 ///
 /// The map holds 2 for light pixels (brightness above T2 on a black background, below 255 - T2 on a
-/// white one), 1 for dark ones (above T1, below 255 - T1) in columns 0 .. W - 2. A particle starts only
-/// at a dark cell (raster order from (1, 1)); its contour is traced over every non-zero cell. Such a
-/// trace need not come back to its start (a loop of light pixels that avoids it), so it also ends when
-/// a (pixel, last code) pair repeats; the point that repeats it is the last point. The frame lines are
-/// x = 1, x = W - 2, y = 1, y = H - 2. Contour cells are cleared; when N >= F, from every point but
-/// the last a run goes right and then one goes left over cells 1 and 2, clearing them and, unless the
-/// particle touches the frame, painting dark and light fill colours into the numbers picture, copying
-/// source colours into the length picture and counting dark and all cells (holes are not filled). A
-/// particle not on the frame with N >= F and N >= 2 is measured at once: chord under the box diagonal
-/// (|dx| + 1)^2 + (|dy| + 1)^2 over all pairs, the first pair in (a, b) order reaching the largest;
-/// width across it as in flour with the box diagonals; area = cells + N - 1; perimeter by steps and
-/// turns; light area = area - dark cells; chord drawn, number at P0, label position P0. After the scan
-/// the kept contours are painted in the line colour in both pictures. No particle measured:
-/// NothingFound ("Нет объектов для отображения!", caption "Контур"). progress goes from 0 to H:
-/// step(sy) after every particle is the poll point; step(H) marks the end.
+/// white one), 1 for dark ones (above T1, below 255 - T1) in columns 0 .. W - 2, and the engine scans it
+/// by kTwoLevelMapRules. A particle starts only at a dark cell (raster order from (1, 1)); its contour
+/// is traced over every non-zero cell. Such a trace need not come back to its start (a loop of light
+/// pixels that avoids it), so it also ends when a (pixel, last code) pair repeats; the point that
+/// repeats it is the last point. The frame lines are x = 1, x = W - 2, y = 1, y = H - 2. Contour cells
+/// are cleared; when N >= F, from every point but the last a run goes right and then one goes left over
+/// cells 1 and 2, clearing them and, unless the particle touches the frame, painting dark and light fill
+/// colours into the numbers picture, copying source colours into the length picture and counting dark
+/// and all cells (holes are not filled). A particle not on the frame with N >= F and N >= 2 is measured
+/// at once: chord under the box diagonal (|dx| + 1)^2 + (|dy| + 1)^2 over all pairs, the first pair in
+/// (a, b) order reaching the largest; width across it as in flour with the box diagonals; area = cells +
+/// N - 1; perimeter by steps and turns; light area = area - dark cells; chord drawn, number at P0, label
+/// position P0. After the scan the kept contours are painted in the line colour in both pictures. No
+/// particle measured: NothingFound ("Нет объектов для отображения!", caption "Контур"). progress goes
+/// from 0 to H: step(sy) after every particle is the poll point; step(H) marks the end.
 GroatsResult run(const GroatsParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress);
 
 } // namespace sift

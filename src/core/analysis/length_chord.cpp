@@ -16,8 +16,11 @@ int64_t cross(Point o, Point a, Point b)
 
 Chord LengthChordFinder::find(const Point* points, std::size_t count)
 {
-    if (count < 2)
+    if (count < 2) {
+        m_hull.clear();
+        m_rightSide = m_chordFrom = m_chordTo = 0;
         return {};
+    }
 
     // 1. The leftmost and rightmost point of every row with the index of its first occurrence. The rows
     //    are kept in one array of locals so that the loop does not reload the vectors' pointers.
@@ -71,6 +74,8 @@ Chord LengthChordFinder::find(const Point* points, std::size_t count)
         --leftEnd;
     m_hull.erase(m_hull.begin() + std::ptrdiff_t(leftEnd), m_hull.end());
     m_hull.erase(m_hull.begin() + std::ptrdiff_t(right), m_hull.begin() + std::ptrdiff_t(leftBegin));
+    m_rightSide = right;
+    m_chordFrom = m_chordTo = 0;
     const std::size_t h = m_hull.size();
     if (h == 1)
         return { 0, 1, 0 }; // a single place: every distance is 0 and the first pair is kept
@@ -108,11 +113,30 @@ Chord LengthChordFinder::find(const Point* points, std::size_t count)
                 continue;
             const std::size_t a = std::min(m_hull[i].first, m_hull[j].first);
             const std::size_t b = std::max(m_hull[i].first, m_hull[j].first);
-            if (chord.d < 0 || a < chord.a || (a == chord.a && b < chord.b))
+            if (chord.d < 0 || a < chord.a || (a == chord.a && b < chord.b)) {
                 chord = { a, b, best };
+                const bool iFirst = m_hull[i].first < m_hull[j].first;
+                m_chordFrom = iFirst ? i : j;
+                m_chordTo = iFirst ? j : i;
+            }
         }
     }
     return chord;
+}
+
+void LengthChordFinder::hull(std::vector<Point>& out, std::size_t& chordFrom, std::size_t& chordTo) const
+{
+    // The left side is written in reverse.
+    const std::size_t h = m_hull.size();
+    auto place = [&](std::size_t i) { return i < m_rightSide ? i : m_rightSide + (h - 1 - i); };
+    chordFrom = place(m_chordFrom);
+    chordTo = place(m_chordTo);
+    out.resize(m_hull.size());
+    Point* p = out.data();
+    for (std::size_t i = 0; i < m_rightSide; ++i)
+        *p++ = m_hull[i].point;
+    for (std::size_t i = m_hull.size(); i-- > m_rightSide;)
+        *p++ = m_hull[i].point;
 }
 
 } // namespace sift

@@ -38,6 +38,13 @@ public:
     /// The chord of points[0 .. count - 1]; {0, 0, 0} when count < 2.
     Chord find(const Point* points, std::size_t count);
 
+    /// The convex hull that the last find() built, without collinear points, in order round the points:
+    /// the right side from the top row down, then the left side from the bottom row up (the first vertex
+    /// is the rightmost point of the top row). Empty when that find() had fewer than two points.
+    /// chordFrom and chordTo get the places in it of the chord's ends P_a and P_b (0 and 0 for a hull of
+    /// one point).
+    void hull(std::vector<Point>& out, std::size_t& chordFrom, std::size_t& chordTo) const;
+
 private:
     struct Candidate {
         Point point;
@@ -51,6 +58,9 @@ private:
     };
     std::vector<RowEnds> m_rows;
     std::vector<Candidate> m_hull;
+    std::size_t m_rightSide = 0; // m_hull[0 .. m_rightSide) is the right side, the rest the left side
+    std::size_t m_chordFrom = 0; // the chord's ends in m_hull
+    std::size_t m_chordTo = 0;
     std::vector<int64_t> m_hullX; // the hull's coordinates, apart for the distance loop
     std::vector<int64_t> m_hullY;
     std::vector<int64_t> m_reach; // largest squared distance from vertex i to the vertices after it

@@ -13,7 +13,10 @@
 
 namespace sift {
 
-/// What the cells of a contour mean while its particle is filled.
+/// The cell value that outlines a kept particle under ContourCells::KeptOutline.
+inline constexpr uint8_t kOutlineCell = 3;
+
+/// What the cells of a contour mean, and when they are cleared.
 enum class ContourCells {
     /// The contour cells are set to 2 before the fill and to 0 after it: a 2 means "contour of the
     /// particle being filled", and a fill run ends at one. The map must hold only 0 and 1 before the
@@ -22,6 +25,11 @@ enum class ContourCells {
     /// The contour cells are set to 0 before the fill: a run ends at the first cell the fill does not
     /// take, the cleared contour included. Cells 1 and 2 are free to mean kinds of object pixel.
     ClearedFirst,
+    /// A kept particle's contour cells are set to kOutlineCell before its fill and stay so: the fill
+    /// (FillMode::BySink) tells the outline from the inside by them, and the scan, which starts particles
+    /// only at cells equal to 1, passes over what a kept particle leaves. A dropped particle's contour
+    /// cells are cleared first, as under ClearedFirst.
+    KeptOutline,
 };
 
 /// How the inside of a particle is filled, from each contour point P_i, i = 0 .. N - 2 (all but the
@@ -35,10 +43,28 @@ enum class FillMode {
     BothWaysOverOnes,
     /// As BothWaysOverOnes, each run going on while the cell is not 0 (1 and 2 alike).
     BothWaysOverObject,
+    /// A kept particle is filled by the sink (ParticleSink::fillKept), with its contour cells marked
+    /// kOutlineCell (needs ContourCells::KeptOutline); a dropped one is erased by the runs of
+    /// BothWaysOverOnes, uncounted.
+    BySink,
 };
 
-/// The progress positions the scan phase reports after each particle (sy is the row of the particle's
-/// start pixel, H the map's height).
+/// Which contour points are tested against the frame lines.
+enum class FrameTest {
+    EveryPoint, ///< P_0 .. P_(N - 1)
+    /// P_1 .. P_(N - 1): the points as the trace adds them, so a start pixel on the frame counts only
+    /// through the closing return to it, and a lone pixel never touches the frame.
+    AddedPoints,
+};
+
+/// After which particles the scan phase reports its progress and polls for a stop.
+enum class PollPoint {
+    EveryParticle, ///< kept and dropped
+    KeptParticle, ///< kept only: a map of dropped candidates is scanned without a poll
+};
+
+/// The progress positions the scan phase reports (sy is the row of the particle's start pixel, H the
+/// map's height).
 enum class ScanProgress {
     HalfByRow, ///< round(sy / (H - 1) * 50), halves to even: the scan is the first half of the run
     Row, ///< sy: the caller's run goes from 0 to H
@@ -46,33 +72,46 @@ enum class ScanProgress {
 
 /// The rules by which one analysis runs the particle engine's scan phase (scanMap). What every
 /// analysis shares, and no rule changes: the raster scan from (1, 1) for the next start cell; the
-/// 8-neighbour tracer and its stop rule (traceContour); the frame test on x = 1, y = 1, y = H - 2 and
-/// the right line; the filter (a particle is kept only when N >= F and it does not touch the frame);
-/// the fill only when N >= F; the contour cells cleared at the end; the poll after every particle.
+/// 8-neighbour tracer (traceContour); the frame lines x = 1, y = 1, y = H - 2 and a right line; a
+/// particle is kept only when it does not touch the frame, N >= F and the sink accepts it; the fill only
+/// when N >= F; the poll after a particle.
 ///
-/// The analyses and their rules (the constants below):
+/// The rules of each analysis (the constants below). Start and trace: "1" TraceTest::One, "!0"
+/// TraceTest::NonZero; ends: TraceEnd; frame: the points tested (FrameTest) and the inset of the right
+/// line; poll: after every particle or after kept ones only. The progress is ScanProgress::HalfByRow
+/// under kBinaryMapRules and ScanProgress::Row under the others.
 ///
-/// | analysis                          | start   | trace   | right frame | contour cells | fill               |
-/// progress  |
-/// |-----------------------------------|---------|---------|-------------|---------------|--------------------|-----------|
-/// | flour, binary contours, batch flour (1-bit map) | NonZero | NonZero | W - 9 | MarkedTwo | RightToContour |
-/// HalfByRow | | colour contours, batch grain, album (brightness map, 0/1) | One | One | W - 2 | ClearedFirst |
-/// BothWaysOverOnes | Row | | groats, batch groats (two-level map: 1 dark, 2 light) | One | NonZero | W - 2 |
-/// ClearedFirst | BothWaysOverObject | Row |
+/// | rules               | start | trace | ends         | frame    | contour cells | fill               | poll  |
+/// |---------------------|-------|-------|--------------|----------|---------------|--------------------|-------|
+/// | kBinaryMapRules     | !0    | !0    | at start     | every, 9 | MarkedTwo     | RightToContour     | every |
+/// | kBrightnessMapRules | 1     | 1     | at start     | every, 2 | ClearedFirst  | BothWaysOverOnes   | every |
+/// | kTwoLevelMapRules   | 1     | !0    | or on repeat | every, 2 | ClearedFirst  | BothWaysOverObject | every |
+/// | kKernelMapRules     | 1     | 1     | at start     | added, 2 | KeptOutline   | BySink             | kept  |
 ///
-/// What an analysis does with a particle (measure it, number it, count its light pixels, the area as
-/// fill + N or fill + N - 1, paint its runs) belongs to its ParticleSink, not to the rules.
+/// kBinaryMapRules: flour, binary contours, batch flour. kBrightnessMapRules: colour contours, batch
+/// grain, the album. kTwoLevelMapRules: groats and batch groats (1 dark, 2 light). kKernelMapRules:
+/// grain (kept kernels stay in the map as 3 and 5).
+///
+/// What an analysis does with a particle (judge it by its length, measure it, number it, count its
+/// light pixels, the area as fill + N or fill + N - 1, paint its runs, fill it by its own rules) belongs
+/// to its ParticleSink, not to the rules.
 struct ScanRules {
     /// Cells at which a particle starts in the raster scan. One keeps the light cells (2) of a
-    /// two-level map from starting a particle.
+    /// two-level map, and what a kept kernel leaves (3, 5), from starting a particle.
     TraceTest start = TraceTest::NonZero;
     /// Cells the tracer steps on.
     TraceTest trace = TraceTest::NonZero;
+    /// When the tracer stops. A trace that may step on cells which cannot start a particle can miss its
+    /// start for ever, so it also ends on a repeated state.
+    TraceEnd end = TraceEnd::BackAtStart;
+    /// The contour points tested against the frame lines.
+    FrameTest frame = FrameTest::EveryPoint;
     /// The right frame line is x = W - rightFrameInset. A binary map's last 1 to 8 columns are never
     /// read, so its line is x = W - 9; a brightness map's line is x = W - 2.
     int rightFrameInset = 9;
     ContourCells contourCells = ContourCells::MarkedTwo;
     FillMode fill = FillMode::RightToContour;
+    PollPoint poll = PollPoint::EveryParticle;
     ScanProgress progress = ScanProgress::HalfByRow;
 
     bool operator==(const ScanRules&) const = default;
@@ -81,43 +120,82 @@ struct ScanRules {
 /// The rules of the map of a 1-bit picture (flour, binary contours, batch flour).
 inline constexpr ScanRules kBinaryMapRules {};
 /// The rules of a one-level brightness map (colour contours; batch grain and the album use them too).
-inline constexpr ScanRules kBrightnessMapRules { TraceTest::One, TraceTest::One, 2, ContourCells::ClearedFirst,
-    FillMode::BothWaysOverOnes, ScanProgress::Row };
+inline constexpr ScanRules kBrightnessMapRules { .start = TraceTest::One,
+    .trace = TraceTest::One,
+    .rightFrameInset = 2,
+    .contourCells = ContourCells::ClearedFirst,
+    .fill = FillMode::BothWaysOverOnes,
+    .progress = ScanProgress::Row };
 /// The rules of a two-level brightness map, 1 dark and 2 light object pixels (groats, batch groats).
-inline constexpr ScanRules kTwoLevelMapRules { TraceTest::One, TraceTest::NonZero, 2, ContourCells::ClearedFirst,
-    FillMode::BothWaysOverObject, ScanProgress::Row };
+inline constexpr ScanRules kTwoLevelMapRules { .start = TraceTest::One,
+    .trace = TraceTest::NonZero,
+    .end = TraceEnd::BackAtStartOrRepeat,
+    .rightFrameInset = 2,
+    .contourCells = ContourCells::ClearedFirst,
+    .fill = FillMode::BothWaysOverObject,
+    .progress = ScanProgress::Row };
+/// The rules of grain's kernel map: a one-level brightness map in which every kept kernel stays, its
+/// outline as kOutlineCell and its inside as the sink's fill leaves it; the filter is 0 (the sink judges
+/// a kernel by its length), so every dropped kernel is erased.
+inline constexpr ScanRules kKernelMapRules { .start = TraceTest::One,
+    .trace = TraceTest::One,
+    .frame = FrameTest::AddedPoints,
+    .rightFrameInset = 2,
+    .contourCells = ContourCells::KeptOutline,
+    .fill = FillMode::BySink,
+    .poll = PollPoint::KeptParticle,
+    .progress = ScanProgress::Row };
 
-/// Receives what the scan phase finds. For a particle that will be kept (it does not touch the frame
-/// and N >= F) the engine first hands over its fill runs, then the particle itself; particles that are
-/// dropped reach the sink not at all (they are only counted in ScanPhase::found).
+/// Receives what the scan phase finds. For a particle that will be kept (it does not touch the frame,
+/// N >= F and accepts says yes) the engine first hands over its fill runs (or has fillKept fill it),
+/// then the particle itself; particles that are dropped reach the sink only through accepts, or not at
+/// all (they are only counted in ScanPhase::found).
 class ParticleSink {
 public:
     virtual ~ParticleSink() = default;
+    /// Asked, before the fill, for a particle that does not touch the frame and has N >= F: false drops
+    /// it (its fill runs are then neither counted nor handed over). The contour is P_0 .. P_(N - 1).
+    virtual bool accepts(const std::vector<Point>& contour)
+    {
+        (void)contour;
+        return true;
+    }
     /// One fill run of a kept particle: cells x0 .. x1 (x0 <= x1) of row y, which row[x0 .. x1] holds
     /// as they were before the run cleared them (a two-level map tells dark from light by them). The
     /// runs come in the order of the contour points, for each point the right run before the left.
     virtual void fillRun(int y, int x0, int x1, const uint8_t* row) { (void)y, (void)x0, (void)x1, (void)row; }
+    /// Under FillMode::BySink: fills a kept particle whose contour cells are kOutlineCell, by the sink's
+    /// own rules, and returns the count that kept receives as fillCount.
+    virtual int64_t fillKept(ParticleMap& map, const std::vector<Point>& contour)
+    {
+        (void)map, (void)contour;
+        return 0;
+    }
     /// index is k, the particle's place among all particles found (dropped ones included); contour is
-    /// its list P_0 .. P_(N - 1); fillCount the number of cells its fill runs covered.
+    /// its list P_0 .. P_(N - 1); fillCount the number of cells its fill runs covered (under
+    /// FillMode::BySink what fillKept returned).
     virtual void kept(std::size_t index, const std::vector<Point>& contour, int64_t fillCount) = 0;
 };
 
-/// What the scan phase leaves: K, the number of particles found, and whether it was stopped.
+/// What the scan phase leaves: K, the number of particles found, how many of their traces ended on a
+/// repeated state (TraceEnd::BackAtStartOrRepeat), and whether it was stopped.
 struct ScanPhase {
     std::size_t found = 0;
+    std::size_t endedOnRepeat = 0;
     bool cancelled = false;
 };
 
 /// The scan phase of the particle engine. From (1, 1) the map is scanned in raster order for a cell
-/// passing rules.start; each one starts a particle whose outer contour is traced with rules.trace. The
-/// particle touches the frame when a contour point lies on x = 1, x = W - rules.rightFrameInset, y = 1
-/// or y = H - 2. Its contour cells are marked or cleared (rules.contourCells); when N >= filter its
-/// inside is filled by rules.fill, every run clearing its cells and, unless the particle touches the
-/// frame, counted and handed to sink.fillRun. Then the contour cells are cleared; a particle that
-/// touches the frame or has N < filter is dropped (with N < filter and a RightToContour fill its inside
-/// stays in the map and is found again, one layer at a time), any other goes to sink.kept. After each
-/// particle progress.step (rules.progress) is the poll point; a false answer ends the phase as
-/// cancelled.
+/// passing rules.start; each one starts a particle whose outer contour is traced with rules.trace until
+/// rules.end. The particle touches the frame when a contour point (rules.frame) lies on x = 1,
+/// x = W - rules.rightFrameInset, y = 1 or y = H - 2. It is kept when it does not touch the frame,
+/// N >= filter and sink.accepts(contour). Its contour cells are marked or cleared (rules.contourCells);
+/// when N >= filter its inside is filled by rules.fill, every run clearing its cells and, for a kept
+/// particle, counted and handed to sink.fillRun (or the sink's fillKept fills it). Then the contour
+/// cells are cleared under MarkedTwo; a dropped particle goes no further (with N < filter and a
+/// RightToContour fill its inside stays in the map and is found again, one layer at a time), a kept one
+/// goes to sink.kept. After each particle (rules.poll) progress.step (rules.progress) is the poll point;
+/// a false answer ends the phase as cancelled.
 ///
 /// A template over the sink so that an analysis passing its own final sink class gets the fill runs
 /// without a virtual call; any ParticleSink works.
@@ -155,10 +233,11 @@ inline int nextContourCell(const uint8_t* row, int from, int limit)
     return x;
 }
 
-// The fill of one particle under FillMode::RightToContour. Returns the cells counted.
+// The fill of one particle under FillMode::RightToContour; the runs of a dropped particle are neither
+// counted nor handed to the sink. Returns the cells counted.
 template <typename Sink>
 int64_t fillRightToContour(
-    const std::vector<Point>& contour, uint8_t* cells, const ParticleMap& map, bool touches, Sink& sink)
+    const std::vector<Point>& contour, uint8_t* cells, const ParticleMap& map, bool dropped, Sink& sink)
 {
     const int w = map.width();
     int64_t count = 0;
@@ -170,7 +249,7 @@ int64_t fillRightToContour(
             continue;
         // The run takes x + 1 up to the next contour cell after it, or up to column W - 1.
         const int end = nextContourCell(row, x + 2, w - 1);
-        if (!touches) {
+        if (!dropped) {
             count += end - x - 1;
             sink.fillRun(y, x + 1, end - 1, row);
         }
@@ -183,7 +262,7 @@ int64_t fillRightToContour(
 // frame cells are 0, so no run leaves the map.
 template <typename Sink, typename Take>
 int64_t fillBothWays(
-    const std::vector<Point>& contour, uint8_t* cells, const ParticleMap& map, bool touches, Sink& sink, Take take)
+    const std::vector<Point>& contour, uint8_t* cells, const ParticleMap& map, bool dropped, Sink& sink, Take take)
 {
     int64_t count = 0;
     for (std::size_t i = 0; i + 1 < contour.size(); ++i) {
@@ -194,7 +273,7 @@ int64_t fillBothWays(
         while (take(row[right]))
             ++right;
         if (right > x + 1) {
-            if (!touches) {
+            if (!dropped) {
                 count += right - x - 1;
                 sink.fillRun(y, x + 1, right - 1, row);
             }
@@ -204,7 +283,7 @@ int64_t fillBothWays(
         while (take(row[left]))
             --left;
         if (left < x - 1) {
-            if (!touches) {
+            if (!dropped) {
                 count += x - 1 - left;
                 sink.fillRun(y, left + 1, x - 1, row);
             }
@@ -224,51 +303,76 @@ ScanPhase scanMap(ParticleMap& map, const ScanRules& rules, int filter, Sink& si
     uint8_t* const cells = map.data();
     const int right = map.width() - rules.rightFrameInset;
     const int bottom = h - 2;
-    const uint8_t contourMark = rules.contourCells == ContourCells::MarkedTwo ? 2 : 0;
     std::vector<Point> contour;
     contour.reserve(4096);
+    auto onFrame = [&](Point p) { return p.x == 1 || p.x == right || p.y == 1 || p.y == bottom; };
+    // The frame test of the points from `first` on.
+    auto touchesFrom = [&](std::size_t first) {
+        for (std::size_t i = first; i < contour.size(); ++i)
+            if (onFrame(contour[i]))
+                return true;
+        return false;
+    };
 
     int sx = 1;
     int sy = 1;
     while (rules.start == TraceTest::One ? map.findNextOne(sx, sy) : map.findNext(sx, sy)) {
         const std::size_t k = phase.found++;
-        // A start on a 1 with a trace over any object cell need not be its particle's first cell in raster
-        // order, and such a trace can circle a loop of light cells for ever: it ends on a repeated state.
-        if (rules.start == TraceTest::One && rules.trace == TraceTest::NonZero)
-            traceContourUntilRepeat(map, { sx, sy }, rules.trace, contour);
-        else
-            traceContour(map, { sx, sy }, rules.trace, contour);
+        if (traceContour(map, { sx, sy }, rules.trace, rules.end, contour))
+            ++phase.endedOnRepeat;
         const bool longEnough = int64_t(contour.size()) >= int64_t(filter);
 
-        // Marking (or clearing) the contour and testing it against the frame lines in one pass.
-        bool touches = false;
-        for (const Point& p : contour) {
-            cells[map.index(p.x, p.y)] = contourMark;
-            touches |= p.x == 1 || p.x == right || p.y == 1 || p.y == bottom;
+        bool keep = false;
+        if (rules.contourCells == ContourCells::KeptOutline) {
+            // The mark depends on the verdict, so the frame test comes first.
+            keep = !touchesFrom(rules.frame == FrameTest::AddedPoints ? 1 : 0) && longEnough && sink.accepts(contour);
+            const uint8_t mark = keep ? kOutlineCell : 0;
+            for (const Point& p : contour)
+                cells[map.index(p.x, p.y)] = mark;
+        } else {
+            // Marking (or clearing) the contour and testing it against the frame lines in one pass; a start
+            // point on the frame is looked at again when only the added points count.
+            const uint8_t mark = rules.contourCells == ContourCells::MarkedTwo ? 2 : 0;
+            bool touches = false;
+            for (const Point& p : contour) {
+                cells[map.index(p.x, p.y)] = mark;
+                touches |= onFrame(p);
+            }
+            if (touches && rules.frame == FrameTest::AddedPoints && onFrame(contour[0]))
+                touches = touchesFrom(1);
+            keep = !touches && longEnough && sink.accepts(contour);
         }
 
         int64_t fillCount = 0;
         if (longEnough) {
             switch (rules.fill) {
             case FillMode::RightToContour:
-                fillCount = scan_detail::fillRightToContour(contour, cells, map, touches, sink);
+                fillCount = scan_detail::fillRightToContour(contour, cells, map, !keep, sink);
                 break;
             case FillMode::BothWaysOverOnes:
                 fillCount
-                    = scan_detail::fillBothWays(contour, cells, map, touches, sink, [](uint8_t c) { return c == 1; });
+                    = scan_detail::fillBothWays(contour, cells, map, !keep, sink, [](uint8_t c) { return c == 1; });
                 break;
             case FillMode::BothWaysOverObject:
                 fillCount
-                    = scan_detail::fillBothWays(contour, cells, map, touches, sink, [](uint8_t c) { return c != 0; });
+                    = scan_detail::fillBothWays(contour, cells, map, !keep, sink, [](uint8_t c) { return c != 0; });
+                break;
+            case FillMode::BySink:
+                if (keep)
+                    fillCount = sink.fillKept(map, contour);
+                else
+                    scan_detail::fillBothWays(contour, cells, map, true, sink, [](uint8_t c) { return c == 1; });
                 break;
             }
         }
 
-        if (contourMark != 0)
+        if (rules.contourCells == ContourCells::MarkedTwo)
             for (const Point& p : contour)
                 cells[map.index(p.x, p.y)] = 0;
-        if (!touches && longEnough)
+        if (keep)
             sink.kept(k, contour, fillCount);
+        else if (rules.poll == PollPoint::KeptParticle)
+            continue;
 
         const long position = rules.progress == ScanProgress::HalfByRow
             ? progressPosition(std::size_t(sy), std::size_t(h - 1), 50)

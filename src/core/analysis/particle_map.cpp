@@ -155,6 +155,34 @@ ParticleMap ParticleMap::fromBrightness(const Picture& picture, int level, bool 
     return map;
 }
 
+ParticleMap ParticleMap::fromTwoLevels(const Picture& picture, int level, int inner, bool backgroundIsBlack)
+{
+    if (picture.format() != PixelFormat::Bit24)
+        throw ImageError("Изображение должно быть 24-битным.");
+    const int w = picture.width();
+    const int h = picture.height();
+    ParticleMap map(w, h, Uninitialised {});
+    if (w == 0 || h == 0)
+        return map;
+    std::array<uint8_t, 766> value {};
+    for (int sum = 0; sum < 766; ++sum) {
+        const int m = sum / 3;
+        if (backgroundIsBlack)
+            value[std::size_t(sum)] = m > inner ? 2 : m > level ? 1 : 0;
+        else
+            value[std::size_t(sum)] = m < 255 - inner ? 2 : m < 255 - level ? 1 : 0;
+    }
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = picture.row(y);
+        uint8_t* dst = map.m_cells.get() + map.index(0, y);
+        for (int x = 0; x < w - 1; ++x, src += 3)
+            dst[x] = value[std::size_t(src[0]) + src[1] + src[2]];
+        dst[w - 1] = 0;
+    }
+    map.clearFrame();
+    return map;
+}
+
 bool ParticleMap::findNext(int& x, int& y) const
 {
     if (m_width == 0 || m_height == 0 || y >= m_height)

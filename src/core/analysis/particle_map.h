@@ -10,8 +10,10 @@ namespace sift {
 
 /// One byte per pixel of the picture under analysis, stored row by row: 0 background or already
 /// erased, 1 object pixel not yet taken by a particle; 2 is either the contour pixel of the particle
-/// being worked on (ContourCells::MarkedTwo) or, in a two-level map, a light object pixel. Column 0, column W - 1, row
-/// 0 and row H - 1 are always 0, so a walk from an inner cell to any neighbour stays inside the map.
+/// being worked on (ContourCells::MarkedTwo) or, in a two-level map, a light object pixel; grain leaves
+/// each kept kernel as 3 (its outline, ContourCells::KeptOutline) and 5 (its inside). Column 0, column
+/// W - 1, row 0 and row H - 1 are always 0, so a walk from an inner cell to any neighbour stays inside
+/// the map.
 class ParticleMap {
 public:
     /// A map of width x height cells, all 0. Throws std::bad_alloc when there is no memory for it.
@@ -26,6 +28,11 @@ public:
     /// pixel when m > level on a black background, when m < 255 - level on a white one; then the frame
     /// cells are cleared.
     static ParticleMap fromBrightness(const Picture& picture, int level, bool backgroundIsBlack);
+
+    /// The two-level map of a 24-bit picture by the same brightness m of columns 0 .. W - 2: on a black
+    /// background 2 (a light object pixel) when m > inner, else 1 (a dark one) when m > level; on a white
+    /// one 2 when m < 255 - inner, else 1 when m < 255 - level; then the frame cells are cleared.
+    static ParticleMap fromTwoLevels(const Picture& picture, int level, int inner, bool backgroundIsBlack);
 
     /// Width W and height H in cells.
     int width() const { return m_width; }

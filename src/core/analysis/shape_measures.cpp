@@ -1,6 +1,7 @@
 #include "analysis/shape_measures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -165,83 +166,109 @@ CaliperDiameters caliperDiameters(const std::vector<Point>& hull, double pixelSi
 
 namespace {
 
-// One side of a polygon's cap: its vertices from the top down while the depth grows, as (depth, lateral)
-// pairs, up to the first one at or past maxDepth.
-struct CapVertex {
-    double depth;
-    double lateral;
+// One side of a polygon's cap, walked from the top vertex down while the depth below the top grows: the
+// integral from 0 to t of the side's lateral position, relative to the top vertex's, over the depth. The
+// cap's width is the difference of the two sides' positions (their order is the same at every depth of a
+// convex polygon), so its area down to depth t is the difference of the two integrals. The side is
+// piecewise linear from vertex to vertex; past its last vertex (the polygon's bottom) it stays where it is.
+class CapSide {
+public:
+    CapSide(const Point* hull, std::size_t n, std::size_t top, bool forward, double ux, double uy)
+        : m_hull(hull)
+        , m_n(n)
+        , m_at(top)
+        , m_forward(forward)
+        , m_ux(ux)
+        , m_uy(uy)
+        , m_topLevel(hull[top].x * ux + hull[top].y * uy)
+        , m_topLateral(lateral(hull[top]))
+    {
+        advance();
+    }
+
+    // The integral down to depth t, t never less than at the call before.
+    double integralTo(double t)
+    {
+        while (m_nextDepth <= t) {
+            m_done += (2 * m_lateral + m_slope * (m_nextDepth - m_depth)) / 2 * (m_nextDepth - m_depth);
+            m_lateral += m_slope * (m_nextDepth - m_depth);
+            m_depth = m_nextDepth;
+            advance();
+        }
+        const double d = t - m_depth;
+        return m_done + (m_lateral + m_slope * d / 2) * d;
+    }
+
+private:
+    double lateral(Point p) const { return p.y * m_ux - p.x * m_uy; }
+
+    // Steps to the next vertex: the side runs on at the slope to it, unless the depth stops growing there
+    // (past the bottom) or the side has gone round the whole polygon; then it stays where it is.
+    void advance()
+    {
+        if (m_walked++ < m_n) {
+            m_at = m_forward ? (m_at + 1 == m_n ? 0 : m_at + 1) : (m_at == 0 ? m_n - 1 : m_at - 1);
+            const Point p = m_hull[m_at];
+            const double depth = m_topLevel - (p.x * m_ux + p.y * m_uy);
+            if (depth >= m_depth) {
+                const double lateralThere = lateral(p) - m_topLateral;
+                m_slope = depth > m_depth ? (lateralThere - m_lateral) / (depth - m_depth) : 0;
+                if (depth == m_depth)
+                    m_lateral = lateralThere; // a flat top: the width starts at once
+                m_nextDepth = depth;
+                return;
+            }
+        }
+        m_slope = 0;
+        m_nextDepth = INFINITY;
+    }
+
+    const Point* m_hull;
+    std::size_t m_n;
+    std::size_t m_at;
+    bool m_forward;
+    double m_ux, m_uy;
+    double m_topLevel;
+    double m_topLateral;
+    std::size_t m_walked = 0;
+    double m_depth = 0; // the depth and lateral position of the vertex last passed
+    double m_lateral = 0;
+    double m_slope = 0; // lateral change per depth from there to the next vertex
+    double m_nextDepth = 0;
+    double m_done = 0; // the integral down to m_depth
 };
 
-std::size_t capSide(const std::vector<Point>& hull, std::size_t top, int step, double ux, double uy, double topLevel,
-    double maxDepth, CapVertex* out, std::size_t room)
+// exp(-x) for 0 <= x <= kFeretCapCutoff, within 1e-8: exp(-j / 16) from a table times a Taylor polynomial
+// of exp(-f) for the rest f = x - j / 16 < 1 / 16 (the library's exp was the larger part of the gap's
+// cost).
+double expMinus(double x)
 {
-    const std::size_t n = hull.size();
-    std::size_t count = 0;
-    std::size_t i = top;
-    double last = -1;
-    for (std::size_t walked = 0; walked <= n && count < room; ++walked) {
-        const Point p = hull[i];
-        const double depth = topLevel - (p.x * ux + p.y * uy);
-        if (depth < last)
-            break; // past the bottom
-        out[count++] = { depth, p.y * ux - p.x * uy };
-        if (depth >= maxDepth)
-            break;
-        last = depth;
-        i = step > 0 ? (i + 1 == n ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
-    }
-    return count;
-}
-
-// Lateral position of a side at depth t, moving its cursor down as t grows.
-double sideAt(const CapVertex* side, std::size_t count, std::size_t& at, double t)
-{
-    while (at + 1 < count && side[at + 1].depth <= t)
-        ++at;
-    if (at + 1 >= count || side[at + 1].depth <= side[at].depth)
-        return side[at].lateral;
-    const CapVertex a = side[at], b = side[at + 1];
-    return a.lateral + (b.lateral - a.lateral) * (t - a.depth) / (b.depth - a.depth);
-}
-
-double nextBreak(const CapVertex* side, std::size_t count, std::size_t at)
-{
-    return at + 1 < count ? side[at + 1].depth : INFINITY;
+    constexpr int kSteps = 16;
+    constexpr int kEntries = int(kFeretCapCutoff) * kSteps + 2;
+    static const auto table = [] {
+        std::array<double, kEntries> t {};
+        for (int j = 0; j < kEntries; ++j)
+            t[std::size_t(j)] = std::exp(-double(j) / kSteps);
+        return t;
+    }();
+    const int j = std::min(int(x * kSteps), kEntries - 1);
+    const double f = x - double(j) / kSteps;
+    return table[std::size_t(j)] * (1 - f * (1 - f / 2 * (1 - f / 3 * (1 - f / 4))));
 }
 
 // capGap with the top vertex known.
 double capGapFrom(const std::vector<Point>& hull, std::size_t top, double ux, double uy)
 {
-    const double topLevel = hull[top].x * ux + hull[top].y * uy;
-    constexpr std::size_t kRoom = 64; // vertices within 1 px of the top: far fewer on any lattice hull
-    CapVertex left[kRoom], right[kRoom];
-    const std::size_t nl = capSide(hull, top, +1, ux, uy, topLevel, kFeretCapDepth, left, kRoom);
-    const std::size_t nr = capSide(hull, top, -1, ux, uy, topLevel, kFeretCapDepth, right, kRoom);
-    // The cap's width is piecewise linear in the depth, so its area is summed exactly from breakpoint to
-    // breakpoint (vertices on either side) up to each sample.
-    std::size_t il = 0, ir = 0;
-    double t = 0;
-    double width = std::abs(sideAt(left, nl, il, 0) - sideAt(right, nr, ir, 0));
-    double area = 0;
+    CapSide left(hull.data(), hull.size(), top, true, ux, uy);
+    CapSide right(hull.data(), hull.size(), top, false, ux, uy);
     double gap = 0;
     constexpr double kStep = kFeretCapDepth / kFeretCapSteps;
     for (int k = 0; k < kFeretCapSteps; ++k) {
         const double tk = (k + 0.5) * kStep;
-        for (double e = std::min(nextBreak(left, nl, il), nextBreak(right, nr, ir)); e < tk;
-             e = std::min(nextBreak(left, nl, il), nextBreak(right, nr, ir))) {
-            const double we = std::abs(sideAt(left, nl, il, e) - sideAt(right, nr, ir, e));
-            area += (width + we) / 2 * (e - t);
-            t = e;
-            width = we;
-        }
-        const double wk = std::abs(sideAt(left, nl, il, tk) - sideAt(right, nr, ir, tk));
-        area += (width + wk) / 2 * (tk - t);
-        t = tk;
-        width = wk;
-        const double exponent = kFeretCapDensity * area;
+        const double exponent = kFeretCapDensity * std::abs(left.integralTo(tk) - right.integralTo(tk));
         if (exponent > kFeretCapCutoff)
             break;
-        gap += std::exp(-exponent);
+        gap += expMinus(exponent);
     }
     return gap * kStep;
 }
@@ -266,65 +293,73 @@ double capGap(const std::vector<Point>& hull, double ux, double uy)
 
 ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
 {
-    ShapeMeasures m;
     if (contour.empty())
-        return m;
-
-    // The rows' extremes are kept from the first point's row on: the engine's contours start at their
-    // topmost row and span at most N / 2 + 1 rows; any other contour takes a second pass.
-    const std::size_t n = contour.size();
-    int32_t top = contour[0].y, bottom = top;
-    std::size_t rows = n / 2 + 2;
-    m_left.assign(rows, INT32_MAX);
-    m_right.assign(rows, INT32_MIN);
-    bool outside = false;
-    // One pass: the leftmost and rightmost point of each row (only they can be hull vertices), the
-    // path's area and its step counts. A corner is a step whose code differs from the one before, the
-    // step before the first being the last one.
-    auto stepCode
-        = [&](std::size_t i) { return (contour[i + 1].y - contour[i].y) * 3 + (contour[i + 1].x - contour[i].x); };
-    int previous = 0;
-    for (std::size_t i = n - 1; i-- > 0;)
-        if ((previous = stepCode(i)) != 0)
-            break;
-    int64_t twiceArea = 0;
-    int64_t moves = 0, diagonal = 0, corners = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point p = contour[i];
-        const std::size_t r = std::size_t(p.y - top);
-        bottom = std::max(bottom, p.y);
-        if (r < rows) {
-            m_left[r] = std::min(m_left[r], p.x);
-            m_right[r] = std::max(m_right[r], p.x);
-        } else {
-            outside = true;
-        }
-        if (i + 1 == n)
-            break;
-        const Point q = contour[i + 1];
-        twiceArea += int64_t(p.x) * q.y - int64_t(q.x) * p.y;
-        const int dx = q.x - p.x, dy = q.y - p.y;
-        const int code = dy * 3 + dx;
-        if (code == 0)
-            continue; // a repeated point
-        ++moves;
-        diagonal += (dx != 0) & (dy != 0);
-        corners += code != previous;
-        previous = code;
+        return {};
+    if (contour.size() == 1) {
+        m_hull.assign(1, contour[0]);
+        return measureOnHull(contour, 0, 0);
     }
-    if (outside) {
-        for (const Point& p : contour)
-            top = std::min(top, p.y);
-        rows = std::size_t(bottom - top) + 1;
-        m_left.assign(rows, INT32_MAX);
-        m_right.assign(rows, INT32_MIN);
-        for (const Point& p : contour) {
-            const std::size_t r = std::size_t(p.y - top);
-            m_left[r] = std::min(m_left[r], p.x);
-            m_right[r] = std::max(m_right[r], p.x);
+    m_finder.find(contour.data(), contour.size() - 1);
+    return measure(contour, m_finder);
+}
+
+ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour, const LengthChordFinder& finder)
+{
+    if (contour.size() < 2)
+        return measure(contour);
+    std::size_t from = 0, to = 0;
+    finder.hull(m_hull, from, to);
+    return measureOnHull(contour, from, to);
+}
+
+ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, std::size_t from, std::size_t to)
+{
+    ShapeMeasures m;
+    const std::size_t n = contour.size();
+    const Point* const c = contour.data();
+    // The path's area and its step counts, in loops without a carried state so that they vectorise. The
+    // code dy * 3 + dx of a step is odd for an axial step, even for a diagonal one and 0 for a repeated
+    // point. A corner is a step whose code differs from the one before, the step before the first being
+    // the last one; repeated points are skipped, which the plain count below does not do, so a path with
+    // any is counted again step by step.
+    const int32_t x0 = c[0].x, y0 = c[0].y; // the area about the first point keeps the terms small
+    // x_i y_(i+1) - x_(i+1) y_i = x_i dy - y_i dx: with steps of at most one pixel each term is a sum of
+    // coordinates, no product of two. The counts are int32_t in the loop, so that it works on four at once.
+    auto stepCode = [c](std::size_t i) { return (c[i + 1].y - c[i].y) * 3 + (c[i + 1].x - c[i].x); };
+    auto areaTerm = [c, x0, y0](std::size_t i) {
+        return int64_t((c[i].x - x0) * (c[i + 1].y - c[i].y) - (c[i].y - y0) * (c[i + 1].x - c[i].x));
+    };
+    const std::size_t s = n - 1; // steps
+    int64_t twiceArea = 0;
+    int32_t diagonal = 0, corners = 0, repeated = 0;
+    if (s > 0) {
+        twiceArea = areaTerm(0);
+        repeated = stepCode(0) == 0;
+        diagonal = (stepCode(0) & 1) == 0;
+        corners = stepCode(0) != stepCode(s - 1);
+    }
+    for (std::size_t i = 1; i < s; ++i) {
+        const int code = stepCode(i), before = stepCode(i - 1);
+        twiceArea += areaTerm(i);
+        repeated += code == 0;
+        diagonal += (code & 1) == 0;
+        corners += code != before;
+    }
+    const int64_t moves = int64_t(s) - repeated;
+    diagonal -= repeated; // 0 is even
+    if (repeated > 0) {
+        int previous = 0;
+        for (std::size_t i = s; i-- > 0;)
+            if ((previous = stepCode(i)) != 0)
+                break;
+        corners = 0;
+        for (std::size_t i = 0; i < s; ++i) {
+            const int code = stepCode(i);
+            if (code == 0)
+                continue;
+            corners += code != previous;
+            previous = code;
         }
-    } else {
-        rows = std::size_t(bottom - top) + 1;
     }
     ChainCounts chain;
     chain.axial = moves - diagonal;
@@ -335,29 +370,6 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
     const double area = double((std::abs(twiceArea) + steps) / 2 + 1);
     m.ecd = std::sqrt(4 * area / std::numbers::pi);
 
-    // The hull: the right-hand chain down the rows' rightmost points, then the left-hand chain up their
-    // leftmost ones, each keeping only strict left turns (as the monotone chain over the points sorted
-    // by row would).
-    m_hull.clear();
-    auto push = [this](Point p, std::size_t base) {
-        if (m_hull.size() > base && m_hull.back() == p)
-            return;
-        while (m_hull.size() >= base + 2 && cross(m_hull[m_hull.size() - 2], m_hull.back(), p) <= 0)
-            m_hull.pop_back();
-        m_hull.push_back(p);
-    };
-    push({ m_left[0], top }, 0);
-    for (std::size_t r = 0; r < rows; ++r)
-        if (m_left[r] <= m_right[r])
-            push({ m_right[r], top + int32_t(r) }, 0);
-    const std::size_t base = m_hull.size() - 1;
-    for (std::size_t r = rows; r-- > 0;)
-        if (m_left[r] <= m_right[r])
-            push({ m_left[r], top + int32_t(r) }, base);
-    if (m_hull.size() > 1 && m_hull.back() == m_hull.front())
-        m_hull.pop_back();
-    if (m_hull.size() > 1 && m_hull.back() == m_hull.front())
-        m_hull.pop_back();
     const std::size_t h = m_hull.size();
     if (h <= 2) {
         // A pixel or a line of pixels one wide: its hull has no area to tell the shape of its ends, so
@@ -366,50 +378,62 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
         m.feretMax = squares.max;
         m.feretMin = squares.min;
     } else {
-        // Rotating calipers over the centre hull: its diameter, and the least width of the hull widened
-        // by the square (across one of the hull's edges, or along an axis, the square's edges).
-        int32_t minX = m_hull[0].x, maxX = minX;
-        for (const Point& p : m_hull) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-        }
+        // Rotating calipers over the centre hull for the least width of the hull widened by the square
+        // (across one of the hull's edges, or along an axis, the square's edges); the diameter is the
+        // chord's.
+        int32_t minX = m_hull[0].x, maxX = minX, minY = m_hull[0].y, maxY = minY;
         // The least of (c + s (|ex| + |ey|))^2 / |e|^2 over the edges e, c the cross product of the edge and
         // its farthest vertex: compared as a fraction, one square root at the end.
+        // Other vertex pairs as long as the chord's (a square's two diagonals) turn up among the antipodal
+        // pairs; of them all the one least in the hull's order (which starts at a place fixed by the
+        // shape: the rightmost point of the top row) is taken, so that the result does not depend on
+        // where the contour starts, as the chord's choice among them does.
         double bestNumerator = -1, bestDenominator = 1;
-        int64_t diameter2 = 0;
-        std::size_t from = 0, to = 0;
+        const int64_t diameter2 = squaredDistance(m_hull[from], m_hull[to]);
+        if (from > to)
+            std::swap(from, to);
+        // The hull twice over, so that neither caliper wraps round: edge i runs from H[i] to H[i + 1] and
+        // its farthest vertex j stays in i + 1 .. i + h - 1.
+        m_hull.resize(2 * h);
+        std::copy_n(m_hull.begin(), h, m_hull.begin() + std::ptrdiff_t(h));
+        const Point* const H = m_hull.data();
         std::size_t j = 1;
         for (std::size_t i = 0; i < h; ++i) {
-            const Point a = m_hull[i];
-            const std::size_t i1 = i + 1 == h ? 0 : i + 1;
-            const Point b = m_hull[i1];
+            const Point a = H[i];
+            const Point b = H[i + 1];
+            minX = std::min(minX, a.x);
+            maxX = std::max(maxX, a.x);
+            minY = std::min(minY, a.y);
+            maxY = std::max(maxY, a.y);
             // The farthest vertex from edge (a, b); the cross product with it is twice their triangle.
-            int64_t far = cross(a, b, m_hull[j]);
-            for (std::size_t j1 = j + 1 == h ? 0 : j + 1;; j1 = j + 1 == h ? 0 : j + 1) {
-                const int64_t next = cross(a, b, m_hull[j1]);
-                if (next <= far)
-                    break;
+            const int64_t ex = int64_t(b.x) - a.x, ey = int64_t(b.y) - a.y;
+            auto across = [&](Point p) { return ex * (int64_t(p.y) - a.y) - ey * (int64_t(p.x) - a.x); };
+            j = std::max(j, i + 1);
+            int64_t far = across(H[j]);
+            for (int64_t next = across(H[j + 1]); next > far; next = across(H[j + 1])) {
                 far = next;
-                j = j1;
+                ++j;
             }
-            for (const std::size_t end : { i, i1 }) {
-                const int64_t d2 = squaredDistance(m_hull[end], m_hull[j]);
-                if (d2 > diameter2) {
-                    diameter2 = d2;
-                    from = end;
-                    to = j;
+            for (const std::size_t end : { i, i + 1 }) {
+                if (squaredDistance(H[end], H[j]) != diameter2)
+                    continue;
+                const std::size_t e = end % h, k = j % h;
+                const std::size_t p = std::min(e, k), q = std::max(e, k);
+                if (p < from || (p == from && q < to)) {
+                    from = p;
+                    to = q;
                 }
             }
-            const double ex = b.x - a.x, ey = b.y - a.y;
-            const double across = double(far) + kFeretMinPixelSide * (std::abs(ex) + std::abs(ey));
-            const double numerator = across * across, denominator = ex * ex + ey * ey;
+            const double width = double(far) + kFeretMinPixelSide * double(std::abs(ex) + std::abs(ey));
+            const double numerator = width * width, denominator = double(ex * ex + ey * ey);
             if (bestNumerator < 0 || numerator * bestDenominator < bestNumerator * denominator) {
                 bestNumerator = numerator;
                 bestDenominator = denominator;
             }
         }
+        m_hull.resize(h);
         const double widened = std::min(std::sqrt(bestNumerator / bestDenominator),
-            std::min(double(maxX - minX), double(bottom - top)) + kFeretMinPixelSide);
+            std::min(double(maxX - minX), double(maxY - minY)) + kFeretMinPixelSide);
         const double diameter = std::sqrt(double(diameter2));
         // The diameter's ends are the hull's extreme points along it.
         const double ux = (m_hull[to].x - m_hull[from].x) / diameter, uy = (m_hull[to].y - m_hull[from].y) / diameter;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/contour_tracer.h"
+#include "analysis/length_chord.h"
 
 #include <cstdint>
 #include <vector>
@@ -102,15 +103,22 @@ class ShapeMeasurer {
 public:
     /// The measures of the particle with outer contour P_0 .. P_(N - 1) (N >= 1; the last point repeats
     /// P_0 when N > 1): the ECD from enclosedPixelCount; the largest Feret diameter that of the centre
-    /// hull (convexHull) plus capGap at both ends of its diameter, the smallest that of the hull widened
+    /// hull (convexHull) plus capGap at both ends of its diameter (the length chord's ends, which
+    /// LengthChordFinder finds with the hull), the smallest that of the hull widened
     /// by a square of side kFeretMinPixelSide (caliperDiameters), but for a hull of one or two points:
     /// then both are those of the pixel squares' hull (caliperDiameters with side 1); the perimeter from
-    /// chainCounts, that of the equivalent circle for a lone pixel. One pass over the contour.
+    /// chainCounts, that of the equivalent circle for a lone pixel.
     ShapeMeasures measure(const std::vector<Point>& contour);
+    /// The same measures, with the convex hull that finder built in its last find(), which must have been
+    /// over this contour's points P_0 .. P_(N - 2) (as measureParticle does): the analyses find the
+    /// length chord and then measure these, so the hull is not built twice.
+    ShapeMeasures measure(const std::vector<Point>& contour, const LengthChordFinder& finder);
 
 private:
-    std::vector<int32_t> m_left;
-    std::vector<int32_t> m_right;
+    // The measures of the contour whose hull is in m_hull, with a longest pair of vertices from, to.
+    ShapeMeasures measureOnHull(const std::vector<Point>& contour, std::size_t from, std::size_t to);
+
+    LengthChordFinder m_finder; // builds the hull for measure(contour)
     std::vector<Point> m_hull;
 };
 

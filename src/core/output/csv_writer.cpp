@@ -2,6 +2,8 @@
 
 #include "output/units.h"
 
+#include <vector>
+
 namespace sift {
 
 namespace {
@@ -28,33 +30,34 @@ char csvFieldSeparator(const ExportOptions& options)
     return options.decimalComma ? ';' : ',';
 }
 
-std::string csvColumnTitle(const ResultsTable& table, int column, const ExportOptions& options)
+std::string csvColumnTitle(const ExportRows& rows, int column, const ExportOptions& options)
 {
-    const std::string& title = table.cell(column, 0);
-    if (column == 0 || title.empty() || table.isBranTable())
+    const std::string title = rows.title(column);
+    if (column == 0 || title.empty() || rows.isBranTable())
         return title;
     if (options.unitsArePixels)
         return title + ", пкс";
     return title + (isAreaColumn(column) ? ", кв.мм" : ", мм");
 }
 
-void writeCsv(std::ostream& out, const ResultsTable& table, const ExportOptions& options, Progress& progress)
+void writeCsv(std::ostream& out, ExportRows& rows, const ExportOptions& options, Progress& progress)
 {
     const char separator = csvFieldSeparator(options);
     std::string line = "\xEF\xBB\xBF";
-    for (int c = 0; c < table.columnCount(); ++c) {
+    for (int c = 0; c < rows.columnCount(); ++c) {
         if (c > 0)
             line += separator;
-        appendField(line, csvColumnTitle(table, c, options), separator);
+        appendField(line, csvColumnTitle(rows, c, options), separator);
     }
     line += "\r\n";
     out << line;
-    for (int r = 1; r < table.rowCount(); ++r) {
+    std::vector<std::string> cells;
+    for (long r = 1; rows.nextRow(cells); ++r) {
         line.clear();
-        for (int c = 0; c < table.columnCount(); ++c) {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c > 0)
                 line += separator;
-            appendField(line, exportCell(table.cell(c, r), options), separator);
+            appendField(line, exportCell(cells[c], options), separator);
         }
         line += "\r\n";
         out << line;

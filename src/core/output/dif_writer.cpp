@@ -3,6 +3,7 @@
 #include "output/cp1251.h"
 
 #include <string>
+#include <vector>
 
 namespace sift {
 
@@ -24,19 +25,18 @@ std::string difString(const std::string& text)
 
 } // namespace
 
-void writeDif(std::ostream& out, const ResultsTable& table, const ExportOptions& options, Progress& progress)
+void writeDif(std::ostream& out, ExportRows& rows, const ExportOptions& options, Progress& progress)
 {
-    const int rows = table.rowCount();
-    const int columns = table.columnCount();
     out << "TABLE\r\n0,1\r\n\"SIFTLAB\"\r\n"
-        << "VECTORS\r\n0," << columns << "\r\n\"\"\r\n"
-        << "TUPLES\r\n0," << rows - 1 << "\r\n\"\"\r\n"
+        << "VECTORS\r\n0," << rows.columnCount() << "\r\n\"\"\r\n"
+        << "TUPLES\r\n0," << rows.dataRowCount() << "\r\n\"\"\r\n"
         << "DATA\r\n0,0\r\n\"\"\r\n";
     std::string line;
-    for (int r = 1; r < rows; ++r) {
+    std::vector<std::string> cells;
+    for (long r = 1; rows.nextRow(cells); ++r) {
         line = "-1,0\r\nBOT\r\n";
-        for (int c = 0; c < columns; ++c)
-            line += "1,0\r\n" + difString(toCp1251(exportCell(table.cell(c, r), options))) + "\r\n";
+        for (const std::string& cell : cells)
+            line += "1,0\r\n" + difString(toCp1251(exportCell(cell, options))) + "\r\n";
         out << line;
         progress.step(r);
     }

@@ -49,28 +49,35 @@ std::string exportFilter(ExportFormat format)
 }
 
 void writeExport(
-    std::ostream& out, const ResultsTable& table, ExportFormat format, const ExportOptions& options, Progress& progress)
+    std::ostream& out, ExportRows& rows, ExportFormat format, const ExportOptions& options, Progress& progress)
 {
     info(format); // rejects an unknown format before anything is written
-    ProgressRun run(progress, table.rowCount());
+    ProgressRun run(progress, rows.dataRowCount() + 1);
     switch (format) {
     case ExportFormat::Dif:
-        writeDif(out, table, options, progress);
+        writeDif(out, rows, options, progress);
         break;
     case ExportFormat::Rtf:
-        writeRtf(out, table, options, progress);
+        writeRtf(out, rows, options, progress);
         break;
     case ExportFormat::Txt:
-        writeTxt(out, table, options, progress);
+        writeTxt(out, rows, options, progress);
         break;
     case ExportFormat::Prn:
-        writePrn(out, table, options, progress);
+        writePrn(out, rows, options, progress);
         break;
     case ExportFormat::Csv:
-        writeCsv(out, table, options, progress);
+        writeCsv(out, rows, options, progress);
         break;
     }
     out.flush();
+}
+
+void writeExport(
+    std::ostream& out, const ResultsTable& table, ExportFormat format, const ExportOptions& options, Progress& progress)
+{
+    TableRows rows(table);
+    writeExport(out, rows, format, options, progress);
 }
 
 std::string exportBytes(const ResultsTable& table, ExportFormat format, const ExportOptions& options)

@@ -3,18 +3,20 @@
 #include "output/cp1251.h"
 
 #include <string>
+#include <vector>
 
 namespace sift {
 
-void writePrn(std::ostream& out, const ResultsTable& table, const ExportOptions& options, Progress& progress)
+void writePrn(std::ostream& out, ExportRows& rows, const ExportOptions& options, Progress& progress)
 {
     // Widths count characters; after the encoding every character is one byte.
-    const std::size_t width = std::size_t(table.longestCell()) + 1;
+    const std::size_t width = std::size_t(rows.longestCell()) + 1;
     std::string line;
-    for (int r = 1; r < table.rowCount(); ++r) {
+    std::vector<std::string> cells;
+    for (long r = 1; rows.nextRow(cells); ++r) {
         line.clear();
-        for (int c = 0; c < table.columnCount(); ++c) {
-            const std::string cell = toCp1251(exportCell(table.cell(c, r), options));
+        for (const std::string& text : cells) {
+            const std::string cell = toCp1251(exportCell(text, options));
             line += cell;
             if (cell.size() < width)
                 line.append(width - cell.size(), ' ');

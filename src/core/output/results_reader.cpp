@@ -1,5 +1,6 @@
 #include "output/results_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <sys/stat.h>
@@ -20,74 +22,158 @@ namespace {
 constexpr std::size_t kMaxTokenLength = 64;
 constexpr unsigned char kEndOfFile = 26; // Ctrl+Z
 
+/// Where a scanner gets more text from: a file read block by block. read() fills at most size bytes
+/// and returns how many (0 at the end); it throws nothing, a read error is kept and ends the text.
+class BlockSource {
+public:
+    virtual ~BlockSource() = default;
+    virtual std::size_t read(char* data, std::size_t size) = 0;
+};
+
 /// Walks the text of a results or comparison file token by token. The text ends at the first
-/// Ctrl+Z character or at its real end.
+/// Ctrl+Z character or at its real end. The text is either held whole by the caller or read from a
+/// BlockSource into a buffer of a fixed size, so that a file of any size takes the same memory; the
+/// buffer always holds a whole token of up to kMaxTokenLength + 1 characters and the character after
+/// a CR, so both ways read the same tokens and count the same lines.
 class TokenScanner {
 public:
     explicit TokenScanner(std::string_view text)
         : m_pos(reinterpret_cast<const unsigned char*>(text.data()))
         , m_end(m_pos + text.size())
     {
-        for (const unsigned char* p = m_pos; p != m_end; ++p) {
-            if (*p == kEndOfFile) {
-                m_end = p;
-                break;
-            }
-        }
+        endAtCtrlZ(m_pos);
     }
 
-    bool atEnd() const { return m_pos == m_end; }
-    bool atLineEnd() const { return m_pos == m_end || *m_pos == '\r' || *m_pos == '\n'; }
+    TokenScanner(BlockSource& source, std::size_t blockSize)
+        : m_source(&source)
+        , m_buffer(std::max(blockSize, 4 * kMaxTokenLength), '\0')
+        , m_pos(bufferStart())
+        , m_end(m_pos)
+    {
+    }
+
+    TokenScanner(const TokenScanner&) = delete;
+    TokenScanner& operator=(const TokenScanner&) = delete;
+
+    bool atEnd() { return m_pos == m_end && !fill(1); }
+    bool atLineEnd() { return atEnd() || *m_pos == '\r' || *m_pos == '\n'; }
     std::size_t line() const { return m_line; }
 
     /// Skips characters of code 32 or less other than CR and LF.
     void skipBlanks()
     {
-        while (m_pos != m_end && *m_pos <= 32 && *m_pos != '\r' && *m_pos != '\n')
-            ++m_pos;
+        do {
+            while (m_pos != m_end && *m_pos <= 32 && *m_pos != '\r' && *m_pos != '\n')
+                ++m_pos;
+        } while (m_pos == m_end && fill(1));
     }
 
     /// Skips every character of code 32 or less, line ends included.
     void skipBlanksAndLineEnds()
     {
-        while (m_pos != m_end && *m_pos <= 32) {
-            countLine();
-            ++m_pos;
-        }
+        do {
+            while (m_pos != m_end && *m_pos <= 32) {
+                countLine();
+                ++m_pos;
+            }
+        } while (m_pos == m_end && fill(1));
     }
 
     /// Skips the rest of the current line and its line end.
     void skipLine()
     {
-        while (m_pos != m_end && *m_pos != '\r' && *m_pos != '\n')
-            ++m_pos;
+        do {
+            while (m_pos != m_end && *m_pos != '\r' && *m_pos != '\n')
+                ++m_pos;
+        } while (m_pos == m_end && fill(1));
         if (m_pos != m_end && *m_pos == '\r') {
             countLine();
             ++m_pos;
         }
-        if (m_pos != m_end && *m_pos == '\n') {
+        if (!atEnd() && *m_pos == '\n') {
             countLine();
             ++m_pos;
         }
     }
 
-    /// The token at the current position (the whole run of characters above code 32); empty at a blank.
+    /// The token at the current position (the whole run of characters above code 32); empty at a
+    /// blank. Read from a source, a token longer than kMaxTokenLength comes back cut to
+    /// kMaxTokenLength + 1 characters (enough to refuse it) and the rest of it is skipped. The view
+    /// stays valid until the next call.
     std::string_view token()
     {
+        fill(kMaxTokenLength + 1);
         const unsigned char* start = m_pos;
         while (m_pos != m_end && *m_pos > 32)
             ++m_pos;
-        return { reinterpret_cast<const char*>(start), std::size_t(m_pos - start) };
+        const std::string_view text(reinterpret_cast<const char*>(start), std::size_t(m_pos - start));
+        if (m_pos != m_end || text.size() <= kMaxTokenLength)
+            return text;
+        // Too long and maybe not ended within the buffer: keep its start (before the buffer moves),
+        // skip the rest.
+        m_longToken.assign(text.substr(0, kMaxTokenLength + 1));
+        while (fill(1)) {
+            while (m_pos != m_end && *m_pos > 32)
+                ++m_pos;
+            if (m_pos != m_end)
+                break;
+        }
+        return m_longToken;
     }
 
 private:
+    unsigned char* bufferStart() { return reinterpret_cast<unsigned char*>(m_buffer.data()); }
+
+    // Ends the text at the first Ctrl+Z from `from` on.
+    void endAtCtrlZ(const unsigned char* from)
+    {
+        if (from == m_end)
+            return;
+        const void* stop = std::memchr(from, kEndOfFile, std::size_t(m_end - from));
+        if (stop != nullptr) {
+            m_end = static_cast<const unsigned char*>(stop);
+            m_source = nullptr;
+        }
+    }
+
+    // Makes at least `need` characters available from the current position, as far as the text
+    // goes; returns true when at least one is. Moves the buffered rest to the buffer's start, which
+    // invalidates views of earlier tokens.
+    bool fill(std::size_t need)
+    {
+        if (std::size_t(m_end - m_pos) >= need || m_source == nullptr)
+            return m_pos != m_end;
+        const std::size_t kept = std::size_t(m_end - m_pos);
+        std::memmove(bufferStart(), m_pos, kept);
+        m_pos = bufferStart();
+        m_end = m_pos + kept;
+        while (std::size_t(m_end - m_pos) < need && m_source != nullptr) {
+            const std::size_t room = m_buffer.size() - std::size_t(m_end - bufferStart());
+            const std::size_t n
+                = m_source->read(reinterpret_cast<char*>(bufferStart()) + (m_end - bufferStart()), room);
+            if (n == 0) {
+                m_source = nullptr;
+                break;
+            }
+            const unsigned char* added = m_end;
+            m_end += n;
+            endAtCtrlZ(added);
+        }
+        return m_pos != m_end;
+    }
+
     // A line ends at LF, or at a CR that no LF follows.
     void countLine()
     {
-        if (*m_pos == '\n' || (*m_pos == '\r' && (m_pos + 1 == m_end || m_pos[1] != '\n')))
+        if (*m_pos == '\n')
+            ++m_line;
+        else if (*m_pos == '\r' && (!fill(2) || m_pos + 1 == m_end || m_pos[1] != '\n'))
             ++m_line;
     }
 
+    BlockSource* m_source = nullptr;
+    std::string m_buffer;
+    std::string m_longToken;
     const unsigned char* m_pos;
     const unsigned char* m_end;
     std::size_t m_line = 1;
@@ -222,28 +308,64 @@ bool readValue(TokenScanner& scanner, double& value, std::string& error)
     return false;
 }
 
-/// Reads records of perRecord values into lists until only blanks and line ends remain. A value
-/// that would be read at the end of the text reads as 0.
+enum class RecordStatus { Read, End, Error };
+
+/// Reads one record of perRecord values. A value that would be read at the end of the text reads
+/// as 0; End when only blanks and line ends remain.
+RecordStatus readRecord(TokenScanner& scanner, int perRecord, double* values, std::string& error)
+{
+    scanner.skipBlanksAndLineEnds();
+    if (scanner.atEnd())
+        return RecordStatus::End;
+    for (int k = 0; k < perRecord; ++k) {
+        scanner.skipBlanksAndLineEnds();
+        double value = 0;
+        const std::size_t line = scanner.line();
+        if (!scanner.atEnd() && !readValue(scanner, value, error))
+            return RecordStatus::Error;
+        // A size below zero is no measurement; it would also stretch the classes without end.
+        if (value < 0) {
+            error = "Ошибка чтения файла: отрицательный размер " + formatValue(value) + " (строка "
+                + std::to_string(line) + ").";
+            return RecordStatus::Error;
+        }
+        values[k] = value;
+    }
+    return RecordStatus::Read;
+}
+
+/// Reads records of perRecord values into lists until only blanks and line ends remain.
 bool readRecords(TokenScanner& scanner, int perRecord, ValueLists& lists, std::string& error)
 {
+    double values[kValueListCount] = {};
     for (;;) {
-        scanner.skipBlanksAndLineEnds();
-        if (scanner.atEnd())
+        switch (readRecord(scanner, perRecord, values, error)) {
+        case RecordStatus::End:
             return true;
-        for (int k = 0; k < perRecord; ++k) {
-            scanner.skipBlanksAndLineEnds();
-            double value = 0;
-            const std::size_t line = scanner.line();
-            if (!scanner.atEnd() && !readValue(scanner, value, error))
-                return false;
-            // A size below zero is no measurement; it would also stretch the classes without end.
-            if (value < 0) {
-                error = "Ошибка чтения файла: отрицательный размер " + formatValue(value) + " (строка "
-                    + std::to_string(line) + ").";
-                return false;
-            }
-            lists[std::size_t(k)].push_back(value);
+        case RecordStatus::Error:
+            return false;
+        case RecordStatus::Read:
+            for (int k = 0; k < perRecord; ++k)
+                lists[std::size_t(k)].push_back(values[k]);
+            break;
         }
+    }
+}
+
+/// The column count: the number of values on the first line. Beyond any real count it stops
+/// growing (only "more than four" matters to the readers).
+bool readColumnCount(TokenScanner& scanner, int& count, std::string& error)
+{
+    count = 0;
+    for (;;) {
+        scanner.skipBlanks();
+        if (scanner.atLineEnd())
+            return true;
+        double ignored = 0;
+        if (!readValue(scanner, ignored, error))
+            return false;
+        if (count < 1000000)
+            ++count;
     }
 }
 
@@ -266,21 +388,14 @@ ReadResult parseResults(std::string_view text, ResultsContent& out)
 {
     ResultsContent content;
     std::string error;
-    TokenScanner scanner(text);
-
-    // Column count: the numbers on the first line.
-    for (;;) {
-        scanner.skipBlanks();
-        if (scanner.atLineEnd())
-            break;
-        double ignored = 0;
-        if (!readValue(scanner, ignored, error))
+    {
+        TokenScanner firstLine(text);
+        if (!readColumnCount(firstLine, content.columnCount, error))
             return { false, error };
-        ++content.columnCount;
     }
 
     // Read again from the start, as a stream of records.
-    scanner = TokenScanner(text);
+    TokenScanner scanner(text);
     const int perRecord = content.valuesPerRecord();
     // Reserve by a cheap estimate so that large files do not grow the lists many times over.
     const std::size_t estimate = text.size() / std::size_t(perRecord * 4 + 2);
@@ -327,23 +442,41 @@ ReadResult readResultsText(std::string_view text, HistogramData& data, bool appe
     return result;
 }
 
-bool readWholeFile(const std::string& path, std::string& text, std::string& error)
+namespace {
+
+/// Opens a regular file for reading; -1 with the message (the file and the system's reason) in error.
+int openRegularFile(const std::string& path, struct stat& info, std::string& error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info { };
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int reason = fd < 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         if (fd >= 0)
             ::close(fd);
         error = "Не удалось открыть файл " + path + ": " + std::strerror(reason) + ".";
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+std::string tooLargeMessage(const std::string& path, std::uint64_t size)
+{
+    return "Файл результатов " + path + " слишком велик (" + std::to_string(size >> 20) + " МБ, допустимо не более "
+        + std::to_string(kMaxResultsFileBytes >> 20) + " МБ).";
+}
+
+} // namespace
+
+bool readWholeFile(const std::string& path, std::string& text, std::string& error)
+{
+    struct stat info { };
+    const int fd = openRegularFile(path, info, error);
+    if (fd < 0)
+        return false;
     // The values of a file this size would not fit in memory either (8 bytes per value, at least
     // two characters per value in the file), so it is refused before anything is allocated.
     if (std::uint64_t(info.st_size) > kMaxResultsFileBytes) {
         ::close(fd);
-        error = "Файл результатов " + path + " слишком велик (" + std::to_string(std::uint64_t(info.st_size) >> 20)
-            + " МБ, допустимо не более " + std::to_string(kMaxResultsFileBytes >> 20) + " МБ).";
+        error = tooLargeMessage(path, std::uint64_t(info.st_size));
         return false;
     }
     try {
@@ -375,11 +508,38 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& erro
 
 ReadResult readResultsFile(const std::string& path, HistogramData& data, bool append)
 {
-    std::string text;
+    // Read block by block: the values are all that is held, not the file's text beside them.
     std::string error;
-    if (!readWholeFile(path, text, error))
+    struct stat info { };
+    const int fd = openRegularFile(path, info, error);
+    if (fd < 0)
         return { false, error };
-    return readResultsText(text, data, append);
+    ::close(fd);
+    if (std::uint64_t(info.st_size) > kMaxResultsFileBytes)
+        return { false, tooLargeMessage(path, std::uint64_t(info.st_size)) };
+    ResultsFileReader reader;
+    if (!reader.open(path))
+        return { false, reader.error() };
+    ResultsContent content;
+    content.columnCount = reader.columnCount();
+    const int perRecord = content.valuesPerRecord();
+    try {
+        const std::size_t estimate = std::size_t(info.st_size) / std::size_t(perRecord * 4 + 2);
+        for (int k = 0; k < perRecord; ++k)
+            content.values[std::size_t(k)].reserve(estimate);
+        std::array<double, kValueListCount> values {};
+        while (reader.next(values))
+            for (int k = 0; k < perRecord; ++k)
+                content.values[std::size_t(k)].push_back(values[std::size_t(k)]);
+    } catch (const std::bad_alloc&) {
+        return { false, "Недостаточно памяти для чтения файла " + path + "." };
+    }
+    if (!reader.error().empty())
+        return { false, reader.error() };
+    for (auto& list : content.values)
+        list.shrink_to_fit();
+    applyResults(std::move(content), data, append);
+    return { true, {} };
 }
 
 CompareResult readComparisonText(std::string_view text, HistogramData& data)
@@ -423,6 +583,133 @@ CompareResult readComparisonFile(const std::string& path, HistogramData& data)
     if (!readWholeFile(path, text, result.error))
         return result;
     return readComparisonText(text, data);
+}
+
+} // namespace sift
+
+namespace sift {
+
+namespace {
+
+/// Blocks of an open file; a read error ends the text and is kept for the caller.
+class FileBlockSource final : public BlockSource {
+public:
+    explicit FileBlockSource(int fd)
+        : m_fd(fd)
+    {
+    }
+    std::size_t read(char* data, std::size_t size) override
+    {
+        for (;;) {
+            const ssize_t n = ::read(m_fd, data, size);
+            if (n >= 0)
+                return std::size_t(n);
+            if (errno != EINTR) {
+                m_error = errno;
+                return 0;
+            }
+        }
+    }
+    int error() const { return m_error; }
+
+private:
+    int m_fd;
+    int m_error = 0;
+};
+
+} // namespace
+
+struct ResultsFileReader::State {
+    std::string path;
+    int fd = -1;
+    std::size_t blockSize = 0;
+    std::unique_ptr<FileBlockSource> source;
+    std::unique_ptr<TokenScanner> scanner;
+    int columnCount = 0;
+    std::string headerError;
+    std::string error;
+
+    ~State()
+    {
+        scanner.reset();
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    // A fresh scanner at the file's start; false with the message when the file cannot be read.
+    bool restart()
+    {
+        scanner.reset();
+        if (::lseek(fd, 0, SEEK_SET) != 0)
+            return readFailed(errno);
+        source = std::make_unique<FileBlockSource>(fd);
+        scanner = std::make_unique<TokenScanner>(*source, blockSize);
+        return true;
+    }
+
+    bool readFailed(int reason)
+    {
+        error = "Не удалось прочитать файл " + path + ": " + std::strerror(reason) + ".";
+        return false;
+    }
+};
+
+ResultsFileReader::ResultsFileReader(std::size_t blockSize)
+    : m_state(std::make_unique<State>())
+{
+    m_state->blockSize = blockSize;
+}
+
+ResultsFileReader::~ResultsFileReader() = default;
+
+bool ResultsFileReader::open(const std::string& path)
+{
+    State& s = *m_state;
+    s.path = path;
+    s.error.clear();
+    struct stat info { };
+    s.fd = openRegularFile(path, info, s.error);
+    if (s.fd < 0 || !s.restart())
+        return false;
+    // A bad first line is kept for next(), as a bad token anywhere else.
+    std::string error;
+    if (!readColumnCount(*s.scanner, s.columnCount, error)) {
+        s.headerError = error;
+        s.error = error;
+        return true;
+    }
+    if (s.source->error() != 0)
+        return s.readFailed(s.source->error());
+    return rewind();
+}
+
+bool ResultsFileReader::rewind()
+{
+    m_state->error = m_state->headerError;
+    return m_state->restart();
+}
+
+int ResultsFileReader::columnCount() const
+{
+    return m_state->columnCount;
+}
+
+bool ResultsFileReader::next(std::array<double, kValueListCount>& values)
+{
+    State& s = *m_state;
+    if (!s.scanner || !s.error.empty())
+        return false;
+    values.fill(0);
+    const RecordStatus status = readRecord(*s.scanner, valuesPerRecord(), values.data(), s.error);
+    // A read error ends the text early: whatever was read last is not to be trusted.
+    if (s.source->error() != 0)
+        return s.readFailed(s.source->error());
+    return status == RecordStatus::Read;
+}
+
+const std::string& ResultsFileReader::error() const
+{
+    return m_state->error;
 }
 
 } // namespace sift

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,15 +79,51 @@ void applyResults(ResultsContent&& content, HistogramData& data, bool append);
 /// unchanged on failure.
 ReadResult readResultsText(std::string_view text, HistogramData& data, bool append);
 
-/// Largest results file read: 16 GiB. Its values (8 bytes each for every token of at least two
-/// characters) would take four times as much memory.
+/// Largest results file loaded (by readWholeFile and readResultsFile, for the statistics and the
+/// histogram program, which hold every value): 16 GiB. Its values (8 bytes each for every token of at least
+/// two characters) could take four times as much memory, more than any machine this runs on has.
+/// A fixed bound rather than one computed from the free memory: the answer is the same on every
+/// machine and at every moment (free memory says little under overcommit, and a file that passes
+/// it can still fail later), it is refused before anything is allocated, and an allocation that
+/// fails below it is still reported ("Недостаточно памяти"). ResultsFileReader, which holds one
+/// block, has no bound.
 inline constexpr std::uint64_t kMaxResultsFileBytes = std::uint64_t(16) << 30;
 
 /// Reads the whole file at path into text; false with a message (the file and the system's reason)
 /// in error when it cannot be read.
 bool readWholeFile(const std::string& path, std::string& text, std::string& error);
 
-/// readResultsText on the contents of the file at path.
+/// Reads a results file record by record through a buffer of a fixed size, for work that needs
+/// each record once or twice in file order (an export): a file of any size takes the same memory,
+/// so no size limit applies. It reads the same values and gives the same messages as parseResults
+/// on the whole text.
+class ResultsFileReader {
+public:
+    explicit ResultsFileReader(std::size_t blockSize = std::size_t(1) << 20);
+    ~ResultsFileReader();
+    ResultsFileReader(const ResultsFileReader&) = delete;
+    ResultsFileReader& operator=(const ResultsFileReader&) = delete;
+
+    /// Opens the file and reads the column count from its first line; false with error() set when
+    /// the file cannot be opened or read. A bad token on the first line makes next() fail with it.
+    bool open(const std::string& path);
+    /// Goes back to the first record, for another pass; false with error() set on a read error.
+    bool rewind();
+    int columnCount() const;
+    int valuesPerRecord() const { return columnCount() > 4 ? 5 : 4; }
+    /// Reads the next record into values[0 .. valuesPerRecord() - 1] (the rest 0); false after the
+    /// last record, and on a bad token or a read error, which leave their message in error().
+    bool next(std::array<double, kValueListCount>& values);
+    /// Empty, or why reading stopped.
+    const std::string& error() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+/// readResultsText on the contents of the file at path, read block by block so that only the values
+/// are held; a file over kMaxResultsFileBytes is refused before anything is read.
 ReadResult readResultsFile(const std::string& path, HistogramData& data, bool append);
 
 /// Reads a comparison file: a header line "resolution columns", the rest skipped, then records as in a

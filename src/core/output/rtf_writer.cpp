@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace sift {
 
@@ -35,9 +36,9 @@ long rtfCellEdge(int column, int ppi)
     return long(std::nearbyint(double(column + 1) * 100.0 * 1400.0 / double(ppi)));
 }
 
-void writeRtf(std::ostream& out, const ResultsTable& table, const ExportOptions& options, Progress& progress)
+void writeRtf(std::ostream& out, ExportRows& rows, const ExportOptions& options, Progress& progress)
 {
-    const int columns = table.columnCount();
+    const int columns = rows.columnCount();
     std::string cellDefinitions;
     for (int c = 0; c < columns; ++c)
         cellDefinitions += "\\clvertalc"
@@ -52,18 +53,23 @@ void writeRtf(std::ostream& out, const ResultsTable& table, const ExportOptions&
            "{\\f2\\fswiss\\fcharset204 MS Sans Serif;}}"
            "\\par \\pard\\plain\\cgrid\r\n"
         << kRowStart;
+    // The title row, then the data rows, each with its cells as they stand.
+    std::vector<std::string> cells(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        cells[std::size_t(c)] = rows.title(c);
     std::string line;
-    for (int r = 0; r < table.rowCount(); ++r) {
+    long r = 0;
+    do {
         line = kRowStart;
         line += cellDefinitions;
         line += "\\pard\\ri-123\\nowidctlpar\\widctlpar\\intbl\\adjustright";
         line += " {\\f2\\fs16\\cf2\\cgrid0 ";
-        for (int c = 0; c < columns; ++c)
-            line += toCp1251(escaped(table.cell(c, r))) + "\\cell ";
+        for (const std::string& cell : cells)
+            line += toCp1251(escaped(cell)) + "\\cell ";
         line += "}\\pard \\nowidctlpar\\widctlpar\\intbl\\adjustright {\\row}\r\n";
         out << line;
-        progress.step(r);
-    }
+        progress.step(r++);
+    } while (rows.nextRow(cells));
     out << "\\pard\\nowidctlpar\\widctlpar\\adjustright {\r\n}}";
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/progress.h"
 #include "output/export_options.h"
-#include "output/results_table.h"
+#include "output/export_rows.h"
 
 #include <ostream>
 
@@ -16,6 +16,6 @@ long rtfCellEdge(int column, int ppi);
 /// Writes the whole table, title row included, as an RTF table (code page 1251). Cell texts
 /// are written as they stand apart from the three characters RTF reserves ('\\', '{', '}'),
 /// which are escaped, and are encoded in Windows-1251. Reports each row index.
-void writeRtf(std::ostream& out, const ResultsTable& table, const ExportOptions& options, Progress& progress);
+void writeRtf(std::ostream& out, ExportRows& rows, const ExportOptions& options, Progress& progress);
 
 } // namespace sift

@@ -3,16 +3,18 @@
 #include "output/cp1251.h"
 
 #include <string>
+#include <vector>
 
 namespace sift {
 
-void writeTxt(std::ostream& out, const ResultsTable& table, const ExportOptions& options, Progress& progress)
+void writeTxt(std::ostream& out, ExportRows& rows, const ExportOptions& options, Progress& progress)
 {
     std::string line;
-    for (int r = 1; r < table.rowCount(); ++r) {
+    std::vector<std::string> cells;
+    for (long r = 1; rows.nextRow(cells); ++r) {
         line.clear();
-        for (int c = 0; c < table.columnCount(); ++c) {
-            line += toCp1251(exportCell(table.cell(c, r), options));
+        for (const std::string& cell : cells) {
+            line += toCp1251(exportCell(cell, options));
             line += '\t';
         }
         line += "\r\n";

@@ -2,7 +2,7 @@
 
 #include "base/progress.h"
 #include "output/export_options.h"
-#include "output/results_table.h"
+#include "output/export_rows.h"
 
 #include <ostream>
 
@@ -11,6 +11,6 @@ namespace sift {
 /// Writes the data rows (not the title row) as tab-separated text: every cell through
 /// exportCell and Windows-1251, followed by a TAB (the last one too), each row ended by CR LF.
 /// Reports each row index.
-void writeTxt(std::ostream& out, const ResultsTable& table, const ExportOptions& options, Progress& progress);
+void writeTxt(std::ostream& out, ExportRows& rows, const ExportOptions& options, Progress& progress);
 
 } // namespace sift

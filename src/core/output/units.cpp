@@ -18,9 +18,9 @@ std::string quoted(const std::string& text)
     return "«" + text + "»";
 }
 
-std::string cellName(int col, int row)
+std::string cellName(int col, long row)
 {
-    return "Строка " + std::to_string(row) + ", столбец " + std::to_string(col) + ": ";
+    return unitsCellName(col, row);
 }
 
 // Whole number in decimal: optional sign, at least one digit, nothing else.
@@ -168,6 +168,19 @@ std::string formatMillimetres(double value, char separator)
     return text == "-0" ? "0" : text;
 }
 
+std::string unitsCellName(int col, long row)
+{
+    return "Строка " + std::to_string(row) + ", столбец " + std::to_string(col) + ": ";
+}
+
+std::string pixelsToMillimetres(const std::string& cell, double factor, char separator)
+{
+    long long pixels = 0;
+    if (!parseInteger(cell, pixels))
+        throw UnitsError(quoted(cell) + " не является целым числом.");
+    return formatMillimetres(double(pixels) * factor, separator);
+}
+
 std::string toPixels(const std::string& cell, double factor, char separator)
 {
     double value = 0;
@@ -203,12 +216,8 @@ bool hasMeasurements(const ResultsTable& table)
 
 int convertToMillimetres(ResultsTable& table, const MillimetreScale& scale, char separator)
 {
-    return convertColumns(table, scale, [separator](const std::string& cell, double factor) {
-        long long pixels = 0;
-        if (!parseInteger(cell, pixels))
-            throw UnitsError(quoted(cell) + " не является целым числом.");
-        return formatMillimetres(double(pixels) * factor, separator);
-    });
+    return convertColumns(table, scale,
+        [separator](const std::string& cell, double factor) { return pixelsToMillimetres(cell, factor, separator); });
 }
 
 int convertToPixels(ResultsTable& table, const MillimetreScale& scale, char separator)

@@ -44,6 +44,14 @@ ConversionFactor conversionFactor(int column, int places, int dpi);
 /// zeros, `separator` as the decimal separator ("4,23", "9", "0,0018").
 std::string formatMillimetres(double value, char separator);
 
+/// The millimetre text of a cell holding whole pixels, `factor` millimetres per pixel: what
+/// convertToMillimetres writes for it. Throws UnitsError (not naming the cell) for a cell that is
+/// not a whole number.
+std::string pixelsToMillimetres(const std::string& cell, double factor, char separator);
+
+/// How a unit conversion names a cell in its messages: "Строка 3, столбец 2: ".
+std::string unitsCellName(int col, long row);
+
 /// A whole pixel value back from millimetre text: round(value / factor), halves to even. The
 /// text is a decimal number with `separator` as its decimal separator (optional sign and
 /// exponent). Throws UnitsError for anything else.

@@ -1,3 +1,4 @@
+#include "analysis/batch_preprocess.h"
 #include "analysis/batch_run.h"
 
 #include "analysis_fixtures.h"
@@ -110,8 +111,8 @@ TEST(ColourBatch, GroatsTraceAroundALightLoopEnds)
 
 TEST(ColourBatch, ALongContourThatComesBackIsThePlainTrace)
 {
-    // A comb of light teeth on a dark spine: a contour of about 70 000 points, long enough for the
-    // trace to be done again with its states remembered; it comes back to its start all the same.
+    // A comb of light teeth on a dark spine: a contour of about 70 000 points, over which the repeat
+    // search saves its state some sixteen times without meeting it again; it comes back to its start.
     const int teeth = 1200;
     ParticleMap map(3 * teeth + 6, 34);
     for (int x = 2; x < 3 * teeth + 3; ++x)
@@ -125,7 +126,7 @@ TEST(ColourBatch, ALongContourThatComesBackIsThePlainTrace)
     std::vector<Point> plain;
     std::vector<Point> remembering;
     traceContour(map, { sx, sy }, TraceTest::NonZero, plain);
-    EXPECT_FALSE(traceContourUntilRepeat(map, { sx, sy }, TraceTest::NonZero, remembering));
+    EXPECT_FALSE(traceContour(map, { sx, sy }, TraceTest::NonZero, TraceEnd::BackAtStartOrRepeat, remembering));
     EXPECT_GT(plain.size(), std::size_t(1) << 16);
     EXPECT_EQ(plain.back(), plain.front());
     EXPECT_EQ(remembering, plain);
@@ -159,14 +160,16 @@ TEST(ColourBatch, SameRowsAsTheLiteralBatchOnRandomPictures)
         const auto measured = colourBatchRows(fast, params, none);
         ASSERT_TRUE(measured);
         ASSERT_EQ(asDirect(*measured), direct.rows);
-        ASSERT_TRUE(fast == slow); // the preprocessing too
+        if (params.smooth) {
+            ASSERT_TRUE(fast == slow); // the preprocessing too, where the picture itself is changed
+        }
         for (std::size_t i = 0; i < measured->size(); ++i) {
             EXPECT_EQ((*measured)[i].number, int64_t(i + 1));
             EXPECT_EQ((*measured)[i].lightArea.has_value(), params.kind == BatchKind::Groats);
         }
         rows += int(direct.rows.size());
         repeats += direct.tracesEndedByRepeat;
-        stretched += params.autoContrast && !(fast == p);
+        stretched += params.autoContrast && autoContrastTable(p).has_value();
     }
     // The cases cover what they are meant to.
     EXPECT_GT(rows, 300);

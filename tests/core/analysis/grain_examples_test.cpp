@@ -157,6 +157,23 @@ TEST(GrainExamples, DepthsAndCancel)
     EXPECT_EQ(stop.ends, 1);
 }
 
+TEST(GrainExamples, PollsAfterKeptKernelsOnlyGroatsAfterEveryParticle)
+{
+    // Two three-pixel kernels (length 3) are kept, two lone pixels (length 0) dropped by Smin = 3: grain
+    // reports the rows of the kept ones only; groats reports the row of every particle, kept or not.
+    const std::vector<std::string> kernels = { "###..#", "", "", "#...###" };
+    RecordingProgress grainSteps;
+    const GrainResult kept = run(GrainParams { 45, 3, 100 }, colourPicture(20, 14, kernels, 3, 3), {}, grainSteps);
+    EXPECT_EQ(kept.count, 2u);
+    EXPECT_EQ(grainSteps.positions, (std::vector<long> { 3, 6, 14 }));
+
+    const std::vector<std::string> particles = { "ddd..d", "", "", "d...ddd" };
+    RecordingProgress groatsSteps;
+    const GroatsResult all = run(GroatsParams { 45, 70, 0 }, colourPicture(20, 14, particles, 3, 3), {}, groatsSteps);
+    EXPECT_EQ(all.rows.size(), 2u);
+    EXPECT_EQ(groatsSteps.positions, (std::vector<long> { 3, 3, 6, 6, 14 }));
+}
+
 TEST(GroatsExamples, RingAndLightArea)
 {
     // Outer contour 24 points; interior 16 cells, 2 of them dark; the 3 x 3 hole counts nowhere.

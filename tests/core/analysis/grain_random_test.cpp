@@ -2,6 +2,7 @@
 // literal versions of grain_direct.h on random inputs.
 
 #include "analysis/box_chord.h"
+#include "analysis/contour_tracer.h"
 #include "analysis/grain_analysis.h"
 #include "analysis/groats_analysis.h"
 #include "analysis/kernel_contour.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace sift::test {
@@ -45,6 +48,35 @@ std::vector<Point> randomCloud(std::mt19937& rng, std::size_t count, int size)
     for (std::size_t i = 0; i < count; ++i)
         points.push_back({ coordinate(rng), coordinate(rng) });
     return points;
+}
+
+// The 8-neighbour trace that remembers every state (pixel, code of the step) it was in and ends on the
+// first one it meets again, or back at the start, or at a lone pixel. Returns true when it ended on a
+// repeat.
+bool rememberingTrace(const ParticleMap& map, Point start, TraceTest test, std::vector<Point>& out)
+{
+    auto passes = [&](int x, int y) { return test == TraceTest::One ? map.at(x, y) == 1 : map.at(x, y) != 0; };
+    std::set<std::tuple<int, int, int>> seen;
+    out = { start };
+    Point here = start;
+    int d = 1;
+    for (;;) {
+        int c = kStartCode[std::size_t(d)];
+        int tries = 0;
+        while (tries < 8 && !passes(here.x + kDirectionX[std::size_t(c)], here.y + kDirectionY[std::size_t(c)])) {
+            c = c % 8 + 1;
+            ++tries;
+        }
+        if (tries == 8)
+            return false;
+        here = { here.x + kDirectionX[std::size_t(c)], here.y + kDirectionY[std::size_t(c)] };
+        out.push_back(here);
+        d = c;
+        if (here == start)
+            return false;
+        if (!seen.insert({ here.x, here.y, c }).second)
+            return true;
+    }
 }
 
 BoxChord allPairsFirst(const std::vector<Point>& p)
@@ -83,6 +115,53 @@ TEST(BoxChordFinder, MatchesBothAllPairsSearches)
     const Point one[] = { { 3, 3 }, { 3, 3 } };
     EXPECT_EQ(finder.firstPair(one, 2), (BoxChord { 0, 1, 2 }));
     EXPECT_EQ(finder.growingPair(one, 1), BoxChord {});
+}
+
+TEST(TraceEndingOnRepeat, MatchesTheTraceThatRemembersEveryState)
+{
+    // Maps of few dark (1) and many light (2) cells, traced from every dark cell: the traces over non-zero
+    // cells often walk into a loop of light cells and repeat a state; those over 1 seldom do.
+    std::mt19937 rng(2027);
+    int repeats = 0;
+    int traces = 0;
+    std::vector<Point> fast;
+    std::vector<Point> direct;
+    for (int round = 0; round < 300; ++round) {
+        const int w = std::uniform_int_distribution<int>(3, 30)(rng);
+        const int h = std::uniform_int_distribution<int>(3, 30)(rng);
+        const int light = std::uniform_int_distribution<int>(20, 60)(rng);
+        ParticleMap map(w, h);
+        std::uniform_int_distribution<int> percent(0, 99);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int v = percent(rng);
+                map.at(x, y) = v < 10 ? 1 : v < 10 + light ? 2 : 0;
+            }
+        map.clearFrame();
+        for (int y = 1; y < h - 1; ++y)
+            for (int x = 1; x < w - 1; ++x) {
+                if (map.at(x, y) != 1)
+                    continue;
+                for (TraceTest test : { TraceTest::NonZero, TraceTest::One }) {
+                    const bool fastRepeat = traceContour(map, { x, y }, test, TraceEnd::BackAtStartOrRepeat, fast);
+                    const bool directRepeat = rememberingTrace(map, { x, y }, test, direct);
+                    SCOPED_TRACE(::testing::Message() << "round " << round << " start " << x << "," << y);
+                    ASSERT_EQ(fastRepeat, directRepeat);
+                    ASSERT_EQ(fast, direct);
+                    if (!directRepeat) {
+                        traceContour(map, { x, y }, test, fast);
+                        ASSERT_EQ(fast, direct);
+                    }
+                    repeats += directRepeat;
+                    ++traces;
+                }
+            }
+    }
+    // Enough of both ends that the test says something about each.
+    EXPECT_GT(repeats, 500);
+    EXPECT_GT(traces - repeats, 500);
+    RecordProperty("traces", traces);
+    RecordProperty("ended on a repeat", repeats);
 }
 
 TEST(KernelContour, MatchesTheContourThatComparesEveryPoint)

@@ -1,5 +1,5 @@
-#include "analysis/flour_analysis.h"
 #include "analysis/binary_contours.h"
+#include "analysis/flour_analysis.h"
 #include "analysis/shape_measures.h"
 #include "rendered_shapes.h"
 
@@ -209,7 +209,8 @@ TEST(ShapeMeasures, ChainCountsAreaAndMeasuresMatchTheLiteralOnes)
             EXPECT_NEAR(m.feretMax, caliperDiameters(hull, 1).max, 1e-12);
             EXPECT_NEAR(m.feretMin, caliperDiameters(hull, 1).min, 1e-12);
         } else {
-            // Any diameter pair may be the one taken.
+            // One of the vertex pairs at the diameter is taken (which one, the start-turned contour below
+            // checks does not depend on where the contour starts).
             const double diameter = caliperDiameters(hull, 0).max;
             bool matched = false;
             for (const Point& a : hull)
@@ -240,7 +241,7 @@ TEST(ShapeMeasures, ChainCountsAreaAndMeasuresMatchTheLiteralOnes)
             EXPECT_NEAR(t.ecd, m.ecd, 1e-12);
             EXPECT_NEAR(t.perimeter, m.perimeter, 1e-9);
             EXPECT_NEAR(t.feretMin, m.feretMin, 1e-9);
-            EXPECT_NEAR(t.feretMax, m.feretMax, 1e-4);
+            EXPECT_NEAR(t.feretMax, m.feretMax, 1e-12);
         }
     }
 }
@@ -343,7 +344,8 @@ TEST(ShapeMeasures, EnginesComputeThemBesideTheirRows)
                 expected.push_back(measurer.measure(p.contour));
         EXPECT_EQ(extended.shapes, expected);
 
-        const ContourResult contours = run(BinaryContoursParams { filter }, picture, display, progress, Measures::Extended);
+        const ContourResult contours
+            = run(BinaryContoursParams { filter }, picture, display, progress, Measures::Extended);
         EXPECT_EQ(contours.shapes, expected);
     }
 }

@@ -1,5 +1,7 @@
 #include "histogram_test_util.h"
 
+#include "chart_legend.h"
+
 #include "chart_filter_window.h"
 #include "distribution_function_window.h"
 #include "statistics_list_window.h"
@@ -237,7 +239,7 @@ void ChartCommandsTest::viewToggles()
     QCOMPARE(static_cast<QValueAxis*>(c->Chart1->axes(Qt::Vertical)[0])->min(), 0.0);
 
     c->Nleg->trigger();
-    QVERIFY(c->Chart1->legend()->isVisible());
+    QVERIFY(c->m_legend->isVisible());
     c->Nlab->trigger();
     QVERIFY(c->Marks->pointLabelsVisible());
 

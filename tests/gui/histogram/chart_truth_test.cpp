@@ -7,9 +7,10 @@
 
 #include "histogram_test_util.h"
 
+#include "chart_legend.h"
+#include "distribution_function_window.h"
 #include "file_statistics_window.h"
 #include "statistics_list_window.h"
-#include "distribution_function_window.h"
 
 #include "stats/chart_kind.h"
 #include "stats/distribution_stats.h"
@@ -91,6 +92,7 @@ private slots:
     void axisTitlesFollowTheUnitsAfterCompare();
     void widthChartKeepsItsLabelsInMillimetres();
     void legendListsWhatIsDrawnOnce();
+    void legendInASmallWindowCutsNoName();
     void statisticsListHasCloseAndCopy();
     void distributionFunctionAndFileStatisticsShowEverything();
 
@@ -148,13 +150,11 @@ void ChartTruthTest::legendListsWhatIsDrawnOnce()
     QVERIFY(m_form->openFile(fixture("groats5.txt"), false));
     ChartWindow* c = m_form->chart(1);
     c->Nleg->trigger();
-    QVERIFY(c->Chart1->legend()->isVisible());
+    QVERIFY(c->m_legend->isVisible());
     auto shown = [c] {
-        QApplication::processEvents(); // the legend shows its markers at its next layout
         QStringList names;
-        for (QLegendMarker* m : c->Chart1->legend()->markers())
-            if (m->isVisible())
-                names << m->label();
+        for (const auto& e : c->m_legend->entries())
+            names << e.name;
         return names;
     };
     QCOMPARE(shown(),
@@ -171,6 +171,44 @@ void ChartTruthTest::legendListsWhatIsDrawnOnce()
     m_form->MdiArea->setActiveSubWindow(c);
     c->showMaximized();
     screenshot("chart_window", c);
+}
+
+// After "Сравнить..." a small tiled window lists ten entries: each is drawn whole (wrapped at
+// blanks when it must be), its lines within their room, and the plot stays above the legend.
+void ChartTruthTest::legendInASmallWindowCutsNoName()
+{
+    MessageLog log;
+    QVERIFY(m_form->openFile(fixture("groats5.txt"), false));
+    QVERIFY(m_form->compareFile(fixture("compare5.txt")));
+    m_form->NTile->trigger();
+    if (!m_form->chart(1)->NGraph->isChecked())
+        m_form->chart(1)->NGraph->trigger(); // the polygons too: ten entries
+    for (const QSize size : { QSize(300, 220), QSize(420, 300), QSize(700, 450) }) {
+        ChartWindow* c = m_form->chart(1);
+        c->showNormal();
+        c->resize(size);
+        if (!c->m_legend->isVisible())
+            c->Nleg->trigger();
+        QApplication::processEvents();
+        const auto& entries = c->m_legend->entries();
+        QCOMPARE(entries.size(), 10);
+        const QFontMetricsF metrics(c->m_legend->textFont());
+        QVERIFY(c->m_legend->textFont().pointSizeF() >= 6);
+        for (const auto& e : entries) {
+            QCOMPARE(e.lines.join(' '), e.name); // nothing left out, no "…"
+            QVERIFY(!e.name.contains(QChar(0x2026)));
+            for (const QString& line : e.lines)
+                QVERIFY2(metrics.horizontalAdvance(line) <= e.textRect.width() + 0.5, qPrintable(line));
+            QVERIFY(c->m_legend->geometry().contains(e.textRect.translated(c->m_legend->pos()).center()));
+        }
+        // The legend lies within the view, so the window shows it whole; from a usual tile size on
+        // the plot stands clear above it.
+        QVERIFY(c->m_legend->geometry().bottom() <= c->ChartView->height());
+        QVERIFY(c->m_legend->geometry().top() >= 0);
+        if (size.height() >= 300)
+            QVERIFY(c->Chart1->plotArea().bottom() < c->m_legend->geometry().top());
+        screenshot(QString("legend_%1x%2").arg(size.width()).arg(size.height()), c);
+    }
 }
 
 void ChartTruthTest::statisticsListHasCloseAndCopy()

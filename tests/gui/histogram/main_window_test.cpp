@@ -24,6 +24,7 @@ class MainWindowTest : public QObject {
 private slots:
     void startUpWithoutHandOffFileShowsNothing();
     void startUpReadsHandOffFileWithFiveCharts();
+    void startUpOfAnInstalledProgramReadsThePerUserFolder();
     void fourValueFileGivesFourChartsWithTheirTexts();
     void barsFollowTheCoreModel();
     void unitSwitchToMillimetres();
@@ -71,6 +72,22 @@ void MainWindowTest::startUpReadsHandOffFileWithFiveCharts()
     MainWindow other;
     other.startUp(dir.path(), fixture("flour4.txt"));
     QCOMPARE(other.charts().size(), 4);
+}
+
+// Installed where no file can be created (here /proc), the programs hand over in
+// $XDG_DATA_HOME/siftlab.
+void MainWindowTest::startUpOfAnInstalledProgramReadsThePerUserFolder()
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    QVERIFY(QDir(home.path()).mkpath("siftlab"));
+    const QString handOff = QDir(home.path()).filePath("siftlab/data.tmp");
+    QVERIFY(QFile::copy(fixture("groats5.txt"), handOff));
+    MainWindow form;
+    form.startUp("/proc");
+    qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(form.charts().size(), 5);
+    QCOMPARE(form.fileName(), handOff);
 }
 
 void MainWindowTest::fourValueFileGivesFourChartsWithTheirTexts()

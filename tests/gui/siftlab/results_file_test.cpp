@@ -8,6 +8,7 @@
 #include "units_window.h"
 
 #include "output/cp1251.h"
+#include "widgets/handoff_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void handOff();
     void handOffRefusesWhatItCannotHandOn();
     void handOffFailures();
+    void handOffFromAFolderItCannotWriteTo();
 
 private:
     /// Converts the shown table to millimetres through the units dialog.
@@ -334,6 +336,28 @@ void ResultsFileTest::handOffFailures()
     QVERIFY(m_log->last().contains(QStringLiteral("4.23")));
     QVERIFY(!QFileInfo::exists(handOffPath()));
     QCOMPARE(m_launch->started.size(), 1);
+}
+
+// An installed program: its folder (here /proc, where not even root creates a file) takes no
+// data.tmp, so the per-user folder $XDG_DATA_HOME/siftlab does; the histogram program, asking with
+// the same program folder, looks there too.
+void ResultsFileTest::handOffFromAFolderItCannotWriteTo()
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    const QString programs = ProgramLauncher::programFolder();
+    ProgramLauncher::setProgramFolder(QStringLiteral("/proc"));
+    showResults(*m_main, pixelTable(kFiveColumns));
+    m_main->buildHistograms();
+    const QString perUser = QDir(home.path()).filePath(QStringLiteral("siftlab/data.tmp"));
+    QCOMPARE(readFile(perUser), kFiveColumnsFile);
+    QVERIFY(m_log->entries.isEmpty());
+    QCOMPARE(m_launch->started, QStringList { QStringLiteral("/proc/histogram") });
+    QCOMPARE(QDir(widgets::handOffFolder(QStringLiteral("/proc"))).filePath(QStringLiteral("data.tmp")), perUser);
+    m_main->close();
+    QVERIFY(!QFileInfo::exists(perUser));
+    ProgramLauncher::setProgramFolder(programs);
+    qunsetenv("XDG_DATA_HOME");
 }
 
 RESULTS_TEST_MAIN(ResultsFileTest)
