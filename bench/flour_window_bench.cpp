@@ -5,7 +5,9 @@
 // Generates a 9900 x 14000 1-bit picture (1200 dpi A4) with about 1.36 million particles (one small
 // blob in nearly every cell of a 10-pixel grid; --small: 2400 x 3500), writes it as BMP into a
 // temporary folder, then per repeat:
-//   cli     `siftlab-cli flour IN.bmp > /dev/null` in a child process: load, analysis, CSV out;
+//   cli     `siftlab-cli flour IN.bmp > /dev/null` in a child process: load, analysis, CSV out
+//           (and once more with --images DIR, which also draws and writes both pictures, as the
+//           window draws them);
 //   window  the real main window (offscreen), the picture already open: the flour window's preview
 //           from the click to the table filled, both pictures set and the windows repainted.
 // Reported: the best wall time of each over the repeats and their ratio.
@@ -75,9 +77,12 @@ sift::Picture makePicture(int width, int height, uint32_t seed)
     return p;
 }
 
-double runCli(const std::string& picturePath)
+double runCli(const std::string& picturePath, const std::string& imagesDir = {})
 {
-    const std::string command = std::string("'") + SIFTLAB_CLI + "' flour '" + picturePath + "' > /dev/null";
+    std::string command = std::string("'") + SIFTLAB_CLI + "' flour '" + picturePath + "'";
+    if (!imagesDir.empty())
+        command += " --images '" + imagesDir + "'";
+    command += " > /dev/null";
     const auto start = Clock::now();
     const int status = std::system(command.c_str());
     const double seconds = secondsSince(start);
@@ -143,18 +148,24 @@ int main(int argc, char** argv)
     }
 
     double bestCli = 1e30;
+    double bestCliImages = 1e30;
     double bestWindow = 1e30;
     int rows = 0;
+    const std::string imagesDir = dir.filePath(QStringLiteral("images")).toStdString();
     for (int r = 0; r < repeats; ++r) {
         const double cli = runCli(picturePath);
+        const double cliImages = runCli(picturePath, imagesDir);
         const double window = runWindow(*main, rows);
-        std::printf("repeat %d: cli %.3f s, window %.3f s\n", r + 1, cli, window);
+        std::printf("repeat %d: cli %.3f s, cli --images %.3f s, window %.3f s\n", r + 1, cli, cliImages, window);
         std::fflush(stdout);
         bestCli = std::min(bestCli, cli);
+        bestCliImages = std::min(bestCliImages, cliImages);
         bestWindow = std::min(bestWindow, window);
     }
     std::printf("table rows %d (particles %d)\n", rows, rows - 1);
-    std::printf("best: cli %.3f s, window %.3f s, window / cli = %.2f\n", bestCli, bestWindow, bestWindow / bestCli);
+    std::printf(
+        "best: cli %.3f s, cli --images %.3f s, window %.3f s; window / cli = %.2f, window / cli --images = %.2f\n",
+        bestCli, bestCliImages, bestWindow, bestWindow / bestCli, bestWindow / bestCliImages);
     main.reset();
     ProgramLauncher::setProgramFolder(QString());
     return 0;
