@@ -27,7 +27,7 @@ AnalysisToolWindow::AnalysisToolWindow(ToolHost& main, const Texts& texts, QWidg
     , m_main(main)
     , m_ws(main.workspace())
     , m_default(new QToolButton(this))
-    , m_preview(new QToolButton(this))
+    , m_preview(texts.previewName.isEmpty() ? nullptr : new QToolButton(this))
     , m_ok(new QPushButton(QStringLiteral("OK"), this))
     , m_cancel(new QPushButton(QStringLiteral("Отмена"), this))
 {
@@ -40,10 +40,15 @@ AnalysisToolWindow::AnalysisToolWindow(ToolHost& main, const Texts& texts, QWidg
     m_default->setObjectName(QStringLiteral("SBDefault"));
     m_default->setIcon(toolIcon(ToolIcon::Defaults));
     setHint(m_default, QStringLiteral("Установить значения по умолчанию."));
-    m_preview->setObjectName(texts.previewName);
-    m_preview->setIcon(toolIcon(ToolIcon::Preview));
-    setHint(m_preview, texts.previewHint);
+    if (m_preview) {
+        m_preview->setObjectName(texts.previewName);
+        m_preview->setIcon(toolIcon(ToolIcon::Preview));
+        setHint(m_preview, texts.previewHint);
+        connect(m_preview, &QToolButton::clicked, this, [this] { previewClick(); });
+    }
     for (QToolButton* b : { m_default, m_preview }) {
+        if (!b)
+            continue;
         b->setIconSize(QSize(20, 20));
         b->setAutoRaise(false);
     }
@@ -56,7 +61,6 @@ AnalysisToolWindow::AnalysisToolWindow(ToolHost& main, const Texts& texts, QWidg
     m_cancel->setAutoDefault(false);
 
     connect(m_default, &QToolButton::clicked, this, [this] { restoreDefaults(); });
-    connect(m_preview, &QToolButton::clicked, this, [this] { previewClick(); });
     connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
 }
@@ -86,7 +90,8 @@ void AnalysisToolWindow::finish(const QList<QWidget*>& groups, const QString& se
 {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_default);
-    buttons->addWidget(m_preview);
+    if (m_preview)
+        buttons->addWidget(m_preview);
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
@@ -99,7 +104,7 @@ void AnalysisToolWindow::finish(const QList<QWidget*>& groups, const QString& se
     move(m_main.hostGeometry().center() - rect().center());
 
     widgets::FormStorage::Options options;
-    options.restorePosition = true;
+    options.restorePosition = m_restoresPosition;
     options.restoreOnShow = false; // restored now: the window's values are read when it is created
     m_storage = std::make_unique<widgets::FormStorage>(this, section, options);
     m_storage->addProperties(properties);

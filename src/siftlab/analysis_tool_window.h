@@ -13,6 +13,7 @@
 
 namespace sift {
 struct ContourResult;
+class ResultsTable;
 } // namespace sift
 
 namespace widgets {
@@ -42,7 +43,7 @@ public:
     ~AnalysisToolWindow() override;
 
     QToolButton* SBDefault() const { return m_default; }
-    /// The preview button (SB1 or SB2, as the window names it).
+    /// The preview button (SB1 or SB2, as the window names it); null in a window without one.
     QToolButton* previewButton() const { return m_preview; }
     QPushButton* BtnOK() const { return m_ok; }
     QPushButton* BtnCancel() const { return m_cancel; }
@@ -61,7 +62,7 @@ protected:
         QString objectName;
         QString caption;
         QString hint;
-        QString previewName; // "SB1" or "SB2"
+        QString previewName; // "SB1" or "SB2"; empty: no preview button
         QString previewHint;
         QString okHint;
         QString cancelHint;
@@ -71,6 +72,9 @@ protected:
     /// Lays the groups out above the button row, fixes the size, centres the window on the main
     /// window and restores the settings section (which may move it to its stored place).
     void finish(const QList<QWidget*>& groups, const QString& section, const QStringList& properties);
+
+    /// Whether finish() puts the window at its stored place (the default) or leaves it centred.
+    void setRestoresPosition(bool restores) { m_restoresPosition = restores; }
 
     /// Tool tip and status tip (the long hint of the message panel) of a control.
     static void setHint(QWidget* widget, const QString& hint);
@@ -87,8 +91,21 @@ protected:
     /// results); Applied is set unless the run was cancelled.
     void runContourExtraction(const std::function<sift::ContourResult(sift::Progress&)>& engine);
 
+    /// A run over a list of files (the batch windows, bran evaluation, album), defined in
+    /// files_run.cpp: the busy state, the status bar's progress 0 ... 100 with Esc, " Файл: n/N" in
+    /// panel 2 as work reports it through the counter. A tableRun fills the results table:
+    /// ResultsWindow's grid is hidden during the run and fitted to its columns afterwards, and
+    /// UnitsArePixels is set at the end.
+    void runOverFiles(bool tableRun,
+        const std::function<void(
+            sift::Progress& progress, const std::function<void(std::size_t, std::size_t)>& counter)>& work);
+
+    /// The end of a table run over files: the table as fill makes it (ResultsPresent set), or the
+    /// reset table when there is no fill (nothing measured, or Esc).
+    void showFilesTable(const std::function<void(sift::ResultsTable&)>& fill);
+
     /// The preview button's handler.
-    virtual void previewClick() = 0;
+    virtual void previewClick() { }
     /// Runs once when the dialog is done, after it has been hidden.
     virtual void whenClosed() { }
 
@@ -124,6 +141,7 @@ private:
     QPushButton* m_cancel;
     bool m_running = false;
     bool m_closed = false;
+    bool m_restoresPosition = true;
     std::unique_ptr<widgets::FormStorage> m_storage; // last: its destructor writes the section
 };
 

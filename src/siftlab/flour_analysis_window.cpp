@@ -6,109 +6,40 @@
 #include "results_window.h"
 #include "status_progress.h"
 #include "tool_host.h"
-#include "widgets/form_storage.h"
 #include "widgets/messages.h"
-#include "widgets/number_triple.h"
 #include "workspace.h"
 
 #include "analysis/flour_analysis.h"
 #include "output/particle_table.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QSlider>
 #include <QTableView>
 
 namespace siftlab {
 
 FlourAnalysisWindow::FlourAnalysisWindow(ToolHost& main, QWidget* parent)
-    : AnalysisToolWindow(main,
+    : ParamsWindow(main,
         { QStringLiteral("GFForm"), QStringLiteral(" Ситоскопия муки"), QStringLiteral("Ситоскопия муки."),
             QStringLiteral("SB2"),
             QStringLiteral("Предварительный просмотр результата ситоскопии с текущими параметрами."),
             QStringLiteral("Выполнить ситоскопию муки с текущими параметрами и закрыть окно."),
             QStringLiteral("Не выполнять ситоскопию муки и закрыть окно. ") },
-        parent)
+        sift::FlourParams::fields(),
+        { { QStringLiteral(" Фильтр по периметру "),
+            QStringLiteral("Установить значение фильтра по периметру объекта (0...100 пкс).") } },
+        Controls::Triples, parent)
 {
-    auto* group = new QGroupBox(QStringLiteral(" Фильтр по периметру "), this);
-    group->setObjectName(QStringLiteral("GroupBox2"));
-    widgets::NumberTriple::Setup setup;
-    setup.number = 2;
-    setup.minimum = sift::FlourParams::kMinFilter;
-    setup.maximum = sift::FlourParams::kMaxFilter;
-    setup.value = sift::FlourParams::kDefaultFilter;
-    setup.maxLength = 3;
-    setup.pageStep = 10;
-    setup.hint = QStringLiteral("Установить значение фильтра по периметру объекта (0...100 пкс).");
-    m_filter = new widgets::NumberTriple(setup, &m_ws.UpDownDriving, &m_ws.TrackBarDriving, group);
-    auto* layout = new QHBoxLayout(group);
-    layout->addWidget(m_filter);
-    m_filter->E()->installEventFilter(this);
-
-    finish({ group }, QStringLiteral("flour"),
-        { QStringLiteral("E2.Text"), QStringLiteral("TB2.Position"), QStringLiteral("UD2.Position") });
-
-    // FormCreate.
-    m_lastFilter = 0;
-    m_ws.Applied = false;
-    m_main.showMemoryStatus();
+    finishFields(QStringLiteral("flour"));
 }
 
 FlourAnalysisWindow::~FlourAnalysisWindow() = default;
 
-bool FlourAnalysisWindow::eventFilter(QObject* watched, QEvent* event)
+void FlourAnalysisWindow::undoRun()
 {
-    // E2KeyDown: Enter runs the preview.
-    if (watched == m_filter->E() && isEnterKey(event)) {
-        if (!isRunning())
-            runPreview();
-        return true;
-    }
-    return AnalysisToolWindow::eventFilter(watched, event);
+    m_ws.clearImageWindows(false, true, true);
+    m_ws.clearResults();
 }
 
-void FlourAnalysisWindow::runPreview()
-{
-    m_filter->copyEditToTrackBar();
-    runAnalysis();
-}
-
-void FlourAnalysisWindow::restoreDefaults()
-{
-    m_filter->setValue(sift::FlourParams::kDefaultFilter);
-}
-
-void FlourAnalysisWindow::confirm()
-{
-    if (!m_ws.Applied) {
-        runAnalysis();
-    } else {
-        m_filter->copyEditToTrackBar();
-        if (m_lastFilter != m_filter->value())
-            runAnalysis();
-    }
-    accept();
-}
-
-void FlourAnalysisWindow::cancel()
-{
-    if (m_ws.Applied) {
-        m_ws.clearImageWindows(false, true, true);
-        m_ws.clearResults();
-    }
-    hide();
-    storage().restore();
-    reject();
-}
-
-void FlourAnalysisWindow::whenClosed()
-{
-    m_ws.refreshImageHints();
-    m_main.showMemoryStatus();
-}
-
-void FlourAnalysisWindow::runAnalysis()
+void FlourAnalysisWindow::run(const sift::FlourParams& params)
 {
     PictureWindow* length = m_ws.lengthWindow;
     PictureWindow* numbers = m_ws.numberWindow;
@@ -131,9 +62,6 @@ void FlourAnalysisWindow::runAnalysis()
     results->model().update([](sift::ResultsTable& table) { table.setParticleTitles(false); });
     m_ws.Applied = false;
 
-    m_lastFilter = uint8_t(m_filter->value());
-    sift::FlourParams params;
-    params.filter = m_lastFilter;
     sift::FlourResult result;
     try {
         const sift::DisplayOptions options = displayOptions();

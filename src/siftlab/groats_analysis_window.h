@@ -1,10 +1,8 @@
 #pragma once
 
-#include "analysis_tool_window.h"
+#include "parameter_window.h"
 
-namespace widgets {
-class NumberTriple;
-}
+#include "analysis/groats_analysis.h"
 
 namespace siftlab {
 
@@ -13,49 +11,27 @@ namespace siftlab {
 /// level (TB3/E3/UD3, 45 ... 255, default 70; its minimum follows the recognition level + 1) and
 /// the perimeter filter (TB2/E2/UD2, 0 ... 1000, default 20), defaults, preview SB1, OK and Cancel.
 /// A run measures the particles of the 24-bit source picture with their light area (six columns)
-/// and draws LengthWindow (24 bits) and NumberWindow (8 bits).
+/// and draws LengthWindow (24 bits) and NumberWindow (8 bits). Cancel empties the length and
+/// numbers windows and the table when this opening ran.
 ///
 /// Settings: section "croup" with the position of the window and E1.Text, E2.Text, TB1.Position,
 /// TB2.Position, UD1.Position, UD2.Position, E3.Text, TB3.Position, UD3.Position.
-class GroatsAnalysisWindow : public AnalysisToolWindow {
+class GroatsAnalysisWindow : public ParamsWindow<sift::GroatsParams> {
     Q_OBJECT
 public:
-    /// FormCreate: parameters of the last run 0, 0, 0; Applied cleared;
-    /// restores "croup".
     explicit GroatsAnalysisWindow(ToolHost& main, QWidget* parent = nullptr);
     ~GroatsAnalysisWindow() override;
 
-    widgets::NumberTriple* levelTriple() const { return m_level; }
-    widgets::NumberTriple* innerTriple() const { return m_inner; }
-    widgets::NumberTriple* filterTriple() const { return m_filter; }
-    int lastLevel() const { return m_lastLevel; }
-    int lastInner() const { return m_lastInner; }
-    int lastFilter() const { return m_lastFilter; }
-
-    /// Copies the three edits into their trackbars and runs the analysis.
-    void runPreview();
-    void restoreDefaults() override;
-    /// Runs unless the results shown were made with the same three values; closes with OK.
-    void confirm() override;
-    /// Empties the length and numbers windows and the table when this opening ran, discards the
-    /// settings' changes, closes with Cancel.
-    void cancel() override;
+    widgets::NumberTriple* levelTriple() const { return triple(0); }
+    widgets::NumberTriple* innerTriple() const { return triple(1); }
+    widgets::NumberTriple* filterTriple() const { return triple(2); }
+    int lastLevel() const { return lastParams().level; }
+    int lastInner() const { return lastParams().inner; }
+    int lastFilter() const { return lastParams().filter; }
 
 protected:
-    void previewClick() override { runPreview(); }
-    void whenClosed() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void copyEdits();
-    void runAnalysis();
-
-    widgets::NumberTriple* m_level;
-    widgets::NumberTriple* m_inner;
-    widgets::NumberTriple* m_filter;
-    int m_lastLevel = 0;
-    int m_lastInner = 0;
-    int m_lastFilter = 0;
+    void run(const sift::GroatsParams& params) override;
+    void undoRun() override;
 };
 
 } // namespace siftlab

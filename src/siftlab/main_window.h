@@ -172,6 +172,8 @@ private:
     void setZoomAfterAnalysis();
     /// Shows a tool window of a colour analysis (grain, groats) after the command's guards.
     template <typename Window> void runColourAnalysisWindow();
+    /// Shows a window that runs over files (batch, bran): the open dialog, then the window.
+    template <typename Window> void runFilesWindow();
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut,
         const QString& hint, void (MainWindow::*handler)());
 

@@ -1,9 +1,12 @@
 // The commands of the main window whose work is done by tool windows and dialogs. Each handler
-// checks what the command needs (the guards with their message boxes); where the tool window is
-// not part of the program yet, the handler ends after the guards.
+// checks what the command needs (the guards with their message boxes).
 
 #include "main_window.h"
 
+#include "album_window.h"
+#include "batch_flour_window.h"
+#include "batch_groats_window.h"
+#include "bran_window.h"
 #include "grain_analysis_window.h"
 #include "groats_analysis_window.h"
 #include "picture_window.h"
@@ -77,29 +80,42 @@ void MainWindow::analyseGroats()
     runColourAnalysisWindow<GroatsAnalysisWindow>();
 }
 
+// The batch windows: the files first, then the parameters; after OK the results table comes to the front.
+template <typename Window> void MainWindow::runFilesWindow()
+{
+    Window window(*this, this);
+    if (window.chooseFiles() && window.exec() == QDialog::Accepted)
+        bringToFront(m_ws.resultsWindow);
+}
+
 void MainWindow::analyseFlourFiles()
 {
-    // The flour batch window is not part of the program yet.
+    runFilesWindow<BatchFlourWindow>();
 }
 
 void MainWindow::analyseGrainFiles()
 {
-    // The grain batch window is not part of the program yet.
+    runFilesWindow<BatchGrainWindow>();
 }
 
 void MainWindow::analyseGroatsFiles()
 {
-    // The groats batch window is not part of the program yet.
+    runFilesWindow<BatchGroatsWindow>();
 }
 
 void MainWindow::evaluateBran()
 {
-    // The bran evaluation window is not part of the program yet.
+    runFilesWindow<BranWindow>();
 }
 
 void MainWindow::makeAlbum()
 {
-    // The image album window is not part of the program yet.
+    {
+        AlbumWindow window(*this, this);
+        if (window.chooseFiles())
+            window.exec();
+    }
+    showMemoryStatus();
 }
 
 void MainWindow::scan()

@@ -78,9 +78,9 @@ bool PictureDialog::execute()
         }
         return m_defaultExt;
     };
-    if (m_mode == Mode::Open) {
+    if (m_mode != Mode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFileMode(m_mode == Mode::OpenMany ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(m_defaultExt);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -91,7 +91,8 @@ bool PictureDialog::execute()
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    m_fileName = dialog.selectedFiles().first();
+    m_fileNames = dialog.selectedFiles();
+    m_fileName = m_fileNames.first();
     const int chosen = int(qtFilters.indexOf(dialog.selectedNameFilter()));
     if (chosen >= 0)
         m_filterIndex = chosen + 1;

@@ -19,18 +19,22 @@ class PictureDialog : public QObject {
     Q_OBJECT
     Q_PROPERTY(int filterIndex READ filterIndex WRITE setFilterIndex)
 public:
-    enum class Mode { Open, Save };
+    enum class Mode { Open, Save, OpenMany };
 
     PictureDialog(Mode mode, const QString& name, const QString& filter, const QString& defaultExt, int filterIndex,
         QWidget* parent);
 
     /// Shows the dialog; false when the user cancelled. On success fileName() and filterIndex()
     /// hold the choice. Save: a name without extension gets the extension of the chosen filter
-    /// and an existing file is confirmed before it is replaced. Open: the file must exist.
+    /// and an existing file is confirmed before it is replaced. Open: the file must exist. OpenMany:
+    /// several existing files, fileNames() holds them.
     bool execute();
 
     QString fileName() const { return m_fileName; }
     void setFileName(const QString& fileName) { m_fileName = fileName; }
+    /// OpenMany: the chosen files in the order the dialog lists them.
+    QStringList fileNames() const { return m_fileNames; }
+    void setFileNames(const QStringList& fileNames) { m_fileNames = fileNames; }
     int filterIndex() const { return m_filterIndex; }
     void setFilterIndex(int index);
     /// The filter texts of the dialog, one per index ("Точечный рисунок (*.bmp)").
@@ -57,6 +61,7 @@ private:
     QString m_defaultExt;
     int m_filterIndex;
     QString m_fileName;
+    QStringList m_fileNames;
     QString m_directory;
     QWidget* m_parentWidget;
 };

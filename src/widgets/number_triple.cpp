@@ -21,7 +21,8 @@ NumberTriple::NumberTriple(const Setup& setup, bool* upDownDriving, bool* trackB
     const QString n = QString::number(setup.number);
     m_edit->setObjectName(QStringLiteral("E") + n);
     m_upDown->setObjectName(QStringLiteral("UD") + n);
-    m_trackBar->setObjectName(QStringLiteral("TB") + n);
+    if (setup.trackBar)
+        m_trackBar->setObjectName(QStringLiteral("TB") + n);
 
     m_edit->setMaxLength(setup.maxLength);
     m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
@@ -52,8 +53,16 @@ NumberTriple::NumberTriple(const Setup& setup, bool* upDownDriving, bool* trackB
     layout->setSpacing(0);
     layout->addWidget(m_edit);
     layout->addWidget(m_upDown);
-    layout->addSpacing(8);
-    layout->addWidget(m_trackBar, 1);
+    if (setup.trackBar) {
+        layout->addSpacing(8);
+        layout->addWidget(m_trackBar, 1);
+    } else {
+        m_trackBar->hide();
+        layout->addStretch(1);
+        // The hidden trackbar follows the up-down also when its position is set from code (a
+        // restored setting), so that value() is always what the pair shows.
+        connect(m_upDown, &UpDown::positionChanged, m_trackBar, &QSlider::setValue);
+    }
 
     connect(m_trackBar, &QSlider::valueChanged, this, &NumberTriple::valueChanged);
     if (setup.linked) {

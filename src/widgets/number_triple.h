@@ -36,6 +36,9 @@ public:
         int pageStep = 10; // trackbar page
         QString hint; // long hint of all three controls
         bool linked = true;
+        /// False: an edit and up-down pair alone; the trackbar stays hidden, unnamed and out of the
+        /// layout, and still carries the value (value(), setValue(), Enter).
+        bool trackBar = true;
     };
 
     NumberTriple(const Setup& setup, bool* upDownDriving, bool* trackBarDriving, QWidget* parent = nullptr);

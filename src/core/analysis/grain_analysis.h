@@ -4,6 +4,7 @@
 #include "analysis/colour_input.h"
 #include "analysis/particle_measure.h"
 #include "base/display_values.h"
+#include "base/param_field.h"
 #include "base/progress.h"
 #include "imaging/picture.h"
 
@@ -33,6 +34,20 @@ struct GrainParams {
     /// Length filter Smin .. Smax in pixels (the window keeps Smin <= Smax).
     int minSize = kDefaultMinSize;
     int maxSize = kDefaultMaxSize;
+
+    bool operator==(const GrainParams&) const = default;
+
+    /// The window's three spin boxes: the smallest size bounds the largest and back.
+    static constexpr std::array<ParamField<GrainParams>, 3> fields()
+    {
+        return { {
+            { "threshold", "1", kMinThreshold, kMaxThreshold, kDefaultThreshold, 3, 10, &GrainParams::threshold },
+            { "minSize", "2", kMinMinSize, kMaxMinSize, kDefaultMinSize, 6, 10, &GrainParams::minSize, kMinMinSize, -1,
+                0, 2 },
+            { "maxSize", "3", kMinMaxSize, kMaxMaxSize, kDefaultMaxSize, 7, 10, &GrainParams::maxSize, kMinMaxSize, 1,
+                0, -1 },
+        } };
+    }
 };
 
 /// What a grain analysis leaves.

@@ -32,6 +32,20 @@ struct GroatsParams {
     int inner = kDefaultInner;
     /// Perimeter filter F: a particle is measured only when its contour has at least F points.
     int filter = kDefaultFilter;
+
+    bool operator==(const GroatsParams&) const = default;
+
+    /// In the window's order. The inner level's lower bound follows the recognition level (+ 1); its
+    /// designed bound is the level's default. Both level edits take three characters, and so does the
+    /// filter's, so a filter of 1000 cannot be typed (the trackbar and the up-down reach it).
+    static constexpr std::array<ParamField<GroatsParams>, 3> fields()
+    {
+        return { {
+            { "level", "1", kMinLevel, kMaxLevel, kDefaultLevel, 3, 10, &GroatsParams::level, 1 },
+            { "inner", "3", kDefaultLevel, kMaxInner, kDefaultInner, 3, 10, &GroatsParams::inner, kDefaultLevel, 0, 1 },
+            { "filter", "2", kMinFilter, kMaxFilter, kDefaultFilter, 3, 10, &GroatsParams::filter },
+        } };
+    }
 };
 
 /// What a groats analysis leaves.

@@ -87,9 +87,9 @@ TEST_F(ResultsFileRowsTest, BlockReaderReadsAsTheWholeTextReader)
         if (round % 5 == 1) // a bad token somewhere: the message names its line
             text.insert(rng() % text.size(), " x9 ");
         if (round % 5 == 2) // a token over the length limit
-            text.insert(rng() % text.size(), " " + std::string(70 + rng() % 600, '7') + " ");
+            text.insert(rng() % text.size(), std::string(" ").append(70 + rng() % 600, '7').append(" "));
         if (round % 5 == 3) // the end of the text
-            text.insert(rng() % text.size(), "\x1A");
+            text.insert(rng() % text.size(), 1, '\x1A');
         ResultsContent expected;
         const ReadResult whole = parseResults(text, expected);
 

@@ -86,7 +86,7 @@ TEST(ResultsReader, DecimalCommaReadsAsThePoint)
                 const unsigned kind = rng() % 4;
                 pointText += kind == 0 ? std::to_string(rng() % 5000)
                     : kind == 1        ? std::to_string(rng() % 50) + "." + std::to_string(rng() % 10000)
-                    : kind == 2        ? "." + std::to_string(rng() % 100)
+                    : kind == 2        ? std::string(".").append(std::to_string(rng() % 100))
                                        : std::to_string(rng() % 9) + ".5e" + std::to_string(int(rng() % 7) - 3);
                 pointText += ' ';
             }

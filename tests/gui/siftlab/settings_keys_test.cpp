@@ -5,8 +5,12 @@
 
 #include "gui_test_support.h"
 
+#include "album_window.h"
+#include "batch_flour_window.h"
+#include "batch_groats_window.h"
 #include "binarization_window.h"
 #include "binary_contours_window.h"
+#include "bran_window.h"
 #include "colour_contours_window.h"
 #include "display_options_window.h"
 #include "export_window.h"
@@ -58,6 +62,23 @@ SectionMap expectedSections()
         { "croup",
             withPlacement({ "E1_Text", "E2_Text", "TB1_Position", "TB2_Position", "UD1_Position", "UD2_Position",
                 "E3_Text", "TB3_Position", "UD3_Position" }) },
+        { "nflour", withPlacement({ "E2_Text", "TB2_Position", "UD2_Position" }) },
+        { "ngrain",
+            withPlacement({ "E1_Text", "E2_Text", "TB1_Position", "TB2_Position", "UD1_Position", "UD2_Position",
+                "OpenDialog1_FilterIndex", "CBAuto_Checked", "CBLight_Checked", "CBSmooth_Checked", "E4_Text",
+                "E5_Text", "UD4_Position", "UD5_Position", "UD5_Enabled", "UD4_Enabled", "E4_Enabled",
+                "E5_Enabled" }) },
+        { "ncroup",
+            withPlacement({ "E1_Text", "E2_Text", "TB1_Position", "TB2_Position", "UD1_Position", "UD2_Position",
+                "E3_Text", "TB3_Position", "UD3_Position", "OpenDialog1_FilterIndex", "CBAuto_Checked",
+                "CBLight_Checked", "CBSmooth_Checked", "E4_Enabled", "E5_Enabled", "E4_Text", "E5_Text", "UD4_Enabled",
+                "UD5_Enabled", "UD5_Position", "UD4_Position" }) },
+        { "nshels", withPlacement({ "OpenDialog1_FilterIndex" }) },
+        { "album",
+            withPlacement({ "CBAuto_Checked", "CBView_Checked", "CBView_Enabled", "E1_Text", "E2_Text", "E3_Text",
+                "E4_Text", "EA1_Text", "EA2_Text", "EA1_Enabled", "EA2_Enabled", "RBbmp_Checked", "RBfiles_Checked",
+                "RBhtml_Checked", "RBjpg_Checked", "SB1_Enabled", "SB2_Enabled", "UD1_Position", "UD2_Position",
+                "UD3_Position", "UD4_Position" }) },
         { "jpg", withPlacement({ "TB2_Position", "UD2_Position", "E2_Text" }) },
         { "export",
             withPlacement(
@@ -127,6 +148,11 @@ void SettingsKeysTest::everyWindowWritesExactlyItsKnownKeys()
         writeSection<ColourContoursWindow>(*main);
         writeSection<GrainAnalysisWindow>(*main);
         writeSection<GroatsAnalysisWindow>(*main);
+        writeSection<BatchFlourWindow>(*main);
+        writeSection<BatchGrainWindow>(*main);
+        writeSection<BatchGroatsWindow>(*main);
+        writeSection<BranWindow>(*main);
+        writeSection<AlbumWindow>(*main);
         writeSection<ExportWindow>(*main);
         writeSection<DisplayOptionsWindow>(ws);
         writeSection<JpegQualityWindow>(ws);
