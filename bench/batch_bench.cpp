@@ -61,9 +61,9 @@ int main(int argc, char** argv)
     std::vector<std::string> binary, colour;
     for (int i = 0; i < files; ++i) {
         const Picture p = flourPicture(rng, w, h);
-        binary.push_back((dir / ("f" + std::to_string(i) + ".bmp")).string());
+        binary.push_back((dir / std::string("f").append(std::to_string(i)).append(".bmp")).string());
         saveBmp(p, binary.back());
-        colour.push_back((dir / ("c" + std::to_string(i) + ".bmp")).string());
+        colour.push_back((dir / std::string("c").append(std::to_string(i)).append(".bmp")).string());
         saveBmp(p.toBit24(), colour.back());
     }
     StopToken token;

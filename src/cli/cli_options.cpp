@@ -37,14 +37,7 @@ const char kExtendedMeasuresHeader[] = ",ecd,feret_max,feret_min,perimeter_est,c
 
 void appendExtendedMeasures(std::string& csv, const sift::ShapeMeasures& m)
 {
-    char buffer[32];
-    const std::pair<double, int> fields[] = { { m.ecd, 3 }, { m.feretMax, 3 }, { m.feretMin, 3 }, { m.perimeter, 3 },
-        { m.circularity, 4 }, { m.aspect, 4 } };
-    for (const auto& [value, places] : fields) {
-        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
-        csv += ',';
-        csv.append(buffer, written.ptr);
-    }
+    sift::appendShapeMeasures(csv, m);
 }
 
 bool blackBackgroundOption(const std::string& text)

@@ -1,5 +1,6 @@
 #include "flour_analysis_window.h"
 
+#include "extended_measures_window.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
@@ -66,8 +67,9 @@ void FlourAnalysisWindow::run(const sift::FlourParams& params)
     try {
         const sift::DisplayOptions options = displayOptions();
         const sift::Picture& source = m_ws.sourceWindow->picture();
-        result = m_ws.runner().run(
-            status, [&](sift::Progress& progress) { return sift::run(params, source, options, progress); });
+        result = m_ws.runner().run(status, [&](sift::Progress& progress) {
+            return sift::run(params, source, options, progress, sift::Drawing::Pictures, sift::Measures::Extended);
+        });
     } catch (const std::exception& e) {
         status.end();
         widgets::Messages::error(caption, QString::fromUtf8(e.what()));
@@ -99,6 +101,7 @@ void FlourAnalysisWindow::run(const sift::FlourParams& params)
         m_ws.LabelX = std::move(labels.x);
         m_ws.LabelY = std::move(labels.y);
         m_ws.ResultsPresent = true;
+        results->extendedMeasures().set(std::move(result.shapes));
         length->setPicture(std::move(result.lengthPicture));
         numbers->setPicture(std::move(result.numbersPicture));
         break;

@@ -49,6 +49,7 @@ public:
     ~MainWindow() override;
 
     Workspace& workspace() override { return m_ws; }
+    Document& document() override { return m_ws; }
     QWidget* hostWidget() override { return this; }
     QMdiArea* mdiArea() const { return m_mdi; }
 

@@ -1,5 +1,6 @@
 #include "results_window.h"
 
+#include "extended_measures_window.h"
 #include "results_table_model.h"
 #include "tool_host.h"
 
@@ -61,6 +62,7 @@ ResultsWindow::ResultsWindow(ToolHost& host, ResultsTableModel& model, QWidget* 
     m_span->setChecked(true);
     connect(m_size, &QAction::triggered, this, &ResultsWindow::fitColumnsToText);
     connect(m_span, &QAction::triggered, this, &ResultsWindow::spreadColumns);
+    m_extended = new ExtendedMeasures(m_main, *m_popup, m_main.hostWidget());
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { m_popup->popup(m_grid->viewport()->mapToGlobal(at)); });

@@ -10,6 +10,7 @@ namespace siftlab {
 
 class ResultsTableModel;
 class ToolHost;
+class ExtendedMeasures;
 
 /// The results table window (ResultsWindow, tag 10): the grid Grid1 over the results table.
 /// Closing it only minimises it; Ctrl+1 ... Ctrl+4 switch between the standing windows; a double
@@ -38,6 +39,8 @@ public:
     QMenu* popupMenu() const { return m_popup; }
     QAction* NSize() const { return m_size; }
     QAction* NSpan() const { return m_span; }
+    /// The extended measures of the table and the pop-up entry that shows them.
+    ExtendedMeasures& extendedMeasures() const { return *m_extended; }
     void fitColumnsToText();
     void spreadColumns();
 
@@ -56,6 +59,7 @@ private:
     QMenu* m_popup;
     QAction* m_size;
     QAction* m_span;
+    ExtendedMeasures* m_extended;
 };
 
 } // namespace siftlab

@@ -13,6 +13,7 @@ class QProgressBar;
 
 namespace siftlab {
 
+class Document;
 class Workspace;
 
 /// What the windows inside the program (document windows, tool windows, the scanner and picture
@@ -22,6 +23,8 @@ class Workspace;
 class ToolHost {
 public:
     virtual Workspace& workspace() = 0;
+    /// The document alone (what windows below the workspace may see).
+    virtual Document& document() = 0;
     /// The frame as a widget: the parent of tool windows, what they centre on.
     virtual QWidget* hostWidget() = 0;
 

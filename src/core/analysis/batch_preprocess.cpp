@@ -28,8 +28,13 @@ std::optional<ChannelTable> autoContrastTable(const Picture& picture)
             hi = std::max(hi, sum);
         }
     }
-    lo /= 3;
-    hi /= 3;
+    return autoContrastTable(lo, hi);
+}
+
+std::optional<ChannelTable> autoContrastTable(int lowestSum, int highestSum)
+{
+    const int lo = lowestSum / 3;
+    const int hi = highestSum / 3;
     if ((lo == 0 && hi == 255) || lo >= hi)
         return std::nullopt;
     // round((v - lo) * 255 / (hi - lo)), halves to even, clamped to 0..255.

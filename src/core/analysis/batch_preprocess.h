@@ -26,6 +26,8 @@ bool autoContrast(Picture& picture);
 /// The table autoContrast applies to every channel value, or nothing when it leaves the picture as
 /// it is.
 std::optional<ChannelTable> autoContrastTable(const Picture& picture);
+/// The same from the smallest and largest B + G + R of a picture's pixels.
+std::optional<ChannelTable> autoContrastTable(int lowestSum, int highestSum);
 
 /// Brightening of strength L (1..100): v becomes v + (2 × L × v) div 255, clamped to 255.
 void brighten(Picture& picture, int strength);

@@ -36,11 +36,12 @@ namespace {
 using Rows = std::vector<ParticleMeasure>;
 
 // The measured rows of one flour file, numbered within the file.
-Rows flourRows(const std::string& path, const BatchParams& params, Progress& progress)
+Rows flourRows(const std::string& path, const BatchParams& params, FilesProgress::File& progress)
 {
     const std::optional<Picture> picture = loadBinaryBatchPicture(path);
     if (!picture)
         return {};
+    progress.describe(picture->width(), picture->height());
     DisplayOptions display;
     display.backgroundIsBlack = true; // a batch ignores the display option
     FlourParams flour;
@@ -51,13 +52,28 @@ Rows flourRows(const std::string& path, const BatchParams& params, Progress& pro
     return std::move(r.particles);
 }
 
+// The smallest and largest B + G + R of the pixels; rows(y) gives row y.
+template <typename RowSource> std::pair<int, int> sumExtremes(const RowSource& rows, int w, int h)
+{
+    int lo = 3 * 255;
+    int hi = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = rows(y);
+        for (int x = 0; x < w; ++x, p += 3) {
+            const int sum = p[0] + p[1] + p[2];
+            lo = std::min(lo, sum);
+            hi = std::max(hi, sum);
+        }
+    }
+    return { lo, hi };
+}
+
 // The map of a grain or groats batch, from the channel values seen through table (when given): with
 // m = (table[B] + table[G] + table[R]) div 3, grain 1 where m > level; groats 2 where m > inner, else 1
 // where m > level. Columns 0 .. W - 2; the frame cleared.
-ParticleMap batchMap(const Picture& source, const ChannelTable* table, int level, int inner, bool groats)
+template <typename RowSource>
+ParticleMap batchMap(const RowSource& rows, int w, int h, const ChannelTable* table, int level, int inner, bool groats)
 {
-    const int w = source.width();
-    const int h = source.height();
     ParticleMap map(w, h);
     std::array<uint8_t, 766> value {};
     for (int sum = 0; sum < 766; ++sum) {
@@ -65,7 +81,7 @@ ParticleMap batchMap(const Picture& source, const ChannelTable* table, int level
         value[std::size_t(sum)] = groats && m > inner ? 2 : m > level ? 1 : 0;
     }
     for (int y = 0; y < h; ++y) {
-        const uint8_t* src = source.row(y);
+        const uint8_t* src = rows(y);
         uint8_t* dst = map.data() + map.index(0, y);
         if (table)
             for (int x = 0; x < w - 1; ++x, src += 3)
@@ -143,30 +159,17 @@ private:
     BoxChordFinder m_finder;
 };
 
-// The rows of one grain or groats file, numbered within the file.
-Rows colourRows(const std::string& path, const BatchParams& params, Progress& progress)
+// Auto contrast and brightening change each channel value by itself: one table does both, and the
+// map reads the pixels through it. Each step is followed by a poll; false when stopped.
+template <typename RowSource>
+bool pointTable(const RowSource& rows, int w, int h, const BatchParams& params, Progress& progress,
+    std::optional<ChannelTable>& table)
 {
-    std::optional<Picture> picture = loadColourBatchPicture(path);
-    if (!picture)
-        return {};
-    std::optional<Rows> rows = colourBatchRows(*picture, params, progress);
-    return rows ? std::move(*rows) : Rows {};
-}
-
-} // namespace
-
-std::optional<std::vector<ParticleMeasure>> colourBatchRows(
-    Picture& picture, const BatchParams& params, Progress& progress)
-{
-    ProgressRun run(progress, picture.height());
-    // Auto contrast and brightening change each channel value by itself: one table does both, and
-    // the map reads the picture through it. Only smoothing, which mixes neighbours, needs the changed
-    // picture itself.
-    std::optional<ChannelTable> table;
     if (params.autoContrast) {
-        table = autoContrastTable(picture);
+        const auto [lo, hi] = sumExtremes(rows, w, h);
+        table = autoContrastTable(lo, hi);
         if (!progress.step(0))
-            return std::nullopt;
+            return false;
     }
     if (params.brighten) {
         const ChannelTable brighter = brightenTable(params.light);
@@ -176,8 +179,62 @@ std::optional<std::vector<ParticleMeasure>> colourBatchRows(
         else
             table = brighter;
         if (!progress.step(0))
-            return std::nullopt;
+            return false;
     }
+    return true;
+}
+
+// The map and the scan of a preprocessed picture.
+template <typename RowSource>
+std::optional<std::vector<ParticleMeasure>> scanRows(const RowSource& rows, int w, int h,
+    const std::optional<ChannelTable>& table, const BatchParams& params, Progress& progress)
+{
+    const bool groats = params.kind == BatchKind::Groats;
+    ParticleMap map = batchMap(rows, w, h, table ? &*table : nullptr, params.level, params.inner, groats);
+    BatchSink sink(groats);
+    const ScanRules& rules = groats ? kTwoLevelMapRules : kBrightnessMapRules;
+    if (scanMap(map, rules, params.filter, sink, progress).cancelled)
+        return std::nullopt;
+    progress.step(h); // the end of the file, not a poll point
+    return std::move(sink.rows);
+}
+
+// The rows of one grain or groats file, numbered within the file. A 24-bit uncompressed BMP that is
+// not to be smoothed is analysed where it was read, without a decoded copy.
+Rows colourRows(const std::string& path, const BatchParams& params, FilesProgress::File& progress)
+{
+    ColourBatchInput input = readColourBatchInput(path, !params.smooth);
+    std::optional<Rows> rows;
+    if (input.rows)
+        progress.describe(input.rows->width, input.rows->height);
+    else if (input.picture)
+        progress.describe(input.picture->width(), input.picture->height());
+    if (input.rows) {
+        const RawColourRows& raw = *input.rows;
+        const auto row = [&raw](int y) { return raw.row(y); };
+        ProgressRun run(progress, raw.height);
+        std::optional<ChannelTable> table;
+        if (pointTable(row, raw.width, raw.height, params, progress, table))
+            rows = scanRows(row, raw.width, raw.height, table, params, progress);
+    } else if (input.picture) {
+        rows = colourBatchRows(*input.picture, params, progress);
+    }
+    return rows ? std::move(*rows) : Rows {};
+}
+
+} // namespace
+
+std::optional<std::vector<ParticleMeasure>> colourBatchRows(
+    Picture& picture, const BatchParams& params, Progress& progress)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    ProgressRun run(progress, h);
+    const auto row = [&picture](int y) { return static_cast<const Picture&>(picture).row(y); };
+    std::optional<ChannelTable> table;
+    if (!pointTable(row, w, h, params, progress, table))
+        return std::nullopt;
+    // Smoothing mixes neighbours: it needs the changed picture itself.
     if (params.smooth) {
         if (table)
             applyChannelTable(picture, *table);
@@ -186,23 +243,18 @@ std::optional<std::vector<ParticleMeasure>> colourBatchRows(
         if (!progress.step(0))
             return std::nullopt;
     }
-    const bool groats = params.kind == BatchKind::Groats;
-    ParticleMap map = batchMap(picture, table ? &*table : nullptr, params.level, params.inner, groats);
-    BatchSink sink(groats);
-    const ScanRules& rules = groats ? kTwoLevelMapRules : kBrightnessMapRules;
-    if (scanMap(map, rules, params.filter, sink, progress).cancelled)
-        return std::nullopt;
-    progress.step(picture.height()); // the end of the file, not a poll point
-    return std::move(sink.rows);
+    return scanRows(row, w, h, table, params, progress);
 }
 
 BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& params, int workers,
-    const StopToken& token, Progress& progress, const FileCounter& counter)
+    const StopToken& token, Progress& progress, const FileCounter& counter, const FileDescriber& describer)
 {
     BatchResult result;
     ProgressRun run(progress, 100);
+    const BatchReadBufferRelease releaseBuffer;
     const std::size_t count = files.size();
     FilesProgress bar(progress, count, workers > 1 && count > 1);
+    bar.setDescriber(&describer);
     const StopCheck cancelled = [&] { return token.stopRequested() || bar.stopAsked(); };
     const std::function<Rows(std::size_t, const StopCheck&)> work = [&](std::size_t i, const StopCheck& stopped) {
         FilesProgress::File fileProgress(bar, i, stopped);

@@ -117,9 +117,10 @@ std::size_t batchWorkingBytes(const std::vector<std::string>& files);
 /// that cannot be read ends the run (Failed) keeping the rows before it; the token set: Cancelled, no
 /// rows. progress goes 0..100 over the list and moves within each file also with several workers
 /// (then reported from the calling thread); counter, when given, is told on the calling thread the
-/// number (from 1) of the file the run is at and the number of files, before that file's rows.
+/// number (from 1) of the file the run is at and the number of files, before that file's rows;
+/// describer, when given, the picture size of each accepted file (FilesProgress::File::describe).
 BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& params, int workers,
-    const StopToken& token, Progress& progress, const FileCounter& counter = {});
+    const StopToken& token, Progress& progress, const FileCounter& counter = {}, const FileDescriber& describer = {});
 
 /// The grain or groats batch on one 24-bit picture, preprocessed first (auto contrast, brightening,
 /// smoothing as params ask; the picture itself is changed only when it is smoothed, the other two

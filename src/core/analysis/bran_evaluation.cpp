@@ -138,6 +138,7 @@ BranRunResult runBranEvaluation(const std::vector<std::string>& files, const Bra
 {
     BranRunResult result;
     ProgressRun run(progress, 100);
+    const BatchReadBufferRelease releaseBuffer;
     const std::size_t n = files.size();
     FilesProgress bar(progress, n, workers > 1 && n > 1);
     const StopCheck cancelled = [&] { return token.stopRequested() || bar.stopAsked(); };

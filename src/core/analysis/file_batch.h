@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,11 @@ enum class BatchOutcome {
 /// is the number of files (the window's " Файл: 3/40").
 using FileCounter = std::function<void(std::size_t number, std::size_t count)>;
 
+/// Told, on the thread that started the run, the size of the picture of file index once the file has
+/// been read and accepted (a skipped file is never described): the window's panel 3 names the picture
+/// the run is working on.
+using FileDescriber = std::function<void(std::size_t index, int width, int height)>;
+
 /// The bar of a run over count files, 0..100 on the parent progress, file i owning the part
 /// 100 i / count .. 100 (i + 1) / count.
 ///
@@ -44,9 +50,12 @@ public:
         , m_count(count)
         , m_parallel(parallel)
         , m_shares(new std::atomic<int>[count == 0 ? 1 : count])
+        , m_sizes(new std::atomic<uint64_t>[count == 0 ? 1 : count])
     {
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count; ++i) {
             m_shares[i].store(0, std::memory_order_relaxed);
+            m_sizes[i].store(0, std::memory_order_relaxed);
+        }
     }
 
     /// The progress one file's work reports to. step answers false once the stop check is true or
@@ -81,6 +90,11 @@ public:
         }
         void end() override { }
 
+        /// The file's picture has been read and accepted: width × height. With one worker the
+        /// describer hears it at once; with several, the calling thread passes it on when the file is
+        /// the first one not yet done (report()), so the description follows the file counter.
+        void describe(int width, int height) { m_owner.described(m_index, width, height); }
+
     private:
         FilesProgress& m_owner;
         std::size_t m_index;
@@ -89,16 +103,17 @@ public:
         long m_max = 0;
     };
 
-    /// Parallel runs: reports the files' shares to the parent when the position changed. Only on the
-    /// calling thread.
+    /// The describer of the run (optional); must outlive the run.
+    void setDescriber(const FileDescriber* describer) { m_describer = describer; }
+
+    /// Parallel runs: reports the files' shares to the parent when the position changed, and the
+    /// description of the first file not yet done once it is known. Only on the calling thread.
     void report()
     {
         if (!m_parallel || m_count == 0)
             return;
-        long long sum = 0;
-        for (std::size_t i = 0; i < m_count; ++i)
-            sum += m_shares[i].load(std::memory_order_relaxed);
-        show(long(sum * 100 / (1000LL * static_cast<long long>(m_count))));
+        describeFirstOpen();
+        showShares();
     }
     /// File index is done: the bar stands at the end of its part (with several workers, at least
     /// there; later files may already have moved it on). Only on the calling thread.
@@ -110,12 +125,44 @@ public:
             return;
         }
         m_shares[index].store(1000, std::memory_order_relaxed);
-        report();
+        describeFirstOpen(); // a file done between two reports is still described, in its turn
+        m_firstOpen = index + 1; // described by the next report(), after the caller's file counter moved
+        showShares();
     }
     /// True once the parent answered "stop".
     bool stopAsked() const { return m_stopAsked.load(std::memory_order_relaxed); }
 
 private:
+    void described(std::size_t index, int width, int height)
+    {
+        if (!m_describer || !*m_describer)
+            return;
+        if (!m_parallel) {
+            (*m_describer)(index, width, height); // one worker: this is the calling thread
+            return;
+        }
+        m_sizes[index].store((uint64_t(uint32_t(width)) << 32) | uint32_t(height), std::memory_order_release);
+    }
+
+    void showShares()
+    {
+        long long sum = 0;
+        for (std::size_t i = 0; i < m_count; ++i)
+            sum += m_shares[i].load(std::memory_order_relaxed);
+        show(long(sum * 100 / (1000LL * static_cast<long long>(m_count))));
+    }
+
+    void describeFirstOpen()
+    {
+        if (!m_describer || !*m_describer || m_firstOpen >= m_count || m_shownDescription == m_firstOpen)
+            return;
+        const uint64_t size = m_sizes[m_firstOpen].load(std::memory_order_acquire);
+        if (size == 0)
+            return;
+        m_shownDescription = m_firstOpen;
+        (*m_describer)(m_firstOpen, int(size >> 32), int(size & 0xFFFFFFFFu));
+    }
+
     void show(long position)
     {
         if (position == m_shown)
@@ -129,6 +176,11 @@ private:
     std::size_t m_count;
     bool m_parallel;
     std::unique_ptr<std::atomic<int>[]> m_shares;
+    /// Parallel runs: width << 32 | height of each accepted file's picture, 0 until it is read.
+    std::unique_ptr<std::atomic<uint64_t>[]> m_sizes;
+    const FileDescriber* m_describer = nullptr;
+    std::size_t m_firstOpen = 0; ///< the first file not yet done (calling thread)
+    std::size_t m_shownDescription = std::size_t(-1);
     std::atomic<bool> m_stopAsked { false };
     long m_shown = -1;
 };

@@ -18,7 +18,7 @@ Chord LengthChordFinder::find(const Point* points, std::size_t count)
 {
     if (count < 2) {
         m_hull.clear();
-        m_rightSide = m_chordFrom = m_chordTo = 0;
+        m_rightSide = m_longestFrom = m_longestTo = 0;
         return {};
     }
 
@@ -75,7 +75,7 @@ Chord LengthChordFinder::find(const Point* points, std::size_t count)
     m_hull.erase(m_hull.begin() + std::ptrdiff_t(leftEnd), m_hull.end());
     m_hull.erase(m_hull.begin() + std::ptrdiff_t(right), m_hull.begin() + std::ptrdiff_t(leftBegin));
     m_rightSide = right;
-    m_chordFrom = m_chordTo = 0;
+    m_longestFrom = m_longestTo = 0;
     const std::size_t h = m_hull.size();
     if (h == 1)
         return { 0, 1, 0 }; // a single place: every distance is 0 and the first pair is kept
@@ -113,24 +113,25 @@ Chord LengthChordFinder::find(const Point* points, std::size_t count)
                 continue;
             const std::size_t a = std::min(m_hull[i].first, m_hull[j].first);
             const std::size_t b = std::max(m_hull[i].first, m_hull[j].first);
-            if (chord.d < 0 || a < chord.a || (a == chord.a && b < chord.b)) {
-                chord = { a, b, best };
-                const bool iFirst = m_hull[i].first < m_hull[j].first;
-                m_chordFrom = iFirst ? i : j;
-                m_chordTo = iFirst ? j : i;
+            if (chord.d < 0) {
+                // The first longest pair in the hull's order, which depends on the shape alone.
+                m_longestFrom = i;
+                m_longestTo = j;
             }
+            if (chord.d < 0 || a < chord.a || (a == chord.a && b < chord.b))
+                chord = { a, b, best };
         }
     }
     return chord;
 }
 
-void LengthChordFinder::hull(std::vector<Point>& out, std::size_t& chordFrom, std::size_t& chordTo) const
+void LengthChordFinder::hull(std::vector<Point>& out, std::size_t& longestFrom, std::size_t& longestTo) const
 {
     // The left side is written in reverse.
     const std::size_t h = m_hull.size();
     auto place = [&](std::size_t i) { return i < m_rightSide ? i : m_rightSide + (h - 1 - i); };
-    chordFrom = place(m_chordFrom);
-    chordTo = place(m_chordTo);
+    longestFrom = place(m_longestFrom);
+    longestTo = place(m_longestTo);
     out.resize(m_hull.size());
     Point* p = out.data();
     for (std::size_t i = 0; i < m_rightSide; ++i)

@@ -41,9 +41,11 @@ public:
     /// The convex hull that the last find() built, without collinear points, in order round the points:
     /// the right side from the top row down, then the left side from the bottom row up (the first vertex
     /// is the rightmost point of the top row). Empty when that find() had fewer than two points.
-    /// chordFrom and chordTo get the places in it of the chord's ends P_a and P_b (0 and 0 for a hull of
-    /// one point).
-    void hull(std::vector<Point>& out, std::size_t& chordFrom, std::size_t& chordTo) const;
+    /// longestFrom and longestTo get the places in it of a pair of vertices at the largest distance: of
+    /// several such pairs the first in the order the finder searches them (the right side from the top
+    /// row down, then the left side from the top row down), which, unlike the chord's choice, does not
+    /// depend on where the point list starts (0 and 0 for a hull of one point).
+    void hull(std::vector<Point>& out, std::size_t& longestFrom, std::size_t& longestTo) const;
 
 private:
     struct Candidate {
@@ -59,8 +61,8 @@ private:
     std::vector<RowEnds> m_rows;
     std::vector<Candidate> m_hull;
     std::size_t m_rightSide = 0; // m_hull[0 .. m_rightSide) is the right side, the rest the left side
-    std::size_t m_chordFrom = 0; // the chord's ends in m_hull
-    std::size_t m_chordTo = 0;
+    std::size_t m_longestFrom = 0; // the first longest pair in m_hull
+    std::size_t m_longestTo = 0;
     std::vector<int64_t> m_hullX; // the hull's coordinates, apart for the distance loop
     std::vector<int64_t> m_hullY;
     std::vector<int64_t> m_reach; // largest squared distance from vertex i to the vertices after it

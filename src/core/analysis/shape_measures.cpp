@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace sift {
 
@@ -252,8 +254,8 @@ double expMinus(double x)
         return t;
     }();
     const int j = std::min(int(x * kSteps), kEntries - 1);
-    const double f = x - double(j) / kSteps;
-    return table[std::size_t(j)] * (1 - f * (1 - f / 2 * (1 - f / 3 * (1 - f / 4))));
+    const double f = x - double(j) * (1.0 / kSteps);
+    return table[std::size_t(j)] * (1 + f * (-1 + f * (1.0 / 2 + f * (-1.0 / 6 + f * (1.0 / 24)))));
 }
 
 // capGap with the top vertex known.
@@ -373,25 +375,30 @@ ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, st
     const std::size_t h = m_hull.size();
     if (h <= 2) {
         // A pixel or a line of pixels one wide: its hull has no area to tell the shape of its ends, so
-        // the pixel squares' hull stands for the object.
+        // the pixel squares' hull stands for the object; but the length of a line of pixels is the
+        // distance of its end centres plus one step s of the line (the smallest lattice vector along
+        // it): the next centre on either side lies outside, so each end reaches past its last centre
+        // by somewhere between 0 and s, s / 2 on average. (The squares' diagonal reads an axial line
+        // long by its width.)
         const CaliperDiameters squares = caliperDiameters(m_hull, 1);
         m.feretMax = squares.max;
         m.feretMin = squares.min;
+        if (h == 2) {
+            const int64_t dx = std::abs(int64_t(m_hull[1].x) - m_hull[0].x);
+            const int64_t dy = std::abs(int64_t(m_hull[1].y) - m_hull[0].y);
+            const double length = std::hypot(double(dx), double(dy));
+            m.feretMax = length * (1 + 1.0 / double(std::gcd(dx, dy)));
+            m.feretMin = std::min(m.feretMin, m.feretMax);
+        }
     } else {
         // Rotating calipers over the centre hull for the least width of the hull widened by the square
         // (across one of the hull's edges, or along an axis, the square's edges); the diameter is the
-        // chord's.
+        // longest pair LengthChordFinder::hull names.
         int32_t minX = m_hull[0].x, maxX = minX, minY = m_hull[0].y, maxY = minY;
         // The least of (c + s (|ex| + |ey|))^2 / |e|^2 over the edges e, c the cross product of the edge and
         // its farthest vertex: compared as a fraction, one square root at the end.
-        // Other vertex pairs as long as the chord's (a square's two diagonals) turn up among the antipodal
-        // pairs; of them all the one least in the hull's order (which starts at a place fixed by the
-        // shape: the rightmost point of the top row) is taken, so that the result does not depend on
-        // where the contour starts, as the chord's choice among them does.
         double bestNumerator = -1, bestDenominator = 1;
         const int64_t diameter2 = squaredDistance(m_hull[from], m_hull[to]);
-        if (from > to)
-            std::swap(from, to);
         // The hull twice over, so that neither caliper wraps round: edge i runs from H[i] to H[i + 1] and
         // its farthest vertex j stays in i + 1 .. i + h - 1.
         m_hull.resize(2 * h);
@@ -413,16 +420,6 @@ ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, st
             for (int64_t next = across(H[j + 1]); next > far; next = across(H[j + 1])) {
                 far = next;
                 ++j;
-            }
-            for (const std::size_t end : { i, i + 1 }) {
-                if (squaredDistance(H[end], H[j]) != diameter2)
-                    continue;
-                const std::size_t e = end % h, k = j % h;
-                const std::size_t p = std::min(e, k), q = std::max(e, k);
-                if (p < from || (p == from && q < to)) {
-                    from = p;
-                    to = q;
-                }
             }
             const double width = double(far) + kFeretMinPixelSide * double(std::abs(ex) + std::abs(ey));
             const double numerator = width * width, denominator = double(ex * ex + ey * ey);
@@ -450,6 +447,43 @@ ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, st
     }
     m.circularity = m.perimeter > 0 ? std::min(1.0, 4 * std::numbers::pi * area / (m.perimeter * m.perimeter)) : 0;
     return m;
+}
+
+std::array<double, 6> shapeMeasureValues(const ShapeMeasures& m)
+{
+    return { m.ecd, m.feretMax, m.feretMin, m.perimeter, m.circularity, m.aspect };
+}
+
+std::string shapeMeasureText(const ShapeMeasures& m, std::size_t i)
+{
+    char buffer[400]; // room for any double in fixed notation
+    const auto written = std::to_chars(
+        buffer, buffer + sizeof buffer, shapeMeasureValues(m)[i], std::chars_format::fixed, kShapeMeasureDecimals[i]);
+    return std::string(buffer, written.ptr);
+}
+
+void appendShapeMeasures(std::string& csv, const ShapeMeasures& m)
+{
+    for (std::size_t i = 0; i < kShapeMeasureColumns.size(); ++i) {
+        csv += ',';
+        csv += shapeMeasureText(m, i);
+    }
+}
+
+std::string shapeMeasuresCsv(const std::vector<ShapeMeasures>& shapes)
+{
+    std::string csv = "n";
+    for (const char* column : kShapeMeasureColumns) {
+        csv += ',';
+        csv += column;
+    }
+    csv += '\n';
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        csv += std::to_string(i + 1);
+        appendShapeMeasures(csv, shapes[i]);
+        csv += '\n';
+    }
+    return csv;
 }
 
 } // namespace sift

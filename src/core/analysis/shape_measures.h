@@ -3,7 +3,9 @@
 #include "analysis/contour_tracer.h"
 #include "analysis/length_chord.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sift {
@@ -26,6 +28,19 @@ struct ShapeMeasures {
 
     bool operator==(const ShapeMeasures&) const = default;
 };
+
+/// The measures' columns as text writes them: CSV names, the value of each and its decimals (lengths in
+/// pixels with 3, the ratios with 4).
+inline constexpr std::array<const char*, 6> kShapeMeasureColumns
+    = { "ecd", "feret_max", "feret_min", "perimeter_est", "circularity", "aspect" };
+inline constexpr std::array<int, 6> kShapeMeasureDecimals = { 3, 3, 3, 3, 4, 4 };
+std::array<double, 6> shapeMeasureValues(const ShapeMeasures& m);
+/// Value i of m as text, kShapeMeasureDecimals[i] decimals after a point.
+std::string shapeMeasureText(const ShapeMeasures& m, std::size_t i);
+/// Appends ",ecd,feret_max,feret_min,perimeter_est,circularity,aspect" of m, each as shapeMeasureText.
+void appendShapeMeasures(std::string& csv, const ShapeMeasures& m);
+/// The table "n,ecd,...,aspect" with a line per particle (n from 1), lines ended by '\n'.
+std::string shapeMeasuresCsv(const std::vector<ShapeMeasures>& shapes);
 
 /// Whether an analysis run also computes the shape measures of every particle it numbers.
 enum class Measures { Standard, Extended };
@@ -103,10 +118,13 @@ class ShapeMeasurer {
 public:
     /// The measures of the particle with outer contour P_0 .. P_(N - 1) (N >= 1; the last point repeats
     /// P_0 when N > 1): the ECD from enclosedPixelCount; the largest Feret diameter that of the centre
-    /// hull (convexHull) plus capGap at both ends of its diameter (the length chord's ends, which
-    /// LengthChordFinder finds with the hull), the smallest that of the hull widened
+    /// hull (convexHull) plus capGap at both ends of its diameter (the longest pair of vertices that
+    /// LengthChordFinder::hull names, one that does not depend on where the contour starts), the
+    /// smallest that of the hull widened
     /// by a square of side kFeretMinPixelSide (caliperDiameters), but for a hull of one or two points:
-    /// then both are those of the pixel squares' hull (caliperDiameters with side 1); the perimeter from
+    /// then both are those of the pixel squares' hull (caliperDiameters with side 1), except the largest
+    /// of a line (two hull points), which is the distance of its ends plus one lattice step along it;
+    /// the perimeter from
     /// chainCounts, that of the equivalent circle for a lone pixel.
     ShapeMeasures measure(const std::vector<Point>& contour);
     /// The same measures, with the convex hull that finder built in its last find(), which must have been

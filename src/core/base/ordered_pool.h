@@ -66,7 +66,7 @@ std::size_t runOrdered(std::size_t count, int workers, const StopCheck& cancelle
         std::exception_ptr error;
         bool done = false;
     };
-    std::vector<Slot> slots(count);
+    std::vector<Slot> finished(count);
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t next = 0; // next item to hand out
@@ -91,9 +91,9 @@ std::size_t runOrdered(std::size_t count, int workers, const StopCheck& cancelle
             }
             {
                 std::lock_guard lock(mutex);
-                slots[i].result = std::move(local.result);
-                slots[i].error = local.error;
-                slots[i].done = true;
+                finished[i].result = std::move(local.result);
+                finished[i].error = local.error;
+                finished[i].done = true;
             }
             changed.notify_all();
         }
@@ -118,7 +118,7 @@ std::size_t runOrdered(std::size_t count, int workers, const StopCheck& cancelle
             {
                 std::unique_lock lock(mutex);
                 // Poll cancelled() now and then: it turns true without notifying us.
-                while (!slots[i].done && !cancelled()) {
+                while (!finished[i].done && !cancelled()) {
                     changed.wait_for(lock, std::chrono::milliseconds(20));
                     if (waiting) {
                         lock.unlock();
@@ -128,7 +128,7 @@ std::size_t runOrdered(std::size_t count, int workers, const StopCheck& cancelle
                 }
                 if (cancelled())
                     break;
-                slot = std::move(slots[i]);
+                slot = std::move(finished[i]);
             }
             if (slot.error) {
                 failure = slot.error;

@@ -88,6 +88,7 @@ AlbumRunResult runAlbum(const std::vector<std::string>& files, const AlbumParams
 {
     AlbumRunResult result;
     ProgressRun run(progress, 100);
+    const BatchReadBufferRelease releaseBuffer;
     const AlbumPlaces places = albumPlaces(params, currentFolder);
     const std::size_t count = files.size();
     FilesProgress bar(progress, count, workers > 1 && count > 1);

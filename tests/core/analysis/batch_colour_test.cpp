@@ -283,6 +283,46 @@ TEST_F(ColourBatchFiles, ParallelTableIsIdenticalToTheSequentialOne)
     }
 }
 
+// A 24-bit BMP is analysed in the buffer it was read into, without a decoded copy: the same rows as
+// the decoded picture gives, bottom-up or top-down, whatever the row padding.
+TEST_F(ColourBatchFiles, PicturesReadInPlaceGiveTheRowsOfTheDecodedPicture)
+{
+    std::mt19937 rng(5);
+    for (int trial = 0; trial < 12; ++trial) {
+        const int w = std::uniform_int_distribution<int>(20, 90)(rng);
+        const int h = std::uniform_int_distribution<int>(20, 90)(rng);
+        const Picture p = randomColourPicture(rng, w, h);
+        std::vector<uint8_t> bytes = encodeBmp(p);
+        if (trial % 2) {
+            // The same picture stored top-down: a negative height and the rows in the other order.
+            const std::size_t offset = bytes[10] | bytes[11] << 8 | bytes[12] << 16 | std::size_t(bytes[13]) << 24;
+            const std::size_t stride = (std::size_t(w) * 3 + 3) / 4 * 4;
+            std::vector<uint8_t> flipped = bytes;
+            for (int y = 0; y < h; ++y)
+                std::copy_n(bytes.begin() + std::ptrdiff_t(offset + stride * std::size_t(y)), stride,
+                    flipped.begin() + std::ptrdiff_t(offset + stride * std::size_t(h - 1 - y)));
+            const uint32_t negative = uint32_t(-h);
+            for (int i = 0; i < 4; ++i)
+                flipped[std::size_t(22 + i)] = uint8_t(negative >> (8 * i));
+            bytes = flipped;
+        }
+        const std::string file = (dir / "in-place.bmp").string();
+        writeFileBytes(file, bytes);
+        ASSERT_EQ(loadPicture(file), p);
+        for (BatchKind kind : { BatchKind::Grain, BatchKind::Groats }) {
+            BatchParams params = defaultBatchParams(kind);
+            params.filter = 3;
+            params.brighten = trial % 3 == 0;
+            params.light = 20;
+            StopToken token;
+            NullProgress none;
+            const BatchResult inPlace = runBatch({ file }, params, 1, token, none);
+            Picture decoded = loadPicture(file);
+            EXPECT_EQ(inPlace.rows, rowsOf(decoded, params)) << trial;
+        }
+    }
+}
+
 TEST(FilesProgress, SeveralWorkersMoveTheBarWithinFiles)
 {
     RecordingProgress parent;

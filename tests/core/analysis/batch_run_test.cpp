@@ -4,6 +4,7 @@
 #include "analysis_fixtures.h"
 #include "imaging/picture_io.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,6 +60,34 @@ TEST_F(BatchRun, RowsAreNumberedAcrossFilesAndAColourFileAddsNone)
     EXPECT_EQ(r.rows[1].perimeter, 7);
     EXPECT_EQ(r.rows[2].perimeter, 5);
     EXPECT_EQ(r.rows[4].perimeter, 7);
+}
+
+TEST_F(BatchRun, EachAcceptedFileIsDescribedInFileOrderWhateverTheWorkers)
+{
+    Picture colour(40, 20, PixelFormat::Bit24);
+    colour.fillColour(makeColour(255, 255, 255));
+    const Picture a = flourParticles(3);
+    const Picture b = flourParticles(2);
+    const std::vector<std::string> files { save("a.bmp", a), save("colour.bmp", colour), save("b.bmp", b),
+        save("a2.bmp", a) };
+    const std::vector<std::array<int, 3>> expected { { 0, a.width(), a.height() }, { 2, b.width(), b.height() },
+        { 3, a.width(), a.height() } };
+    for (const int workers : { 1, 2 }) {
+        std::vector<std::array<int, 3>> described;
+        std::vector<std::size_t> counted;
+        StopToken token;
+        NullProgress none;
+        const BatchResult r = runBatch(
+            files, BatchParams { BatchKind::Flour, 0 }, workers, token, none,
+            [&](std::size_t number, std::size_t) { counted.push_back(number); },
+            [&](std::size_t index, int w, int h) {
+                // The counter has reached this file before its picture is described.
+                EXPECT_GE(counted.back(), index + 1) << workers;
+                described.push_back({ int(index), w, h });
+            });
+        EXPECT_EQ(r.rows.size(), 8u);
+        EXPECT_EQ(described, expected) << workers << " workers";
+    }
 }
 
 TEST_F(BatchRun, StopDuringTheSecondFileEmptiesTheTable)

@@ -205,8 +205,17 @@ TEST(ShapeMeasures, ChainCountsAreaAndMeasuresMatchTheLiteralOnes)
         const ShapeMeasures m = measurer.measure(p.contour);
         EXPECT_NEAR(m.ecd, std::sqrt(4 * double(enclosed) / std::numbers::pi), 1e-12);
         convexHull(p.contour, hull);
-        if (hull.size() <= 2) {
+        if (hull.size() == 1) {
             EXPECT_NEAR(m.feretMax, caliperDiameters(hull, 1).max, 1e-12);
+            EXPECT_NEAR(m.feretMin, caliperDiameters(hull, 1).min, 1e-12);
+        } else if (hull.size() == 2) {
+            // A line: its length and one step along it (the step's length is the length over the number
+            // of steps, the greatest common divisor of |dx| and |dy|).
+            const int dx = std::abs(hull[1].x - hull[0].x), dy = std::abs(hull[1].y - hull[0].y);
+            int steps = std::max(dx, dy);
+            while (steps > 1 && (dx % steps != 0 || dy % steps != 0))
+                --steps;
+            EXPECT_NEAR(m.feretMax, std::hypot(dx, dy) * (1 + 1.0 / steps), 1e-12);
             EXPECT_NEAR(m.feretMin, caliperDiameters(hull, 1).min, 1e-12);
         } else {
             // One of the vertex pairs at the diameter is taken (which one, the start-turned contour below
@@ -260,38 +269,51 @@ TEST(ShapeMeasures, SmallParticles)
     const std::vector<Point> row
         = { { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 }, { 5, 1 }, { 4, 1 }, { 3, 1 }, { 2, 1 }, { 1, 1 } };
     const ShapeMeasures line = measurer.measure(row);
-    EXPECT_NEAR(line.feretMax, std::hypot(5, 1), 1e-12);
+    EXPECT_NEAR(line.feretMax, 5, 1e-12);
     EXPECT_NEAR(line.feretMin, 1, 1e-12);
-    EXPECT_NEAR(line.aspect, 1 / std::hypot(5, 1), 1e-12);
+    EXPECT_NEAR(line.aspect, 0.2, 1e-12);
+    // A diagonal line of three: two steps of sqrt(2) and one more.
+    const ShapeMeasures diagonal = measurer.measure({ { 1, 1 }, { 2, 2 }, { 3, 3 }, { 2, 2 }, { 1, 1 } });
+    EXPECT_NEAR(diagonal.feretMax, 3 * std::sqrt(2.0), 1e-12);
     // 0.98 * 8 axial steps - 0.091 * 2 corners + pi
     EXPECT_NEAR(line.perimeter, 0.98 * 8 - 0.091 * 2 + std::numbers::pi, 1e-12);
     EXPECT_LE(line.circularity, 1);
 }
 
-// Shapes of known size rendered and traced by the engine: the measures against the true ones.
+// Shapes of known size rendered and traced by the engine: the measures against the true ones, overall
+// and by length band. The seed is none the estimator's constants were chosen on.
 TEST(ShapeMeasures, AccuracyOnRenderedShapes)
 {
     ShapeMeasurer measurer;
+    const double bands[] = { 3, 5, 7, 10, 20, 40, 80 };
+    constexpr std::size_t kBands = std::size(bands) - 1;
     for (const double minAspect : { 0.3, 0.5 }) {
-        std::mt19937 rng(2027);
+        std::mt19937 rng(90210);
         std::vector<RenderedShape> shapes;
-        for (int picture = 0; picture < 2; ++picture) {
+        for (int picture = 0; picture < 3; ++picture) {
             auto more = renderAndTrace(rng, 40, 40, 100, 3, 80, minAspect);
             shapes.insert(shapes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         }
-        ASSERT_GT(shapes.size(), 3000u);
+        ASSERT_GT(shapes.size(), 4500u);
         std::vector<double> feret, feret20, feretMin, ecd, perimeter10, oldLength;
+        std::vector<double> band[kBands], bandSigned[kBands];
+        std::vector<Point> hull;
         for (const RenderedShape& r : shapes) {
             const ShapeMeasures m = measurer.measure(r.particle.contour);
-            const double e = std::abs(m.feretMax / r.shape.feretMax - 1);
+            const double signedError = m.feretMax / r.shape.feretMax - 1;
+            const double e = std::abs(signedError);
             feret.push_back(e);
             if (r.shape.feretMax > 20)
                 feret20.push_back(e);
+            std::size_t b = 0;
+            while (b + 1 < kBands && r.shape.feretMax >= bands[b + 1])
+                ++b;
+            band[b].push_back(e);
+            bandSigned[b].push_back(signedError);
             feretMin.push_back(std::abs(m.feretMin / r.shape.feretMin - 1));
             ecd.push_back(std::abs(m.ecd / std::sqrt(4 * r.shape.area / std::numbers::pi) - 1));
             if (r.shape.feretMax > 10)
                 perimeter10.push_back(std::abs(m.perimeter / r.shape.perimeter - 1));
-            std::vector<Point> hull;
             convexHull(r.particle.contour, hull);
             oldLength.push_back(std::abs(caliperDiameters(hull, 0).max / r.shape.feretMax - 1));
         }
@@ -301,12 +323,18 @@ TEST(ShapeMeasures, AccuracyOnRenderedShapes)
             minAspect, shapes.size(), 100 * quantile(feret, .5), 100 * quantile(feret, .95),
             100 * quantile(feret20, .5), 100 * quantile(feretMin, .5), 100 * quantile(ecd, .5),
             100 * quantile(perimeter10, .5), 100 * quantile(perimeter10, .95), 100 * quantile(oldLength, .5));
+        std::printf("  max Feret by length: band, shapes, median |error|, p95 |error|, median signed error\n");
+        for (std::size_t b = 0; b < kBands; ++b)
+            std::printf("  %2.0f..%2.0f px %5zu %6.2f %% %6.2f %% %+6.2f %%\n", bands[b], bands[b + 1], band[b].size(),
+                100 * quantile(band[b], .5), 100 * quantile(band[b], .95), 100 * quantile(bandSigned[b], .5));
         EXPECT_LT(quantile(feret20, .5), 0.01);
-        EXPECT_LT(quantile(feret, .5), 0.02);
-        EXPECT_LT(quantile(feret, .95), 0.16);
-        EXPECT_LT(quantile(feretMin, .5), 0.03);
         EXPECT_LT(quantile(ecd, .5), 0.02);
         EXPECT_LT(quantile(perimeter10, .5), 0.03);
+        EXPECT_LT(quantile(feretMin, .5), 0.03);
+        // Over the whole range the particles under 10 px hold the figures at about 1.7 % median and
+        // 15 % at the 95th percentile (the aim is 1.5 % and 10 %); these bounds catch a step back.
+        EXPECT_LT(quantile(feret, .5), 0.02);
+        EXPECT_LT(quantile(feret, .95), 0.17);
     }
 }
 

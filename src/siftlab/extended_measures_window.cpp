@@ -1,0 +1,171 @@
+#include "extended_measures_window.h"
+
+#include "document.h"
+#include "tool_host.h"
+#include "widgets/messages.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace siftlab {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Расширенные измерения");
+
+// The grid's column titles: the number, then the measures in the order of sift::kShapeMeasureColumns.
+const char* const kHeaders[] = { "№", "Экв. диаметр, пикс.", "Ферет макс., пикс.", "Ферет мин., пикс.",
+    "Периметр, пикс.", "Округлость", "Ферет мин./макс." };
+
+} // namespace
+
+ShapeMeasuresModel::ShapeMeasuresModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void ShapeMeasuresModel::setMeasures(std::vector<sift::ShapeMeasures> shapes)
+{
+    beginResetModel();
+    m_shapes = std::move(shapes);
+    endResetModel();
+}
+
+int ShapeMeasuresModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_shapes.size());
+}
+
+int ShapeMeasuresModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(std::size(kHeaders));
+}
+
+QVariant ShapeMeasuresModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    if (index.column() == 0)
+        return QString::number(index.row() + 1);
+    return QString::fromStdString(
+        sift::shapeMeasureText(m_shapes[std::size_t(index.row())], std::size_t(index.column() - 1)));
+}
+
+QVariant ShapeMeasuresModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    return QString::fromUtf8(kHeaders[section]);
+}
+
+ExtendedMeasuresWindow::ExtendedMeasuresWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_model(new ShapeMeasuresModel(this))
+    , m_grid(new QTableView(this))
+    , m_save(new QPushButton(QStringLiteral("Сохранить CSV..."), this))
+{
+    setObjectName(QStringLiteral("ExtendedMeasuresWindow"));
+    setWindowTitle(kTitle);
+    m_grid->setObjectName(QStringLiteral("ExtendedGrid"));
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(18);
+    m_save->setObjectName(QStringLiteral("SaveCsv"));
+    connect(m_save, &QPushButton::clicked, this, &ExtendedMeasuresWindow::saveAs);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_save);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid);
+    layout->addLayout(buttons);
+    resize(760, 420);
+}
+
+void ExtendedMeasuresWindow::setMeasures(std::vector<sift::ShapeMeasures> shapes)
+{
+    m_model->setMeasures(std::move(shapes));
+    m_grid->resizeColumnsToContents();
+    if (!isVisible()) {
+        // Opens wide enough for every column.
+        const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+        const int grid = m_grid->horizontalHeader()->length() + 2 * m_grid->frameWidth()
+            + m_grid->verticalScrollBar()->sizeHint().width();
+        resize(std::max(width(), grid + margins), height());
+    }
+}
+
+void ExtendedMeasuresWindow::saveAs()
+{
+    const QString path = widgets::Messages::saveFileName(this, QStringLiteral("CSV (*.csv)"), nullptr);
+    if (!path.isEmpty())
+        saveCsv(path);
+}
+
+bool ExtendedMeasuresWindow::saveCsv(const QString& path)
+{
+    const std::string csv = sift::shapeMeasuresCsv(m_model->measures());
+    // Written beside the file and put in its place at the end: a failed save leaves the old file whole.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(csv.data(), qint64(csv.size())) == qint64(csv.size())
+        && file.commit())
+        return true;
+    widgets::Messages::error(kTitle, QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, file.errorString()));
+    return false;
+}
+
+ExtendedMeasures::ExtendedMeasures(ToolHost& main, QMenu& popup, QWidget* windowParent)
+    : QObject(&popup)
+    , m_main(main)
+    , m_windowParent(windowParent)
+    , m_action(popup.addAction(QStringLiteral("Расширенные измерения...")))
+{
+    popup.insertSeparator(m_action);
+    m_action->setObjectName(QStringLiteral("NExtended"));
+    m_action->setEnabled(false);
+    connect(&popup, &QMenu::aboutToShow, this, [this] { m_action->setEnabled(current()); });
+    connect(m_action, &QAction::triggered, this, &ExtendedMeasures::show);
+}
+
+void ExtendedMeasures::set(std::vector<sift::ShapeMeasures> shapes)
+{
+    const Document& ws = m_main.document();
+    m_shapes = std::move(shapes);
+    m_labelX = ws.LabelX;
+    m_labelY = ws.LabelY;
+    m_action->setEnabled(current());
+}
+
+bool ExtendedMeasures::current() const
+{
+    const Document& ws = m_main.document();
+    return !m_shapes.empty() && m_shapes.size() == ws.LabelX.size() && ws.LabelX == m_labelX && ws.LabelY == m_labelY;
+}
+
+void ExtendedMeasures::show()
+{
+    if (!current())
+        return;
+    if (!m_window)
+        m_window = new ExtendedMeasuresWindow(m_windowParent);
+    m_window->setMeasures(m_shapes);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+} // namespace siftlab
