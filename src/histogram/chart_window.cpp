@@ -1,12 +1,12 @@
 #include "chart_window.h"
 #include "size_distribution_window.h"
 
+#include "chart_context.h"
 #include "chart_filter_window.h"
 #include "chart_icons.h"
 #include "chart_legend.h"
 #include "chart_view.h"
 #include "distribution_function_window.h"
-#include "main_window.h"
 #include "statistics_list_window.h"
 #include "widgets/messages.h"
 #include "widgets/up_down.h"
@@ -38,13 +38,15 @@
 #include <QSvgGenerator>
 #include <QToolBar>
 
+#include <cmath>
+#include <numbers>
 #include <tuple>
 
 namespace histogram {
 
-ChartWindow::ChartWindow(MainWindow* main, int number)
+ChartWindow::ChartWindow(ChartContext& context, int number)
     : QMdiSubWindow(nullptr)
-    , m_main(main)
+    , m_context(context)
     , m_number(number)
 {
     setObjectName(QString("ChartForm%1").arg(number));
@@ -58,6 +60,16 @@ ChartWindow::ChartWindow(MainWindow* main, int number)
     createToolBars();
     createMenus();
     connect(ChartView, &HistogramChartView::doubleClicked, this, &ChartWindow::showStatisticsList);
+    // The units name the bottom axis; a new resolution changes what millimetres are.
+    connect(&m_context, &ChartContext::unitsChanged, this, [this] {
+        const sift::ChartKind& kind = sift::chartKind(m_number);
+        setBottomAxisTitle(m_context.pixelUnits() ? kind.axisPixels : kind.axisMillimetres);
+        redraw();
+    });
+    connect(&m_context, &ChartContext::resolutionChanged, this, [this] {
+        if (!m_context.pixelUnits())
+            redraw();
+    });
     connect(ChartView, &HistogramChartView::rightPressed, this, [this](const QPoint& p) {
         if (seriesAt(p))
             showDistributionFunction();
@@ -108,7 +120,7 @@ void ChartWindow::createToolBars()
 
     connect(UDK, &widgets::UpDown::clicked, this, [this](bool) {
         // In pixels the arrows change the number shown, not the setting.
-        if (m_main->pixelUnits())
+        if (m_context.pixelUnits())
             return;
         m_decimals = UDK->position();
         redraw();
@@ -178,16 +190,16 @@ void ChartWindow::createMenus()
     chart->addActions({ N17, N18, NRestore });
     auto* psd = action("NPsd", "Гранулометрический состав");
     chart->addAction(psd);
-    connect(psd, &QAction::triggered, this, [this] { showSizeDistribution(this); });
+    connect(psd, &QAction::triggered, this, [this] { showSizeDistribution(); });
     auto* view = new QMenu("Вид");
     view->addActions({ Nlab, Nleg, NMark, X1 });
     m_menus = { file, chart, view };
 
-    connect(NOpen, &QAction::triggered, m_main, &MainWindow::openResults);
-    connect(NAdd, &QAction::triggered, m_main, &MainWindow::addResults);
-    connect(NComp, &QAction::triggered, m_main, &MainWindow::compareResults);
-    connect(NCloseAll, &QAction::triggered, m_main, &MainWindow::closeAllCharts, Qt::QueuedConnection);
-    connect(NExit, &QAction::triggered, m_main, &QWidget::close, Qt::QueuedConnection);
+    connect(NOpen, &QAction::triggered, &m_context, &ChartContext::openResultsRequested);
+    connect(NAdd, &QAction::triggered, &m_context, &ChartContext::addResultsRequested);
+    connect(NComp, &QAction::triggered, &m_context, &ChartContext::compareResultsRequested);
+    connect(NCloseAll, &QAction::triggered, &m_context, &ChartContext::closeAllChartsRequested);
+    connect(NExit, &QAction::triggered, &m_context, &ChartContext::exitRequested);
     connect(NSave, &QAction::triggered, this, &ChartWindow::saveChartAs);
     connect(NPrint, &QAction::triggered, this, &ChartWindow::printWithDialog);
     connect(N8, &QAction::triggered, this, &ChartWindow::printerSetup);
@@ -267,7 +279,7 @@ double ChartWindow::classStep() const
 
 double ChartWindow::unitFactor() const
 {
-    return sift::unitFactor(m_number, m_main->pixelUnits(), m_main->currentResolution());
+    return sift::unitFactor(m_number, m_context.pixelUnits(), m_context.resolution());
 }
 
 void ChartWindow::setChartTitle(const QString& title)
@@ -287,14 +299,14 @@ void ChartWindow::showStatisticsList()
 {
     if (m_data.empty())
         return;
-    auto* form = new StatisticsListWindow(m_main);
-    form->appendLines(sift::statisticsLines(m_data, unitFactor(), m_decimals, m_main->decimalSeparator()));
+    auto* form = new StatisticsListWindow(m_context.dialogParent);
+    form->appendLines(sift::statisticsLines(m_data, unitFactor(), m_decimals, m_context.decimalSeparator()));
     form->exec();
 }
 
 void ChartWindow::showDistributionFunction()
 {
-    m_main->distributionWindow()->showPoints(
+    m_context.distributionWindow->showPoints(
         sift::distributionFunction(m_model.classCounts, m_data.size(), classStep()));
 }
 
@@ -311,8 +323,8 @@ void ChartWindow::filterData()
     if (m_data.empty())
         return;
     const double f = unitFactor();
-    ChartFilterWindow* dialog = m_main->filterWindow();
-    dialog->prepare(m_data.front() * f, m_data.back() * f, m_main->decimalSeparator());
+    ChartFilterWindow* dialog = m_context.filterWindow;
+    dialog->prepare(m_data.front() * f, m_data.back() * f, m_context.decimalSeparator());
     if (dialog->exec() != QDialog::Accepted)
         return;
     std::vector<double> filtered = m_data;
@@ -332,25 +344,25 @@ void ChartWindow::filterData()
 void ChartWindow::restoreData()
 {
     const auto list = std::size_t(sift::chartKind(m_number).list);
-    buildFromScratch(m_main->data().values[list], m_main->data().comparison[list]);
+    buildFromScratch(m_context.data->values[list], m_context.data->comparison[list]);
 }
 
 void ChartWindow::printerSetup()
 {
-    QPrintDialog dialog(&m_main->printer(), this);
+    QPrintDialog dialog(&m_context.printer(), this);
     if (dialog.exec() == QDialog::Accepted)
-        m_main->setPrinterChosen(true);
+        m_context.setPrinterChosen(true);
 }
 
 void ChartWindow::printWithDialog()
 {
     // With no printer set up and none installed, the print dialog offers printing to a file.
-    if (!m_main->printerChosen() && QPrinterInfo::availablePrinters().isEmpty()) {
+    if (!m_context.printerChosen() && QPrinterInfo::availablePrinters().isEmpty()) {
         printerSetup();
-        if (!m_main->printerChosen())
+        if (!m_context.printerChosen())
             return;
     }
-    if (!printChart(m_main->printer()))
+    if (!printChart(m_context.printer()))
         widgets::Messages::info(this, "Печать", "Не удалось напечатать график.");
 }
 
@@ -449,6 +461,23 @@ void ChartWindow::destroyForm()
     if (mdiArea())
         mdiArea()->removeSubWindow(this);
     delete this;
+}
+
+void ChartWindow::showSizeDistribution()
+{
+    const bool pixels = context().pixelUnits();
+    const double factor = unitFactor();
+    const bool area = number() >= 4; // area charts: equivalent circle diameters
+    std::vector<double> sizes;
+    sizes.reserve(chartData().size());
+    for (const double v : chartData())
+        sizes.push_back(area ? std::sqrt(4 * std::max(0.0, v) * factor / std::numbers::pi) : v * factor);
+    QString title = chartTitle();
+    if (area)
+        title += " (ECD)";
+    auto* form = new SizeDistributionWindow(
+        title, std::move(sizes), pixels ? "пикс." : "мм", context().decimalSeparator(), this);
+    form->show();
 }
 
 } // namespace histogram

@@ -24,9 +24,9 @@ class UpDown;
 
 namespace histogram {
 
+class ChartContext;
 class ChartLegend;
 class HistogramChartView;
-class MainWindow;
 
 /// A chart window: the distribution of one measured quantity as a histogram with its polygon,
 /// normal curve and median, mean and mode lines, and the same for comparison data. Keeps its own
@@ -35,7 +35,9 @@ class ChartWindow : public QMdiSubWindow {
     Q_OBJECT
 public:
     /// number: 1 length, 2 width, 3 perimeter, 4 area, 5 light area.
-    ChartWindow(MainWindow* main, int number);
+    /// The context gives the units, resolution, separator, printer and data the chart follows.
+    ChartWindow(ChartContext& context, int number);
+    ChartContext& context() const { return m_context; }
     ~ChartWindow() override;
 
     int number() const { return m_number; }
@@ -144,8 +146,11 @@ private:
     void fillCategories();
     int labelSpacing() const;
     void classStepEntered();
+    /// The size distribution of the chart's values (areas as equivalent circle diameters) in a
+    /// window of its own.
+    void showSizeDistribution();
 
-    MainWindow* m_main;
+    ChartContext& m_context;
     int m_number;
     int m_slot = 0;
     std::vector<double> m_data;

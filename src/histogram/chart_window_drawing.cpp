@@ -1,7 +1,7 @@
 // Drawing of a chart window: the twelve series, the axes and the hit test of a click.
 #include "chart_window.h"
 
-#include "main_window.h"
+#include "chart_context.h"
 #include "widgets/messages.h"
 
 #include "stats/chart_kind.h"
@@ -137,13 +137,13 @@ void ChartWindow::draw(double step)
     sift::ChartSettings s;
     s.step = step;
     s.factor = unitFactor();
-    s.pixelUnits = m_main->pixelUnits();
+    s.pixelUnits = m_context.pixelUnits();
     s.decimals = m_decimals;
     s.histogram = m_histogram;
     s.polygon = m_polygon;
     s.normal = m_normal;
     s.autoAxis = m_autoAxis;
-    s.decimalSeparator = m_main->decimalSeparator();
+    s.decimalSeparator = m_context.decimalSeparator();
     m_model = sift::buildChart(m_data, m_comparison, s);
     if (!m_model.error.empty())
         widgets::Messages::info(this, windowTitle(), QString::fromStdString(m_model.error));

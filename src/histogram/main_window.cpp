@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "band_slots.h"
+#include "chart_context.h"
 #include "chart_filter_window.h"
 #include "chart_window.h"
 #include "distribution_function_window.h"
@@ -35,7 +36,7 @@ const int kResolutions[] = { 300, 600, 1200, 2400 };
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
-    , m_printer(QPrinter::HighResolution)
+    , m_context(new ChartContext(this))
 {
     setObjectName("MainForm");
     setWindowTitle("Гистограммы 1.2 Beta 2");
@@ -49,6 +50,15 @@ MainWindow::MainWindow(QWidget* parent)
     m_filterWindow = new ChartFilterWindow(this);
     m_progressWindow = new ProgressWindow(this);
     m_distributionWindow = new DistributionFunctionWindow(this);
+    m_context->data = &m_data;
+    m_context->filterWindow = m_filterWindow;
+    m_context->distributionWindow = m_distributionWindow;
+    m_context->dialogParent = this;
+    connect(m_context, &ChartContext::openResultsRequested, this, &MainWindow::openResults);
+    connect(m_context, &ChartContext::addResultsRequested, this, &MainWindow::addResults);
+    connect(m_context, &ChartContext::compareResultsRequested, this, &MainWindow::compareResults);
+    connect(m_context, &ChartContext::closeAllChartsRequested, this, &MainWindow::closeAllCharts, Qt::QueuedConnection);
+    connect(m_context, &ChartContext::exitRequested, this, &QWidget::close, Qt::QueuedConnection);
     resize(1024, 720);
 }
 
@@ -148,8 +158,32 @@ QMenu* MainWindow::createPopupMenu()
 
 char MainWindow::decimalSeparator() const
 {
-    const QString point = QLocale::system().decimalPoint();
-    return point.size() == 1 && point[0].unicode() < 128 ? char(point[0].unicode()) : '.';
+    return m_context->decimalSeparator();
+}
+
+bool MainWindow::pixelUnits() const
+{
+    return m_context->pixelUnits();
+}
+
+int MainWindow::currentResolution() const
+{
+    return m_context->resolution();
+}
+
+QPrinter& MainWindow::printer()
+{
+    return m_context->printer();
+}
+
+bool MainWindow::printerChosen() const
+{
+    return m_context->printerChosen();
+}
+
+void MainWindow::setPrinterChosen(bool chosen)
+{
+    m_context->setPrinterChosen(chosen);
 }
 
 void MainWindow::startUp(const QString& folder, const QString& path)
@@ -232,9 +266,9 @@ bool MainWindow::openFile(const QString& path, bool append)
     }
     sift::applyResults(std::move(content), m_data, append);
 
-    m_pixelUnits = true;
+    m_context->setUnits(true, m_context->resolution());
     CBU->setCurrentIndex(0);
-    m_resolution = short(m_data.fileResolution);
+    m_context->setUnits(true, short(m_data.fileResolution));
     selectFileResolution();
 
     auto* fileStatisticsWindow = new FileStatisticsWindow(this);
@@ -262,7 +296,7 @@ bool MainWindow::openFile(const QString& path, bool append)
 void MainWindow::createChart(int number, const std::vector<double>& values, const std::vector<double>& comparison)
 {
     const sift::ChartKind& kind = sift::chartKind(number);
-    auto* chart = new ChartWindow(this, number);
+    auto* chart = new ChartWindow(*m_context, number);
     m_charts[std::size_t(number - 1)] = chart;
     chart->setSlot(int(charts().size()) - 1);
     CoolBar1->host(chart->slot(), chart->ToolBar1);
@@ -291,7 +325,7 @@ void MainWindow::sortWithProgress(sift::ValueLists& lists)
 void MainWindow::selectFileResolution()
 {
     for (int i = 0; i < 4; ++i)
-        if (kResolutions[i] == m_resolution)
+        if (kResolutions[i] == m_context->resolution())
             CBPPI->setCurrentIndex(i);
 }
 
@@ -320,12 +354,12 @@ bool MainWindow::compareFile(const QString& path)
         widgets::Messages::info(this, kProgramTitle, QString::fromStdString(r.error));
         return false;
     }
-    m_pixelUnits = true;
+    m_context->setUnits(true, m_context->resolution());
     CBU->setCurrentIndex(0);
     // The charts are drawn in pixels again: their axis titles must say so.
     for (ChartWindow* c : charts())
         c->setBottomAxisTitle(sift::chartKind(c->number()).axisPixels);
-    m_resolution = short(m_data.fileResolution);
+    m_context->setUnits(true, short(m_data.fileResolution));
     selectFileResolution();
     sortWithProgress(m_data.comparison);
     for (int number : { 5, 3, 4, 2, 1 }) {
@@ -342,22 +376,16 @@ bool MainWindow::compareFile(const QString& path)
 void MainWindow::resolutionChosen(int index)
 {
     if (index >= 0 && index < 4)
-        m_resolution = short(kResolutions[index]);
+        m_context->setUnits(m_context->pixelUnits(), short(kResolutions[index]));
     MdiArea->setFocus();
-    if (!m_pixelUnits)
-        for (ChartWindow* c : charts())
-            c->redraw();
+    Q_EMIT m_context->resolutionChanged(); // the charts in millimetres draw again
 }
 
 void MainWindow::unitsChosen(int index)
 {
-    m_pixelUnits = index == 0;
+    m_context->setUnits(index == 0, m_context->resolution());
     MdiArea->setFocus();
-    for (ChartWindow* c : charts()) {
-        const sift::ChartKind& kind = sift::chartKind(c->number());
-        c->setBottomAxisTitle(m_pixelUnits ? kind.axisPixels : kind.axisMillimetres);
-        c->redraw();
-    }
+    Q_EMIT m_context->unitsChanged(); // every chart renames its axis and draws again
 }
 
 void MainWindow::closeAllCharts()

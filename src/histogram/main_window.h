@@ -19,6 +19,7 @@ class QToolBar;
 namespace histogram {
 
 class BandSlots;
+class ChartContext;
 class ChartWindow;
 class FileStatisticsWindow;
 class ChartFilterWindow;
@@ -53,17 +54,19 @@ public:
     void unitsChosen(int index);
 
     // What the chart windows read.
-    bool pixelUnits() const { return m_pixelUnits; }
-    int currentResolution() const { return m_resolution; }
+    bool pixelUnits() const;
+    int currentResolution() const;
     char decimalSeparator() const;
     const sift::HistogramData& data() const { return m_data; }
     ChartFilterWindow* filterWindow() const { return m_filterWindow; }
     DistributionFunctionWindow* distributionWindow() const { return m_distributionWindow; }
     ProgressWindow* progressWindow() const { return m_progressWindow; }
     FileStatisticsWindow* fileStatisticsWindow() const { return m_fileStatisticsWindow; }
-    QPrinter& printer() { return m_printer; }
-    bool printerChosen() const { return m_printerChosen; }
-    void setPrinterChosen(bool chosen) { m_printerChosen = chosen; }
+    QPrinter& printer();
+    bool printerChosen() const;
+    void setPrinterChosen(bool chosen);
+    /// What the chart windows are given: units, resolution, separator, printer, data.
+    ChartContext& chartContext() const { return *m_context; }
     QString fileName() const { return m_fileName; }
 
     /// The chart window of chart number (1 … 5), or null.
@@ -108,15 +111,12 @@ private:
 
     sift::HistogramData m_data;
     QString m_fileName;
-    short m_resolution = 600;
-    bool m_pixelUnits = true;
+    ChartContext* m_context;
     std::array<QPointer<ChartWindow>, 5> m_charts;
     FileStatisticsWindow* m_fileStatisticsWindow = nullptr;
     ChartFilterWindow* m_filterWindow;
     ProgressWindow* m_progressWindow;
     DistributionFunctionWindow* m_distributionWindow;
-    QPrinter m_printer;
-    bool m_printerChosen = false;
     QList<QAction*> m_mergedMenus;
     QAction* m_bandActions[4] = {};
 };

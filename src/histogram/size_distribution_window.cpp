@@ -1,8 +1,5 @@
 #include "size_distribution_window.h"
 
-#include "chart_window.h"
-#include "main_window.h"
-
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -281,24 +278,6 @@ void SizeDistributionWindow::saveClick()
     if (format != "png" && format != "svg" && format != "csv")
         format = selected.left(3).toLower();
     save(path, format);
-}
-
-void showSizeDistribution(ChartWindow* chart)
-{
-    auto* main = chart->mdiArea() ? qobject_cast<MainWindow*>(chart->mdiArea()->window()) : nullptr;
-    const bool pixels = !main || main->pixelUnits();
-    const double factor = chart->unitFactor();
-    const bool area = chart->number() >= 4; // area charts: equivalent circle diameters
-    std::vector<double> sizes;
-    sizes.reserve(chart->chartData().size());
-    for (const double v : chart->chartData())
-        sizes.push_back(area ? std::sqrt(4 * std::max(0.0, v) * factor / std::numbers::pi) : v * factor);
-    QString title = chart->chartTitle();
-    if (area)
-        title += " (ECD)";
-    auto* form = new SizeDistributionWindow(
-        title, std::move(sizes), pixels ? "пикс." : "мм", main ? main->decimalSeparator() : '.', chart);
-    form->show();
 }
 
 QIcon sizeDistributionIcon()

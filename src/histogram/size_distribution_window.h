@@ -17,8 +17,6 @@ class QTableWidget;
 
 namespace histogram {
 
-class ChartWindow;
-
 /// "Гранулометрический состав": the size distribution of one chart's data. The cumulative curve Q0 or Q3
 /// on a logarithmic size axis with the RRSB and log-normal fits drawn over it and the density q on a
 /// second axis; beside it a table of the characteristic values and fit parameters. Copy puts the chart
@@ -66,8 +64,5 @@ private:
 
 /// The tool bar icon of the window: a cumulative curve.
 QIcon sizeDistributionIcon();
-
-/// Opens the size-distribution window of a chart window's data, in the chart's units.
-void showSizeDistribution(ChartWindow* chart);
 
 } // namespace histogram

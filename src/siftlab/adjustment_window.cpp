@@ -1,8 +1,9 @@
 #include "adjustment_window.h"
 
-#include "main_window.h"
+#include "picture_view.h"
 #include "picture_window.h"
 #include "status_progress.h"
+#include "tool_host.h"
 #include "toolbar_icons.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/messages.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,7 +53,7 @@ const GroupText kGroups[6] = {
 // the leading blank.
 class SmoothingProgress final : public sift::Progress {
 public:
-    explicit SmoothingProgress(MainWindow& main)
+    explicit SmoothingProgress(ToolHost& main)
         : m_main(main)
         , m_status(main, true)
     {
@@ -65,7 +67,7 @@ public:
     void end() override { m_status.end(); }
 
 private:
-    MainWindow& m_main;
+    ToolHost& m_main;
     StatusProgress m_status;
 };
 
@@ -77,7 +79,7 @@ void setHint(QWidget* widget, const QString& hint)
 
 } // namespace
 
-AdjustmentWindow::AdjustmentWindow(MainWindow& main, QWidget* parent)
+AdjustmentWindow::AdjustmentWindow(ToolHost& main, QWidget* parent)
     : QDialog(parent)
     , m_main(main)
     , m_ws(main.workspace())
@@ -158,7 +160,7 @@ AdjustmentWindow::AdjustmentWindow(MainWindow& main, QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, [this] { cancel(); });
 
     adjustSize();
-    move(m_main.geometry().center() - rect().center());
+    move(m_main.hostGeometry().center() - rect().center());
 
     // FormCreate.
     widgets::BusyCursor busy;
@@ -166,13 +168,12 @@ AdjustmentWindow::AdjustmentWindow(MainWindow& main, QWidget* parent)
     m_height = m_ws.sourceWindow->picture().height();
     m_ws.sourceWindow->saveToRestoreBuffer();
     m_ws.Applied = false;
-    m_ws.CancelRequested = 0;
     m_main.showMemoryStatus();
 }
 
 AdjustmentWindow::~AdjustmentWindow() = default;
 
-void AdjustmentWindow::showFor(MainWindow& main)
+void AdjustmentWindow::showFor(ToolHost& main)
 {
     Workspace& ws = main.workspace();
     const bool converted = ws.sourceWindow->ensureTrueColour();
@@ -180,7 +181,7 @@ void AdjustmentWindow::showFor(MainWindow& main)
         return; // the conversion failed and said so
     int result = QDialog::Rejected;
     {
-        AdjustmentWindow window(main, &main);
+        AdjustmentWindow window(main, main.hostWidget());
         result = window.exec();
     }
     if (result == QDialog::Rejected && converted)
@@ -269,7 +270,13 @@ void AdjustmentWindow::preview(int g)
             sift::AdjustResult result;
             if (g == int(sift::Effect::Smoothing)) {
                 SmoothingProgress progress(m_main);
-                result = sift::applyEffect(source->picture(), sift::Effect::Smoothing, p, progress);
+                // The worker changes the picture in place: the control must not paint it meanwhile.
+                sift::Picture& picture = source->picture();
+                source->pictureControl()->hide();
+                const auto shown = qScopeGuard([source] { source->pictureControl()->show(); });
+                result = m_ws.runner().run(progress, [&](sift::Progress& worker) {
+                    return sift::applyEffect(picture, sift::Effect::Smoothing, p, worker);
+                });
             } else {
                 sift::NullProgress none;
                 result = sift::applyEffect(source->picture(), sift::Effect(g), p, none);
@@ -355,7 +362,7 @@ void AdjustmentWindow::setControlsEnabled(bool enabled)
 void AdjustmentWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        m_ws.CancelRequested = 1; // stops a running smoothing; the window stays
+        m_ws.runner().requestStop(); // stops a running smoothing; the window stays
         return;
     }
     QDialog::keyPressEvent(event);

@@ -19,7 +19,7 @@ class UpDown;
 
 namespace siftlab {
 
-class MainWindow;
+class ToolHost;
 class Workspace;
 
 /// The picture adjustment window (" Настройка изображения"): six effects, one group each with a
@@ -35,13 +35,13 @@ class Workspace;
 class AdjustmentWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit AdjustmentWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit AdjustmentWindow(ToolHost& main, QWidget* parent = nullptr);
     ~AdjustmentWindow() override;
 
     /// The image window's "&Настройка" after its depth check: a 4- or 8-bit picture is converted to
     /// 24 bits, the window is shown modally, and after a Cancel the converted picture is read again
     /// from its source; the image hints are refreshed.
-    static void showFor(MainWindow& main);
+    static void showFor(ToolHost& main);
 
     widgets::NumberTriple* group(int g) const { return m_triples[std::size_t(g - 1)]; }
     QSlider* TB(int g) const;
@@ -76,7 +76,7 @@ private:
     void preview(int g);
     void setControlsEnabled(bool enabled);
 
-    MainWindow& m_main;
+    ToolHost& m_main;
     Workspace& m_ws;
     std::array<QGroupBox*, 6> m_groups {};
     std::array<widgets::NumberTriple*, 6> m_triples {};

@@ -1,6 +1,6 @@
 #include "album_window.h"
 
-#include "main_window.h"
+#include "tool_host.h"
 #include "toolbar_icons.h"
 #include "widgets/messages.h"
 #include "widgets/number_triple.h"
@@ -54,7 +54,7 @@ template <typename T> T* named(T* widget, const char* name, const QString& hint 
 
 } // namespace
 
-AlbumWindow::AlbumWindow(MainWindow& main, QWidget* parent)
+AlbumWindow::AlbumWindow(ToolHost& main, QWidget* parent)
     : ParamsWindow(main,
         { QStringLiteral("AForm"), QStringLiteral(" Альбом изображений"), QStringLiteral("Создать альбом изображений."),
             {}, {}, QStringLiteral("Создать альбом изображений и закрыть окно."),
@@ -191,8 +191,11 @@ void AlbumWindow::run(const sift::AlbumParams& params)
         const std::vector<std::string> paths = m_files.paths();
         sift::StopToken token; // Esc reaches the run through the progress
         result = failedOnException<sift::AlbumRunResult>([&] {
-            return sift::runAlbum(paths, params, QFile::encodeName(QDir::currentPath()).toStdString(),
-                m_files.workers(sift::batchWorkingBytes(paths)), token, progress, counter);
+            const std::string folder = QFile::encodeName(QDir::currentPath()).toStdString();
+            return m_ws.runner().run(progress, [&](sift::Progress& worker) {
+                return sift::runAlbum(
+                    paths, params, folder, m_files.workers(sift::batchWorkingBytes(paths)), token, worker, counter);
+            });
         });
     });
     for (const std::string& message : result.messages)

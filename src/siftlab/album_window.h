@@ -25,7 +25,7 @@ namespace siftlab {
 class AlbumWindow : public ParamsWindow<sift::AlbumParams> {
     Q_OBJECT
 public:
-    explicit AlbumWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit AlbumWindow(ToolHost& main, QWidget* parent = nullptr);
     ~AlbumWindow() override;
 
     /// The open dialog; after a choice the current folder is the folder of the first file.

@@ -1,6 +1,6 @@
 #include "analysis_tool_window.h"
 
-#include "main_window.h"
+#include "tool_host.h"
 #include "widgets/form_storage.h"
 
 #include "analysis/contour_result.h"
@@ -22,7 +22,7 @@
 
 namespace siftlab {
 
-AnalysisToolWindow::AnalysisToolWindow(MainWindow& main, const Texts& texts, QWidget* parent)
+AnalysisToolWindow::AnalysisToolWindow(ToolHost& main, const Texts& texts, QWidget* parent)
     : QDialog(parent)
     , m_main(main)
     , m_ws(main.workspace())
@@ -75,14 +75,7 @@ void AnalysisToolWindow::setHint(QWidget* widget, const QString& hint)
 
 sift::DisplayOptions AnalysisToolWindow::displayOptions() const
 {
-    sift::DisplayOptions d;
-    d.darkFillColour = m_ws.DarkFillColour;
-    d.lightFillColour = m_ws.LightFillColour;
-    d.lineColour = m_ws.LineColour;
-    d.textColour = m_ws.TextColour;
-    d.transparentText = m_ws.TransparentText;
-    d.backgroundIsBlack = m_ws.BackgroundIsBlack;
-    return d;
+    return m_ws.Display;
 }
 
 bool AnalysisToolWindow::isEnterKey(QEvent* event)
@@ -108,7 +101,7 @@ void AnalysisToolWindow::finish(const QList<QWidget*>& groups, const QString& se
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    move(m_main.geometry().center() - rect().center());
+    move(m_main.hostGeometry().center() - rect().center());
 
     widgets::FormStorage::Options options;
     options.restorePosition = m_restoresPosition;
@@ -134,33 +127,6 @@ AnalysisToolWindow::Busy::~Busy()
         m_focus->setFocus();
 }
 
-AnalysisToolWindow::ThrottledProgress::ThrottledProgress(sift::Progress& inner, const Workspace& workspace)
-    : m_inner(inner)
-    , m_ws(workspace)
-{
-}
-
-void AnalysisToolWindow::ThrottledProgress::begin(long max)
-{
-    m_max = max;
-    m_inner.begin(max);
-    m_last = {}; // the first poll point always goes through
-}
-
-bool AnalysisToolWindow::ThrottledProgress::step(long position)
-{
-    const auto now = std::chrono::steady_clock::now();
-    if (position < m_max && now - m_last < std::chrono::milliseconds(10))
-        return m_ws.CancelRequested == 0;
-    m_last = now;
-    return m_inner.step(position);
-}
-
-void AnalysisToolWindow::ThrottledProgress::end()
-{
-    m_inner.end();
-}
-
 void AnalysisToolWindow::setControlsEnabled(bool enabled)
 {
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -170,7 +136,7 @@ void AnalysisToolWindow::setControlsEnabled(bool enabled)
 void AnalysisToolWindow::handleKey(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        m_ws.CancelRequested = 1;
+        m_ws.runner().requestStop();
         event->accept();
     }
 }
@@ -187,7 +153,7 @@ void AnalysisToolWindow::keyPressEvent(QKeyEvent* event)
 void AnalysisToolWindow::closeEvent(QCloseEvent* event)
 {
     // The window system's close (Alt+F4) is Cancel, so that what the previews did is undone;
-    // during a run the window stays.
+    // during a run the run's own close handling keeps it until the run has ended.
     event->ignore();
     if (!m_running && isVisible())
         cancel();
@@ -217,14 +183,13 @@ void AnalysisToolWindow::runContourExtraction(const std::function<sift::ContourR
     PictureWindow* numbers = m_ws.numberWindow;
     Busy busy(*this);
     StatusProgress status(m_main, true);
-    ThrottledProgress progress(status, m_ws);
     numbers->pictureControl()->hide();
     numbers->setPicture(sift::Picture());
     m_ws.Applied = false;
 
     sift::ContourResult result;
     try {
-        result = engine(progress);
+        result = m_ws.runner().run(status, engine);
     } catch (const std::exception& e) {
         status.end();
         widgets::Messages::error(QString::fromUtf8(sift::kContourCaption), QString::fromUtf8(e.what()));

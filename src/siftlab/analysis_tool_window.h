@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -25,16 +24,16 @@ class QToolButton;
 
 namespace siftlab {
 
-class MainWindow;
+class ToolHost;
 class Workspace;
 
 /// What the modal tool windows of the particle analysis share (binarization, flour analysis, the
 /// two contour windows): a fixed-size dialog without border icons whose groups stand above a row
 /// of the defaults button SBDefault, the preview button, BtnOK and BtnCancel; its settings section
-/// restored when it is created and written when it is destroyed (widgets::FormStorage); Esc sets the
-/// workspace's CancelRequested instead of closing; closing by the window system counts as Cancel
-/// (and is refused while a run goes on); the hints of its controls go to the main window's
-/// message panel.
+/// restored when it is created and written when it is destroyed (widgets::FormStorage); Esc requests
+/// the stop of a run instead of closing; closing by the window system counts as Cancel (during a
+/// run it waits for the run to end); the hints of its controls go to the main window's message
+/// panel. Runs go through the workspace's BackgroundRun, on a worker thread.
 ///
 /// The window is created for one use, shown with exec() and destroyed by its owner; whenClosed()
 /// runs once when the dialog is done (OK or Cancel).
@@ -68,7 +67,7 @@ protected:
         QString okHint;
         QString cancelHint;
     };
-    AnalysisToolWindow(MainWindow& main, const Texts& texts, QWidget* parent);
+    AnalysisToolWindow(ToolHost& main, const Texts& texts, QWidget* parent);
 
     /// Lays the groups out above the button row, fixes the size, centres the window on the main
     /// window and restores the settings section (which may move it to its stored place).
@@ -125,30 +124,12 @@ protected:
         QPointer<QWidget> m_focus;
     };
 
-    /// Passes the poll points of an engine on to another progress (the status bar), but at most
-    /// one in 10 ms, and always the first and the last one: an engine polls after every particle, and
-    /// processing the window system's events 400 000 times costs more than a second. In between
-    /// only the workspace's cancel flag is read, so Esc still stops the run within 10 ms.
-    class ThrottledProgress final : public sift::Progress {
-    public:
-        ThrottledProgress(sift::Progress& inner, const Workspace& workspace);
-        void begin(long max) override;
-        bool step(long position) override;
-        void end() override;
-
-    private:
-        sift::Progress& m_inner;
-        const Workspace& m_ws;
-        long m_max = 0;
-        std::chrono::steady_clock::time_point m_last;
-    };
-
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
-    MainWindow& m_main;
+    ToolHost& m_main;
     Workspace& m_ws;
 
 private:

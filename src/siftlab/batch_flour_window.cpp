@@ -2,7 +2,7 @@
 
 namespace siftlab {
 
-BatchFlourWindow::BatchFlourWindow(MainWindow& main, QWidget* parent)
+BatchFlourWindow::BatchFlourWindow(ToolHost& main, QWidget* parent)
     : BatchWindow(main,
         { QStringLiteral("NGFForm"), QStringLiteral(" Ситоскопия муки"),
             QStringLiteral("Ситоскопия муки - несколько файлов."), {}, {},

@@ -12,7 +12,7 @@ namespace siftlab {
 class BatchFlourWindow : public BatchWindow {
     Q_OBJECT
 public:
-    explicit BatchFlourWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit BatchFlourWindow(ToolHost& main, QWidget* parent = nullptr);
     ~BatchFlourWindow() override;
 
     widgets::NumberTriple* filterTriple() const { return triple(0); }

@@ -17,7 +17,7 @@ QList<FieldLook> BatchGrainWindow::withPairs(QList<FieldLook> looks)
     return looks;
 }
 
-BatchGrainWindow::BatchGrainWindow(MainWindow& main, QWidget* parent)
+BatchGrainWindow::BatchGrainWindow(ToolHost& main, QWidget* parent)
     : BatchGrainWindow(main,
         { QStringLiteral("NGGForm"), QStringLiteral(" Ситоскопия зерна"),
             QStringLiteral("Ситоскопия зерна - несколько файлов."), {}, {},

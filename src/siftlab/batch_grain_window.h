@@ -18,7 +18,7 @@ namespace siftlab {
 class BatchGrainWindow : public BatchWindow {
     Q_OBJECT
 public:
-    explicit BatchGrainWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit BatchGrainWindow(ToolHost& main, QWidget* parent = nullptr);
     ~BatchGrainWindow() override;
 
     QCheckBox* autoContrastBox() const { return m_auto; }
@@ -32,7 +32,7 @@ public:
 
 protected:
     template <std::size_t N>
-    BatchGrainWindow(MainWindow& main, const Texts& texts, sift::BatchKind kind,
+    BatchGrainWindow(ToolHost& main, const Texts& texts, sift::BatchKind kind,
         const std::array<sift::ParamField<sift::BatchParams>, N>& fields, QList<FieldLook> looks, QWidget* parent)
         : BatchWindow(
             main, texts, kind, fields, withPairs(looks), colourPicturesFilter(), QStringLiteral("bmp"), 3, parent)

@@ -7,7 +7,7 @@
 
 namespace siftlab {
 
-BatchGroatsWindow::BatchGroatsWindow(MainWindow& main, QWidget* parent)
+BatchGroatsWindow::BatchGroatsWindow(ToolHost& main, QWidget* parent)
     : BatchGrainWindow(main,
         { QStringLiteral("NGNForm"), QStringLiteral(" Ситоскопия крупы (недодир)"),
             QStringLiteral("Ситоскопия крупы (недодир) - несколько файлов."), {}, {},

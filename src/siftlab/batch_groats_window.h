@@ -13,7 +13,7 @@ namespace siftlab {
 class BatchGroatsWindow : public BatchGrainWindow {
     Q_OBJECT
 public:
-    explicit BatchGroatsWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit BatchGroatsWindow(ToolHost& main, QWidget* parent = nullptr);
     ~BatchGroatsWindow() override;
 
     widgets::NumberTriple* innerTriple() const { return triple(2); }

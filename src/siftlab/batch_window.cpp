@@ -1,8 +1,8 @@
 #include "batch_window.h"
 
-#include "main_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
+#include "tool_host.h"
 #include "widgets/messages.h"
 #include "workspace.h"
 
@@ -26,8 +26,10 @@ void BatchWindow::run(const sift::BatchParams& params)
         const std::vector<std::string> paths = m_files.paths();
         sift::StopToken token; // Esc reaches the run through the progress
         const auto result = failedOnException<sift::BatchResult>([&] {
-            return sift::runBatch(
-                paths, params, m_files.workers(sift::batchWorkingBytes(paths)), token, progress, counter);
+            return m_ws.runner().run(progress, [&](sift::Progress& worker) {
+                return sift::runBatch(
+                    paths, params, m_files.workers(sift::batchWorkingBytes(paths)), token, worker, counter);
+            });
         });
         if (result.rows.empty())
             showFilesTable({});

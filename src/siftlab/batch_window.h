@@ -24,7 +24,7 @@ public:
 
 protected:
     template <std::size_t N>
-    BatchWindow(MainWindow& main, const Texts& texts, sift::BatchKind kind,
+    BatchWindow(ToolHost& main, const Texts& texts, sift::BatchKind kind,
         const std::array<sift::ParamField<sift::BatchParams>, N>& fields, const QList<FieldLook>& looks,
         const QString& filter, const QString& defaultExt, int filterIndex, QWidget* parent)
         : ParamsWindow(main, texts, fields, looks, Controls::Triples, parent)

@@ -1,8 +1,8 @@
 #include "binarization_window.h"
 
-#include "main_window.h"
 #include "picture_window.h"
 #include "status_progress.h"
+#include "tool_host.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/messages.h"
 #include "widgets/up_down.h"
@@ -23,7 +23,7 @@ namespace {
 // message names Esc without the leading blank.
 class BinarizationProgress final : public sift::Progress {
 public:
-    explicit BinarizationProgress(MainWindow& main)
+    explicit BinarizationProgress(ToolHost& main)
         : m_main(main)
         , m_status(main, true)
     {
@@ -37,13 +37,13 @@ public:
     void end() override { m_status.end(); }
 
 private:
-    MainWindow& m_main;
+    ToolHost& m_main;
     StatusProgress m_status;
 };
 
 } // namespace
 
-BinarizationWindow::BinarizationWindow(MainWindow& main, QWidget* parent)
+BinarizationWindow::BinarizationWindow(ToolHost& main, QWidget* parent)
     : ParamsWindow(main,
         { QStringLiteral("Form1Bit"), QStringLiteral(" Бинаризация"),
             QStringLiteral("Бинаризация исходного изображения."), QStringLiteral("SB1"),
@@ -118,7 +118,9 @@ void BinarizationWindow::run(const sift::BinarizationParams& params)
     }
     sift::BinarizationResult result;
     try {
-        result = sift::run(params, source->picture(), progress);
+        const sift::Picture& picture = source->picture();
+        result
+            = m_ws.runner().run(progress, [&](sift::Progress& worker) { return sift::run(params, picture, worker); });
     } catch (const std::exception& e) {
         widgets::Messages::error(widgets::kAppCaption, QString::fromUtf8(e.what()));
         return;

@@ -20,7 +20,7 @@ class BinarizationWindow : public ParamsWindow<sift::BinarizationParams> {
     Q_OBJECT
 public:
     /// Also saves the source picture into the restore buffer.
-    explicit BinarizationWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit BinarizationWindow(ToolHost& main, QWidget* parent = nullptr);
     ~BinarizationWindow() override;
 
     widgets::NumberTriple* lowerTriple() const { return triple(0); }

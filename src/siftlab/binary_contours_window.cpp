@@ -5,7 +5,7 @@
 
 namespace siftlab {
 
-BinaryContoursWindow::BinaryContoursWindow(MainWindow& main, QWidget* parent)
+BinaryContoursWindow::BinaryContoursWindow(ToolHost& main, QWidget* parent)
     : ParamsWindow(main,
         { QStringLiteral("K1Form"), QStringLiteral(" Контур"),
             QStringLiteral("Определение контуров на исходном изображении."), QStringLiteral("SB2"),

@@ -16,7 +16,7 @@ namespace siftlab {
 class BinaryContoursWindow : public ParamsWindow<sift::BinaryContoursParams> {
     Q_OBJECT
 public:
-    explicit BinaryContoursWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit BinaryContoursWindow(ToolHost& main, QWidget* parent = nullptr);
     ~BinaryContoursWindow() override;
 
     widgets::NumberTriple* filterTriple() const { return triple(0); }

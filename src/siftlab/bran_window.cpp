@@ -1,9 +1,10 @@
 #include "bran_window.h"
 
 #include "core_batch.h"
-#include "main_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
+#include "tool_host.h"
+#include "widgets/form_storage.h"
 #include "widgets/messages.h"
 #include "workspace.h"
 
@@ -26,7 +27,7 @@ char systemDecimalSeparator()
 
 } // namespace
 
-BranWindow::BranWindow(MainWindow& main, QWidget* parent)
+BranWindow::BranWindow(ToolHost& main, QWidget* parent)
     : AnalysisToolWindow(main,
         { QStringLiteral("NGOForm"), QStringLiteral(" Ситоскопия муки (оболочки)"),
             QStringLiteral("Уровни оценки для ситоскопии муки (оболочки)."), {}, {},
@@ -71,7 +72,6 @@ BranWindow::BranWindow(MainWindow& main, QWidget* parent)
 
     finish({ group }, QStringLiteral("nshels"), { QStringLiteral("OpenDialog1.FilterIndex") });
     // FormCreate.
-    m_ws.CancelRequested = 0;
     m_main.showMemoryStatus();
 }
 
@@ -125,8 +125,11 @@ void BranWindow::run(const sift::BranParams& params)
         const std::vector<std::string> paths = m_files.paths();
         sift::StopToken token; // Esc reaches the run through the progress
         const auto result = failedOnException<sift::BranRunResult>([&] {
-            return sift::runBranEvaluation(paths, params, systemDecimalSeparator(),
-                m_files.workers(sift::batchWorkingBytes(paths)), token, progress, counter);
+            const char separator = systemDecimalSeparator();
+            return m_ws.runner().run(progress, [&](sift::Progress& worker) {
+                return sift::runBranEvaluation(
+                    paths, params, separator, m_files.workers(sift::batchWorkingBytes(paths)), token, worker, counter);
+            });
         });
         if (result.rows.empty())
             showFilesTable({});

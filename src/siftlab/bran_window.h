@@ -20,7 +20,7 @@ namespace siftlab {
 class BranWindow : public AnalysisToolWindow {
     Q_OBJECT
 public:
-    explicit BranWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit BranWindow(ToolHost& main, QWidget* parent = nullptr);
     ~BranWindow() override;
 
     bool chooseFiles() { return m_files.choose(); }

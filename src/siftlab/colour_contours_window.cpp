@@ -5,7 +5,7 @@
 
 namespace siftlab {
 
-ColourContoursWindow::ColourContoursWindow(MainWindow& main, QWidget* parent)
+ColourContoursWindow::ColourContoursWindow(ToolHost& main, QWidget* parent)
     : ParamsWindow(main,
         { QStringLiteral("K2Form"), QStringLiteral(" Контур"),
             QStringLiteral("Определение контуров на исходном изображении."), QStringLiteral("SB1"),

@@ -17,7 +17,7 @@ namespace siftlab {
 class ColourContoursWindow : public ParamsWindow<sift::ColourContoursParams> {
     Q_OBJECT
 public:
-    explicit ColourContoursWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit ColourContoursWindow(ToolHost& main, QWidget* parent = nullptr);
     ~ColourContoursWindow() override;
 
     widgets::NumberTriple* levelTriple() const { return triple(0); }

@@ -177,12 +177,12 @@ void DisplayOptionsWindow::restoreDefaults()
 
 void DisplayOptionsWindow::confirm()
 {
-    m_ws.DarkFillColour = m_fill1->selected();
-    m_ws.LightFillColour = m_fill2->selected();
-    m_ws.LineColour = m_line->selected();
-    m_ws.TextColour = m_text->selected();
-    m_ws.TransparentText = m_transparent->isChecked();
-    m_ws.BackgroundIsBlack = m_black->isChecked();
+    m_ws.Display.darkFillColour = m_fill1->selected();
+    m_ws.Display.lightFillColour = m_fill2->selected();
+    m_ws.Display.lineColour = m_line->selected();
+    m_ws.Display.textColour = m_text->selected();
+    m_ws.Display.transparentText = m_transparent->isChecked();
+    m_ws.Display.backgroundIsBlack = m_black->isChecked();
     accept();
 }
 

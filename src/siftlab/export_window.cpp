@@ -1,11 +1,11 @@
 #include "export_window.h"
 
-#include "main_window.h"
 #include "picture_dialog.h"
 #include "program_launcher.h"
 #include "results_table_model.h"
 #include "results_window.h"
 #include "source_folder.h"
+#include "tool_host.h"
 #include "widgets/form_storage.h"
 #include "widgets/messages.h"
 #include "workspace.h"
@@ -81,7 +81,7 @@ QRadioButton* radio(const QString& name, const QString& caption, QWidget* parent
 
 } // namespace
 
-ExportWindow::ExportWindow(MainWindow& main, QWidget* parent)
+ExportWindow::ExportWindow(ToolHost& main, QWidget* parent)
     : QDialog(parent)
     , m_main(main)
 {

@@ -15,7 +15,7 @@ class QRadioButton;
 
 namespace siftlab {
 
-class MainWindow;
+class ToolHost;
 
 /// The export window of "Экспорт": writes the results table in one of five formats (DIF, RTF,
 /// tab-separated text, fixed-width text, CSV) to a file the user names, or to a new temporary file
@@ -30,7 +30,7 @@ class ExportWindow : public QDialog {
 public:
     /// The settings of the window's section.
     widgets::FormStorage& storage() const { return *m_storage; }
-    explicit ExportWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit ExportWindow(ToolHost& main, QWidget* parent = nullptr);
     ~ExportWindow() override;
 
     QComboBox* CBFormat() const { return m_format; }
@@ -58,7 +58,7 @@ private:
     /// Writes the table into fileName; false after the error box.
     bool writeFile(const QString& fileName, int format, bool decimalComma);
 
-    MainWindow& m_main;
+    ToolHost& m_main;
     QGroupBox* m_formatGroup;
     QComboBox* m_format;
     QRadioButton* m_rus;

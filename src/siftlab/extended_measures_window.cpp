@@ -1,8 +1,8 @@
 #include "extended_measures_window.h"
 
-#include "main_window.h"
+#include "document.h"
+#include "tool_host.h"
 #include "widgets/messages.h"
-#include "workspace.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -128,7 +128,7 @@ bool ExtendedMeasuresWindow::saveCsv(const QString& path)
     return false;
 }
 
-ExtendedMeasures::ExtendedMeasures(MainWindow& main, QMenu& popup, QWidget* windowParent)
+ExtendedMeasures::ExtendedMeasures(ToolHost& main, QMenu& popup, QWidget* windowParent)
     : QObject(&popup)
     , m_main(main)
     , m_windowParent(windowParent)
@@ -143,7 +143,7 @@ ExtendedMeasures::ExtendedMeasures(MainWindow& main, QMenu& popup, QWidget* wind
 
 void ExtendedMeasures::set(std::vector<sift::ShapeMeasures> shapes)
 {
-    const Workspace& ws = m_main.workspace();
+    const Document& ws = m_main.document();
     m_shapes = std::move(shapes);
     m_labelX = ws.LabelX;
     m_labelY = ws.LabelY;
@@ -152,7 +152,7 @@ void ExtendedMeasures::set(std::vector<sift::ShapeMeasures> shapes)
 
 bool ExtendedMeasures::current() const
 {
-    const Workspace& ws = m_main.workspace();
+    const Document& ws = m_main.document();
     return !m_shapes.empty() && m_shapes.size() == ws.LabelX.size() && ws.LabelX == m_labelX && ws.LabelY == m_labelY;
 }
 

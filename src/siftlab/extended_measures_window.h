@@ -16,7 +16,7 @@ class QTableView;
 
 namespace siftlab {
 
-class MainWindow;
+class ToolHost;
 
 /// The shape measures of a list of particles as a read-only table: the particle number, then the six
 /// measures in pixels as text writes them (sift::shapeMeasureText).
@@ -70,7 +70,7 @@ class ExtendedMeasures : public QObject {
     Q_OBJECT
 public:
     /// Adds the entry to popup; main gives the workspace's label positions.
-    ExtendedMeasures(MainWindow& main, QMenu& popup, QWidget* windowParent);
+    ExtendedMeasures(ToolHost& main, QMenu& popup, QWidget* windowParent);
 
     /// The measures of the particles of the table just made (particle n in element n - 1).
     void set(std::vector<sift::ShapeMeasures> shapes);
@@ -82,7 +82,7 @@ public:
     ExtendedMeasuresWindow* window() const { return m_window; }
 
 private:
-    MainWindow& m_main;
+    ToolHost& m_main;
     QWidget* m_windowParent;
     QAction* m_action;
     ExtendedMeasuresWindow* m_window = nullptr;

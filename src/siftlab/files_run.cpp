@@ -1,11 +1,11 @@
 #include "files_run.h"
 
 #include "analysis_tool_window.h"
-#include "main_window.h"
 #include "picture_dialog.h"
 #include "results_table_model.h"
 #include "results_window.h"
 #include "status_progress.h"
+#include "tool_host.h"
 #include "workspace.h"
 
 #include "core_batch.h"
@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
+#include <QThread>
 
 namespace siftlab {
 
@@ -57,13 +58,21 @@ void AnalysisToolWindow::runOverFiles(bool tableRun,
     ResultsWindow* results = m_ws.resultsWindow;
     Busy busy(*this);
     StatusProgress status(m_main, true);
-    ThrottledProgress progress(status, m_ws);
     if (tableRun)
         results->grid()->viewport()->hide();
+    // The work runs the core through the workspace's runner with `status` as its display. The file
+    // counter is called on the worker: it waits until this thread has shown the number, so each
+    // file's number stands while that file is worked on.
     const auto counter = [this](std::size_t number, std::size_t count) {
-        m_main.panel(2)->setText(QStringLiteral(" Файл: %1/%2").arg(number).arg(count));
+        ToolHost* host = &m_main;
+        const auto show
+            = [host, number, count] { host->panel(2)->setText(QStringLiteral(" Файл: %1/%2").arg(number).arg(count)); };
+        if (QThread::currentThread() == thread())
+            show();
+        else
+            QMetaObject::invokeMethod(this, show, Qt::BlockingQueuedConnection);
     };
-    work(progress, counter);
+    work(status, counter);
     status.end();
     if (tableRun) {
         m_ws.UnitsArePixels = true;

@@ -1,8 +1,9 @@
 #include "filter_window.h"
 
-#include "main_window.h"
+#include "picture_view.h"
 #include "picture_window.h"
 #include "status_progress.h"
+#include "tool_host.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/form_storage.h"
 #include "widgets/messages.h"
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSlider>
 #include <QToolButton>
@@ -34,7 +36,7 @@ int tagOf(const QWidget* w)
 
 } // namespace
 
-FilterWindow::FilterWindow(MainWindow& main, QWidget* parent)
+FilterWindow::FilterWindow(ToolHost& main, QWidget* parent)
     : AnalysisToolWindow(main,
         { QStringLiteral("FilterForm"), QStringLiteral(" Фильтрация изображения"),
             QStringLiteral("Фильтрация изображения."), QStringLiteral("SB1"),
@@ -187,8 +189,14 @@ void FilterWindow::run()
     sift::AdjustResult result;
     bool failed = false;
     try {
-        result = type == Median ? sift::medianFilter(source->picture(), level, progress)
-                                : sift::linearFilter(source->picture(), level, progress);
+        // The worker changes the picture in place: the control must not paint it meanwhile.
+        sift::Picture& picture = source->picture();
+        source->pictureControl()->hide();
+        const auto shown = qScopeGuard([source] { source->pictureControl()->show(); });
+        result = m_ws.runner().run(progress, [&](sift::Progress& worker) {
+            return type == Median ? sift::medianFilter(picture, level, worker)
+                                  : sift::linearFilter(picture, level, worker);
+        });
     } catch (const std::exception& e) {
         widgets::Messages::error(widgets::kAppCaption, QString::fromUtf8(e.what()));
         failed = true;
@@ -216,7 +224,7 @@ void FilterWindow::confirm()
 
 void FilterWindow::cancel()
 {
-    m_ws.CancelRequested = 1;
+    m_ws.runner().requestStop();
     {
         widgets::BusyCursor busy;
         if (m_lastType != None && m_bufferSaved)

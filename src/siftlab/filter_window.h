@@ -26,7 +26,7 @@ public:
     /// Filter types of the run record.
     enum RunType { None = 0, Linear = 1, Median = 2 };
 
-    explicit FilterWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit FilterWindow(ToolHost& main, QWidget* parent = nullptr);
     ~FilterWindow() override;
 
     QRadioButton* RB1() const { return m_median; }

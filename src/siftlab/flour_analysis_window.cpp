@@ -1,12 +1,12 @@
 #include "flour_analysis_window.h"
 
 #include "extended_measures_window.h"
-#include "main_window.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
 #include "status_progress.h"
+#include "tool_host.h"
 #include "widgets/messages.h"
 #include "workspace.h"
 
@@ -17,7 +17,7 @@
 
 namespace siftlab {
 
-FlourAnalysisWindow::FlourAnalysisWindow(MainWindow& main, QWidget* parent)
+FlourAnalysisWindow::FlourAnalysisWindow(ToolHost& main, QWidget* parent)
     : ParamsWindow(main,
         { QStringLiteral("GFForm"), QStringLiteral(" Ситоскопия муки"), QStringLiteral("Ситоскопия муки."),
             QStringLiteral("SB2"),
@@ -50,7 +50,6 @@ void FlourAnalysisWindow::run(const sift::FlourParams& params)
     // Busy state on: nothing shows the half-made pictures or table, nothing starts a second run.
     Busy busy(*this);
     StatusProgress status(m_main, true);
-    ThrottledProgress progress(status, m_ws);
     // The grid's viewport, not the grid: hiding and showing a document window's own widget
     // would make it the active document window.
     results->grid()->viewport()->hide();
@@ -66,8 +65,11 @@ void FlourAnalysisWindow::run(const sift::FlourParams& params)
 
     sift::FlourResult result;
     try {
-        result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress, sift::Drawing::Pictures,
-            sift::Measures::Extended);
+        const sift::DisplayOptions options = displayOptions();
+        const sift::Picture& source = m_ws.sourceWindow->picture();
+        result = m_ws.runner().run(status, [&](sift::Progress& progress) {
+            return sift::run(params, source, options, progress, sift::Drawing::Pictures, sift::Measures::Extended);
+        });
     } catch (const std::exception& e) {
         status.end();
         widgets::Messages::error(caption, QString::fromUtf8(e.what()));

@@ -16,7 +16,7 @@ namespace siftlab {
 class FlourAnalysisWindow : public ParamsWindow<sift::FlourParams> {
     Q_OBJECT
 public:
-    explicit FlourAnalysisWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit FlourAnalysisWindow(ToolHost& main, QWidget* parent = nullptr);
     ~FlourAnalysisWindow() override;
 
     widgets::NumberTriple* filterTriple() const { return triple(0); }

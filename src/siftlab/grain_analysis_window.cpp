@@ -1,11 +1,11 @@
 #include "grain_analysis_window.h"
 
-#include "main_window.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
 #include "status_progress.h"
+#include "tool_host.h"
 #include "widgets/messages.h"
 #include "workspace.h"
 
@@ -18,7 +18,7 @@
 
 namespace siftlab {
 
-GrainAnalysisWindow::GrainAnalysisWindow(MainWindow& main, QWidget* parent)
+GrainAnalysisWindow::GrainAnalysisWindow(ToolHost& main, QWidget* parent)
     : ParamsWindow(main,
         { QStringLiteral("GGForm"), QStringLiteral(" Ситоскопия зерна"), QStringLiteral("Ситоскопия зерна."),
             QStringLiteral("SB1"),
@@ -68,7 +68,6 @@ void GrainAnalysisWindow::run(const sift::GrainParams& params)
     // Busy state on.
     Busy busy(*this);
     StatusProgress status(m_main, true);
-    ThrottledProgress progress(status, m_ws);
     results->grid()->viewport()->hide();
     length->pictureControl()->hide();
     numbers->pictureControl()->hide();
@@ -81,7 +80,10 @@ void GrainAnalysisWindow::run(const sift::GrainParams& params)
 
     sift::GrainResult result;
     try {
-        result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress);
+        const sift::DisplayOptions options = displayOptions();
+        const sift::Picture& source = m_ws.sourceWindow->picture();
+        result = m_ws.runner().run(
+            status, [&](sift::Progress& progress) { return sift::run(params, source, options, progress); });
     } catch (const std::exception& e) {
         status.end();
         widgets::Messages::error(caption, QString::fromUtf8(e.what()));

@@ -19,7 +19,7 @@ namespace siftlab {
 class GrainAnalysisWindow : public ParamsWindow<sift::GrainParams> {
     Q_OBJECT
 public:
-    explicit GrainAnalysisWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit GrainAnalysisWindow(ToolHost& main, QWidget* parent = nullptr);
     ~GrainAnalysisWindow() override;
 
     QSpinBox* thresholdBox() const { return spinBox(0); }

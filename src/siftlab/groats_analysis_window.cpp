@@ -1,11 +1,11 @@
 #include "groats_analysis_window.h"
 
-#include "main_window.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
 #include "status_progress.h"
+#include "tool_host.h"
 #include "widgets/messages.h"
 #include "workspace.h"
 
@@ -16,7 +16,7 @@
 
 namespace siftlab {
 
-GroatsAnalysisWindow::GroatsAnalysisWindow(MainWindow& main, QWidget* parent)
+GroatsAnalysisWindow::GroatsAnalysisWindow(ToolHost& main, QWidget* parent)
     : ParamsWindow(main,
         { QStringLiteral("GNForm"), QStringLiteral(" Ситоскопия крупы (недодир)"),
             QStringLiteral("Ситоскопия крупы (недодир)."), QStringLiteral("SB1"),
@@ -57,7 +57,6 @@ void GroatsAnalysisWindow::run(const sift::GroatsParams& params)
     // Busy state on.
     Busy busy(*this);
     StatusProgress status(m_main, true);
-    ThrottledProgress progress(status, m_ws);
     results->grid()->viewport()->hide();
     length->pictureControl()->hide();
     numbers->pictureControl()->hide();
@@ -70,7 +69,10 @@ void GroatsAnalysisWindow::run(const sift::GroatsParams& params)
 
     sift::GroatsResult result;
     try {
-        result = sift::run(params, m_ws.sourceWindow->picture(), displayOptions(), progress);
+        const sift::DisplayOptions options = displayOptions();
+        const sift::Picture& source = m_ws.sourceWindow->picture();
+        result = m_ws.runner().run(
+            status, [&](sift::Progress& progress) { return sift::run(params, source, options, progress); });
     } catch (const std::exception& e) {
         status.end();
         widgets::Messages::error(caption, QString::fromUtf8(e.what()));

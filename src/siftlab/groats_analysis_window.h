@@ -19,7 +19,7 @@ namespace siftlab {
 class GroatsAnalysisWindow : public ParamsWindow<sift::GroatsParams> {
     Q_OBJECT
 public:
-    explicit GroatsAnalysisWindow(MainWindow& main, QWidget* parent = nullptr);
+    explicit GroatsAnalysisWindow(ToolHost& main, QWidget* parent = nullptr);
     ~GroatsAnalysisWindow() override;
 
     widgets::NumberTriple* levelTriple() const { return triple(0); }

@@ -71,6 +71,12 @@ MainWindow::MainWindow(QWidget* parent)
     buildMenus();
     buildToolBars();
     buildStatusBar();
+    // While a long operation runs, the menus and tool bars are disabled.
+    connect(&m_ws.runner(), &BackgroundRun::busyChanged, this, [this](bool busy) {
+        menuBar()->setEnabled(!busy);
+        for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+            bar->setEnabled(!busy);
+    });
 
     widgets::FormStorage::Options options;
     options.restoreOnShow = false; // restored once, explicitly, during start-up
@@ -113,8 +119,12 @@ QAction* MainWindow::addItem(QMenu* menu, const QString& name, const QString& ca
     item->setStatusTip(QString::fromStdString(parts.longHint));
     menu->addAction(item);
     m_actions.insert(name, item);
+    // No command starts while a long operation runs (its menus and buttons are disabled then too).
     if (handler)
-        connect(item, &QAction::triggered, this, handler);
+        connect(item, &QAction::triggered, this, [this, handler] {
+            if (!m_ws.runner().busy())
+                (this->*handler)();
+        });
     return item;
 }
 
@@ -367,7 +377,7 @@ QMenu* MainWindow::menuByName(const QString& name) const
 
 void MainWindow::createStandingWindows()
 {
-    auto* results = new ResultsWindow(*this);
+    auto* results = new ResultsWindow(*this, m_ws.results());
     m_mdi->addSubWindow(results);
     results->setWindowIcon(toolIcon(ToolIcon::Table));
     m_ws.resultsWindow = results;
@@ -530,7 +540,7 @@ bool MainWindow::handleKey(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Escape) {
-        m_ws.CancelRequested = 1;
+        m_ws.runner().requestStop();
         return true;
     }
     if (event->modifiers() == Qt::ControlModifier && key >= Qt::Key_1 && key <= Qt::Key_4) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tool_host.h"
 #include "widgets/form_storage.h"
 #include "workspace.h"
 
@@ -36,7 +37,7 @@ class ScannerCommands;
 ///
 /// Status bar: panel 0 the progress bar, 1 the percentage, 2 the memory indicator, 3 messages
 /// and the long part of "short|long" hints.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public ToolHost {
     Q_OBJECT
 public:
     /// The frame caption, also the first text of the message panel.
@@ -47,7 +48,9 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Workspace& workspace() { return m_ws; }
+    Workspace& workspace() override { return m_ws; }
+    Document& document() override { return m_ws; }
+    QWidget* hostWidget() override { return this; }
     QMdiArea* mdiArea() const { return m_mdi; }
 
     /// Start-up: creates ResultsWindow, NumberWindow, LengthWindow and SourceWindow in this
@@ -60,14 +63,14 @@ public:
     widgets::FormStorage& storage() { return *m_storage; }
 
     /// A menu item (QAction) by its object name: "NOpen", "NGrMuka", ...
-    QAction* action(const QString& name) const;
+    QAction* action(const QString& name) const override;
     /// A menu by its object name: "NFile", "NImage", "NIzmer", "NOption", "NWin", "NHelp".
     QMenu* menuByName(const QString& name) const;
-    QComboBox* zoomBox() const { return m_zoomBox; }
-    QComboBox* dpiBox() const { return m_dpiBox; }
-    QProgressBar* progressBar() const { return m_pbar; }
+    QComboBox* zoomBox() const override { return m_zoomBox; }
+    QComboBox* dpiBox() const override { return m_dpiBox; }
+    QProgressBar* progressBar() const override { return m_pbar; }
     /// Status bar panel 1, 2 or 3 (panel 0 is the progress bar).
-    QLabel* panel(int index) const;
+    QLabel* panel(int index) const override;
     PictureDialog* openPictureDialog() const { return m_openDialog; }
     PictureDialog* savePictureDialog() const { return m_saveDialog; }
     /// The scanner commands and the device manager found at start-up.
@@ -82,33 +85,33 @@ public:
     /// Restores a minimised document window and makes it the active one.
     void bringToFront(QMdiSubWindow* window);
     /// Ctrl+1 ... Ctrl+4: SourceWindow, LengthWindow, NumberWindow, ResultsWindow.
-    void showStandingWindow(int digit);
+    void showStandingWindow(int digit) override;
 
     // Frame handlers.
-    void showHint(const QString& longHint);
+    void showHint(const QString& longHint) override;
     void enableCommandsFor(int tag);
     void arrangeStandingWindows();
     void zoomBoxChosen(int index);
     void resolutionBoxChosen(int index);
-    void resolutionBoxSelect(int index);
+    void resolutionBoxSelect(int index) override;
     /// The keyboard of the frame, the zoom box and the resolution box. Returns whether it took the key.
     bool handleKey(QKeyEvent* event);
     /// Puts an image window's menu in the place of the frame's "Изображени&е" (null: the frame's own).
     void mergeImageMenu(PictureWindow* window);
 
     // Long operations: the status bar conventions every engine follows (see StatusProgress).
-    void beginProgress(long max, bool cancellable);
+    void beginProgress(long max, bool cancellable) override;
     void stepProgress();
     /// Moves the progress bar to a position and shows its percentage (no event processing).
-    void showProgress(long position);
-    void endProgress();
-    void showElapsedTime(uint32_t milliseconds);
-    void showMemoryStatus();
+    void showProgress(long position) override;
+    void endProgress() override;
+    void showElapsedTime(uint32_t milliseconds) override;
+    void showMemoryStatus() override;
 
     // Picture files.
     /// Loads a picture file into SourceWindow (the format by the extension) without touching the
     /// workspace. Throws std::exception (sift::ImageError) with a message for the user.
-    void loadIntoSourcePicture(const QString& fileName);
+    void loadIntoSourcePicture(const QString& fileName) override;
     /// Open without the dialog: closes what is shown, loads the file, registers it, detects the
     /// background. Returns false (after the error box) when the file cannot be read.
     bool openPictureFile(const QString& fileName);
@@ -139,6 +142,16 @@ public Q_SLOTS:
     void cascadeWindows();
     void tileWindows();
     void showAbout();
+
+public:
+    // The image windows' menu (ToolHost): tool windows and quick commands on the source picture.
+    void adjustPicture() override;
+    void filterPicture() override;
+    void invertPicture() override;
+    void autoContrast() override;
+    void equalizePicture() override;
+    void levelBackground() override;
+    void refreshImageHints() override;
 
 protected:
     bool event(QEvent* event) override;

@@ -5,11 +5,14 @@
 
 #include "main_window.h"
 
+#include "adjustment_window.h"
 #include "binarization_window.h"
 #include "binary_contours_window.h"
 #include "colour_contours_window.h"
 #include "display_options_window.h"
+#include "filter_window.h"
 #include "flour_analysis_window.h"
+#include "picture_commands.h"
 #include "picture_window.h"
 #include "results_window.h"
 #include "widgets/messages.h"
@@ -94,6 +97,51 @@ void MainWindow::editDisplayOptions()
     DisplayOptionsWindow window(m_ws, this);
     if (window.exec() == QDialog::Accepted)
         m_ws.refreshImageHints(); // the source window's hint names the background
+}
+
+void MainWindow::adjustPicture()
+{
+    PictureWindow* source = m_ws.sourceWindow;
+    if (source->pictureEmpty())
+        return;
+    const sift::PixelFormat f = source->picture().format();
+    if (f != sift::PixelFormat::Bit4 && f != sift::PixelFormat::Bit8 && f != sift::PixelFormat::Bit24) {
+        widgets::Messages::info(
+            QStringLiteral("Настройка изображения"), QStringLiteral("Изображение должно быть цветное."));
+        return;
+    }
+    AdjustmentWindow::showFor(*this);
+}
+
+void MainWindow::filterPicture()
+{
+    FilterWindow window(*this, this);
+    window.exec();
+}
+
+void MainWindow::invertPicture()
+{
+    PictureCommands::invert(m_ws);
+}
+
+void MainWindow::autoContrast()
+{
+    PictureCommands::autocontrast(m_ws);
+}
+
+void MainWindow::equalizePicture()
+{
+    PictureCommands::equalize(m_ws);
+}
+
+void MainWindow::levelBackground()
+{
+    PictureCommands::levelBackground(m_ws);
+}
+
+void MainWindow::refreshImageHints()
+{
+    m_ws.refreshImageHints();
 }
 
 } // namespace siftlab

@@ -31,10 +31,18 @@ std::string nativePath(const QString& fileName)
 
 void MainWindow::loadIntoSourcePicture(const QString& fileName)
 {
-    sift::Picture loaded = sift::loadPicture(nativePath(fileName));
-    // A picture the windows cannot hold as it is gets drawn into a 24-bit bitmap instead.
-    if (loaded.bitsPerPixel() == 0)
-        loaded = loaded.toBit24();
+    const std::string path = nativePath(fileName);
+    sift::NullProgress display;
+    sift::Picture loaded = m_ws.runner().run(
+        display,
+        [&path](sift::Progress&) {
+            sift::Picture picture = sift::loadPicture(path);
+            // A picture the windows cannot hold as it is gets drawn into a 24-bit bitmap instead.
+            if (picture.bitsPerPixel() == 0)
+                picture = picture.toBit24();
+            return picture;
+        },
+        false);
     m_ws.sourceWindow->setPicture(std::move(loaded));
 }
 
@@ -53,7 +61,6 @@ bool MainWindow::openPictureFile(const QString& fileName)
     {
         widgets::BusyCursor busy;
         m_panels[3]->setText(QStringLiteral(" Анализ формата файла..."));
-        QCoreApplication::processEvents();
         try {
             loadIntoSourcePicture(fileName);
         } catch (const std::exception& e) {
@@ -146,7 +153,11 @@ void MainWindow::saveActivePicture(PictureWindow* window)
         {
             widgets::BusyCursor busy;
             try {
-                sift::saveJpeg(window->picture(), nativePath(fileName), 100 - ratio);
+                const sift::Picture& picture = window->picture();
+                const std::string path = nativePath(fileName);
+                sift::NullProgress display;
+                m_ws.runner().run(
+                    display, [&](sift::Progress&) { sift::saveJpeg(picture, path, 100 - ratio); }, false);
             } catch (const std::exception&) {
                 written = false;
             }
@@ -165,7 +176,11 @@ void MainWindow::saveActivePicture(PictureWindow* window)
     {
         widgets::BusyCursor busy;
         try {
-            sift::saveBmp(window->picture(), nativePath(fileName));
+            const sift::Picture& picture = window->picture();
+            const std::string path = nativePath(fileName);
+            sift::NullProgress display;
+            m_ws.runner().run(
+                display, [&](sift::Progress&) { sift::saveBmp(picture, path); }, false);
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         }

@@ -5,7 +5,6 @@
 
 #include "shell/status_text.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -28,7 +27,6 @@ void MainWindow::beginProgress(long max, bool cancellable)
 
 void MainWindow::stepProgress()
 {
-    QCoreApplication::processEvents();
     showProgress(m_progressPosition + 1);
 }
 

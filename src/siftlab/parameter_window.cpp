@@ -1,6 +1,6 @@
 #include "parameter_window.h"
 
-#include "main_window.h"
+#include "tool_host.h"
 #include "widgets/form_storage.h"
 #include "widgets/number_triple.h"
 #include "widgets/up_down.h"
@@ -17,7 +17,7 @@
 
 namespace siftlab {
 
-ParameterWindow::ParameterWindow(MainWindow& main, const Texts& texts, QWidget* parent)
+ParameterWindow::ParameterWindow(ToolHost& main, const Texts& texts, QWidget* parent)
     : AnalysisToolWindow(main, texts, parent)
 {
 }
@@ -242,7 +242,6 @@ void ParameterWindow::finishFields(const QString& section, const QStringList& pr
     finish(groups.isEmpty() ? m_groups : groups, section, properties.isEmpty() ? fieldProperties() : properties);
     // FormCreate.
     m_ws.Applied = false;
-    m_ws.CancelRequested = 0;
     m_main.showMemoryStatus();
 }
 

@@ -73,7 +73,7 @@ struct FieldLook {
 ///  - the settings binding: the section with E<n>.Text, TB<n>.Position, UD<n>.Position for each
 ///    triple (or UD<n>.Value for spin boxes, with UD<n>.MinValue / MaxValue for followed bounds),
 ///    unless the window names its properties itself.
-/// Creating the window clears Applied and CancelRequested and refreshes the memory indicator.
+/// Creating the window clears Applied and refreshes the memory indicator.
 class ParameterWindow : public AnalysisToolWindow {
     Q_OBJECT
 public:
@@ -97,7 +97,7 @@ public:
     void runPreview();
 
 protected:
-    ParameterWindow(MainWindow& main, const Texts& texts, QWidget* parent);
+    ParameterWindow(ToolHost& main, const Texts& texts, QWidget* parent);
 
     /// Builds the fields' controls in their group boxes (call once, from the derived constructor).
     void buildFields(std::vector<ParameterField> fields, const QList<FieldLook>& looks, Controls controls);
@@ -149,7 +149,7 @@ public:
 
 protected:
     template <std::size_t N>
-    ParamsWindow(MainWindow& main, const Texts& texts, const std::array<sift::ParamField<Params>, N>& fields,
+    ParamsWindow(ToolHost& main, const Texts& texts, const std::array<sift::ParamField<Params>, N>& fields,
         const QList<FieldLook>& looks, Controls controls, QWidget* parent)
         : ParameterWindow(main, texts, parent)
         , m_paramFields(fields.begin(), fields.end())

@@ -1,7 +1,7 @@
 #include "picture_commands.h"
 
-#include "main_window.h"
 #include "picture_window.h"
+#include "tool_host.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/messages.h"
 #include "workspace.h"
@@ -48,7 +48,7 @@ template <class F> void stretch(Workspace& ws, F command)
     ws.sourceWindow->pictureChanged();
     if (result->converted) {
         ws.refreshImageHints();
-        ws.mainForm().showMemoryStatus();
+        ws.host().showMemoryStatus();
     }
 }
 
@@ -65,7 +65,7 @@ void invert(Workspace& ws)
     ws.sourceWindow->pictureChanged();
     ws.applyStoredOptions(sift::BackgroundOverride::Opposite);
     ws.refreshImageHints();
-    ws.mainForm().showMemoryStatus();
+    ws.host().showMemoryStatus();
 }
 
 void autocontrast(Workspace& ws)

@@ -1,13 +1,10 @@
 #include "picture_window.h"
 
-#include "adjustment_window.h"
-#include "filter_window.h"
-#include "main_window.h"
-#include "picture_commands.h"
+#include "document.h"
 #include "picture_view.h"
+#include "tool_host.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/messages.h"
-#include "workspace.h"
 
 #include "base/image_error.h"
 #include "imaging/picture_io.h"
@@ -26,13 +23,14 @@
 
 namespace siftlab {
 
-PictureWindow::PictureWindow(MainWindow& main, Workspace& workspace, int tag, QWidget* parent)
+PictureWindow::PictureWindow(ToolHost& host, Document& document, int tag, QWidget* parent)
     : QMdiSubWindow(parent)
-    , m_main(main)
-    , m_ws(workspace)
+    , m_main(host)
+    , m_doc(document)
     , m_tag(tag)
+    , m_shown(tag == sift::kSourceWindowTag ? &document.sourcePicture() : &m_picture)
     , m_scrollBox(new QScrollArea(this))
-    , m_image(new PictureView(&m_picture))
+    , m_image(new PictureView(m_shown))
     , m_menu(new QMenu(QStringLiteral("И&зображение"), this))
 {
     // FormCreate: the picture control shows the open hand; zoom 100 %.
@@ -48,6 +46,8 @@ PictureWindow::PictureWindow(MainWindow& main, Workspace& workspace, int tag, QW
     setWidget(m_scrollBox);
     m_menu->setObjectName(QStringLiteral("ImageMenu"));
     buildMenu();
+    if (m_shown != &m_picture)
+        connect(&m_doc, &Document::sourceChanged, this, &PictureWindow::pictureChanged);
 }
 
 PictureWindow::~PictureWindow() = default;
@@ -138,6 +138,10 @@ void PictureWindow::removePictureChangingItems()
 
 void PictureWindow::setPicture(sift::Picture picture)
 {
+    if (m_shown != &m_picture) {
+        m_doc.setSourcePicture(std::move(picture)); // the document tells this window
+        return;
+    }
     m_picture = std::move(picture);
     pictureChanged();
 }
@@ -150,7 +154,7 @@ void PictureWindow::pictureChanged()
 
 void PictureWindow::clearPicture()
 {
-    m_picture = sift::Picture();
+    *m_shown = sift::Picture();
     setZoom(100);
     setHint(QString());
     m_image->update();
@@ -159,11 +163,11 @@ void PictureWindow::clearPicture()
 
 void PictureWindow::applyZoomToControl()
 {
-    if (m_picture.empty()) {
+    if (m_shown->empty()) {
         m_image->resize(0, 0);
         return;
     }
-    m_image->resize(sift::mulDiv(m_picture.width(), m_zoom, 100), sift::mulDiv(m_picture.height(), m_zoom, 100));
+    m_image->resize(sift::mulDiv(m_shown->width(), m_zoom, 100), sift::mulDiv(m_shown->height(), m_zoom, 100));
 }
 
 void PictureWindow::setZoom(int zoom)
@@ -216,17 +220,7 @@ QString PictureWindow::hint() const
 
 bool PictureWindow::saveToRestoreBuffer()
 {
-    try {
-        std::vector<uint8_t> bytes = sift::encodeBmp(m_ws.sourceWindow->picture());
-        if (!m_ws.RestoreBuffer)
-            m_ws.RestoreBuffer.emplace();
-        // Written from the start without truncating: bytes of an earlier, larger picture may
-        // stay behind; reading takes exactly one picture from the start.
-        std::vector<uint8_t>& buffer = *m_ws.RestoreBuffer;
-        if (buffer.size() < bytes.size())
-            buffer.resize(bytes.size());
-        std::copy(bytes.begin(), bytes.end(), buffer.begin());
-    } catch (const std::exception&) {
+    if (!m_doc.saveToRestoreBuffer()) {
         widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Ошибка при сохраниении изображения в буфер."));
         return false;
     }
@@ -236,11 +230,9 @@ bool PictureWindow::saveToRestoreBuffer()
 
 bool PictureWindow::restoreFromRestoreBuffer()
 {
-    if (!m_ws.RestoreBuffer)
+    if (!m_doc.RestoreBuffer)
         return false;
-    try {
-        m_ws.sourceWindow->setPicture(sift::decodeBmp(m_ws.RestoreBuffer->data(), m_ws.RestoreBuffer->size()));
-    } catch (const std::exception&) {
+    if (!m_doc.restoreFromRestoreBuffer()) {
         widgets::Messages::info(
             widgets::kAppCaption, QStringLiteral("Ошибка при восстановлении изображения из буфера."));
         return false;
@@ -251,20 +243,17 @@ bool PictureWindow::restoreFromRestoreBuffer()
 
 void PictureWindow::clearRestoreBuffer()
 {
-    if (m_ws.RestoreBuffer && !m_ws.RestoreBuffer->empty()) {
-        m_ws.RestoreBuffer->clear();
-        m_ws.RestoreBuffer->shrink_to_fit();
+    if (m_doc.clearRestoreBuffer())
         m_main.showMemoryStatus();
-    }
 }
 
 bool PictureWindow::ensureTrueColour()
 {
-    PictureWindow* source = m_ws.sourceWindow;
-    if (source->picture().format() == sift::PixelFormat::Bit24)
+    const sift::Picture& source = m_doc.sourcePicture();
+    if (source.format() == sift::PixelFormat::Bit24)
         return false;
     try {
-        source->setPicture(source->picture().toBit24());
+        m_doc.setSourcePicture(source.toBit24());
     } catch (const std::exception&) {
         widgets::Messages::info(
             widgets::kAppCaption, QStringLiteral("Ошибка при конвертировании изображения в цветное, 24 бита."));
@@ -276,56 +265,46 @@ bool PictureWindow::ensureTrueColour()
 void PictureWindow::refreshAfterChange(bool refresh)
 {
     if (refresh) {
-        m_ws.refreshImageHints();
+        m_main.refreshImageHints();
         m_main.showMemoryStatus();
     }
 }
 
 void PictureWindow::adjustPicture()
 {
-    PictureWindow* source = m_ws.sourceWindow;
-    if (source->pictureEmpty())
-        return;
-    const sift::PixelFormat f = source->picture().format();
-    if (f != sift::PixelFormat::Bit4 && f != sift::PixelFormat::Bit8 && f != sift::PixelFormat::Bit24) {
-        widgets::Messages::info(
-            QStringLiteral("Настройка изображения"), QStringLiteral("Изображение должно быть цветное."));
-        return;
-    }
-    AdjustmentWindow::showFor(m_main);
+    m_main.adjustPicture();
 }
 
 void PictureWindow::smoothPicture()
 {
-    FilterWindow window(m_main, &m_main);
-    window.exec();
+    m_main.filterPicture();
 }
 
 void PictureWindow::invertPicture()
 {
-    PictureCommands::invert(m_ws);
+    m_main.invertPicture();
 }
 
 void PictureWindow::autoContrast()
 {
-    PictureCommands::autocontrast(m_ws);
+    m_main.autoContrast();
 }
 
 void PictureWindow::equalizePicture()
 {
-    PictureCommands::equalize(m_ws);
+    m_main.equalizePicture();
 }
 
 void PictureWindow::levelBackground()
 {
-    PictureCommands::levelBackground(m_ws);
+    m_main.levelBackground();
 }
 
 bool PictureWindow::handleKey(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Escape) {
-        m_ws.CancelRequested = 1;
+        m_doc.runner().requestStop();
         return true;
     }
     if (event->modifiers() == Qt::ControlModifier && key >= Qt::Key_1 && key <= Qt::Key_4) {
@@ -353,10 +332,10 @@ void PictureWindow::keyPressEvent(QKeyEvent* event)
 void PictureWindow::closeEvent(QCloseEvent* event)
 {
     // whenClosed: the picture is dropped and the window minimised; it stays usable.
-    if (!m_picture.empty()) {
-        m_picture = sift::Picture();
+    if (!m_shown->empty()) {
+        *m_shown = sift::Picture();
         pictureChanged();
-        m_ws.refreshImageHints(); // the hint described the picture that is gone
+        m_main.refreshImageHints(); // the hint described the picture that is gone
     }
     event->ignore();
     showMinimized();

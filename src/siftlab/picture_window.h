@@ -12,16 +12,17 @@ class QScrollArea;
 
 namespace siftlab {
 
+class Document;
 class PictureView;
-class MainWindow;
-class Workspace;
+class ToolHost;
 
 /// The image document window: one picture inside the main window, shown at a zoom of
 /// 25 ... 200 % in a scroll box, scrolled by dragging with the hand cursor. Three instances live
 /// for the whole run: SourceWindow (tag 11), LengthWindow (12) and NumberWindow (13).
 ///
-/// The window owns its picture. Code that changes picture() in place must call
-/// pictureChanged() afterwards so that the picture control takes the new size and repaints.
+/// The length and number windows own their pictures; SourceWindow shows the document's source
+/// picture (and repaints when the document says it changed). Code that changes picture() in place
+/// must call pictureChanged() afterwards so that the picture control takes the new size and repaints.
 ///
 /// Its menu "И&зображение" (imageMenu()) stands in for the main window's image menu while the
 /// window is active. All commands of that menu act on the source picture, whichever window the
@@ -29,14 +30,15 @@ class Workspace;
 class PictureWindow : public QMdiSubWindow {
     Q_OBJECT
 public:
-    PictureWindow(MainWindow& main, Workspace& workspace, int tag, QWidget* parent = nullptr);
+    /// The window of tag sift::kSourceWindowTag shows document.sourcePicture().
+    PictureWindow(ToolHost& host, Document& document, int tag, QWidget* parent = nullptr);
     ~PictureWindow() override;
 
     int tag() const { return m_tag; }
 
-    sift::Picture& picture() { return m_picture; }
-    const sift::Picture& picture() const { return m_picture; }
-    bool pictureEmpty() const { return m_picture.empty(); }
+    sift::Picture& picture() { return *m_shown; }
+    const sift::Picture& picture() const { return *m_shown; }
+    bool pictureEmpty() const { return m_shown->empty(); }
     /// Replaces the picture (the zoom stays) and repaints.
     void setPicture(sift::Picture picture);
     /// Call after changing picture() in place: resizes the picture control to the zoom and repaints.
@@ -73,7 +75,7 @@ public:
 
     // Services of the source picture for the tool windows (they act on SourceWindow's picture).
 
-    /// Serializes the source picture into the workspace's restore buffer. On failure:
+    /// Serializes the source picture into the document's restore buffer. On failure:
     /// "Ошибка при сохраниении изображения в буфер." and false.
     bool saveToRestoreBuffer();
     /// Reads the source picture back from the restore buffer; false when there is none. On
@@ -111,10 +113,11 @@ private:
     QAction* addItem(
         QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut, const QString& hint);
 
-    MainWindow& m_main;
-    Workspace& m_ws;
+    ToolHost& m_main;
+    Document& m_doc;
     int m_tag;
-    sift::Picture m_picture;
+    sift::Picture m_picture; // the picture of a length or number window
+    sift::Picture* m_shown; // m_picture or the document's source picture
     int m_zoom = 100;
     int m_resolution = 0;
     bool m_dragging = false;

@@ -1,8 +1,8 @@
 #include "results_window.h"
 
 #include "extended_measures_window.h"
-#include "main_window.h"
 #include "results_table_model.h"
+#include "tool_host.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -16,11 +16,11 @@
 
 namespace siftlab {
 
-ResultsWindow::ResultsWindow(MainWindow& main, QWidget* parent)
+ResultsWindow::ResultsWindow(ToolHost& host, ResultsTableModel& model, QWidget* parent)
     : QMdiSubWindow(parent)
-    , m_main(main)
+    , m_main(host)
     , m_grid(new QTableView(this))
-    , m_model(new ResultsTableModel(this))
+    , m_model(&model)
     , m_popup(new QMenu(this))
 {
     setObjectName(QStringLiteral("ResultsWindow"));
@@ -62,7 +62,7 @@ ResultsWindow::ResultsWindow(MainWindow& main, QWidget* parent)
     m_span->setChecked(true);
     connect(m_size, &QAction::triggered, this, &ResultsWindow::fitColumnsToText);
     connect(m_span, &QAction::triggered, this, &ResultsWindow::spreadColumns);
-    m_extended = new ExtendedMeasures(m_main, *m_popup, &m_main);
+    m_extended = new ExtendedMeasures(m_main, *m_popup, m_main.hostWidget());
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { m_popup->popup(m_grid->viewport()->mapToGlobal(at)); });

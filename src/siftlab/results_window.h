@@ -9,7 +9,7 @@ class QTableView;
 namespace siftlab {
 
 class ResultsTableModel;
-class MainWindow;
+class ToolHost;
 class ExtendedMeasures;
 
 /// The results table window (ResultsWindow, tag 10): the grid Grid1 over the results table.
@@ -20,7 +20,8 @@ class ExtendedMeasures;
 class ResultsWindow : public QMdiSubWindow {
     Q_OBJECT
 public:
-    ResultsWindow(MainWindow& main, QWidget* parent = nullptr);
+    /// The grid shows `model` (the document's results table).
+    ResultsWindow(ToolHost& host, ResultsTableModel& model, QWidget* parent = nullptr);
 
     int tag() const { return 10; }
     QTableView* grid() const { return m_grid; }
@@ -52,7 +53,7 @@ protected:
 private:
     bool handleKey(QKeyEvent* event);
 
-    MainWindow& m_main;
+    ToolHost& m_main;
     QTableView* m_grid;
     ResultsTableModel* m_model;
     QMenu* m_popup;

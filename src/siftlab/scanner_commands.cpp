@@ -4,11 +4,11 @@
 #include "scanner_commands.h"
 
 #include "device_options_dialog.h"
-#include "main_window.h"
 #include "picture_dialog.h"
 #include "picture_window.h"
 #include "scan_options_window.h"
 #include "scanner_choice_dialog.h"
+#include "tool_host.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/form_storage.h"
 #include "widgets/messages.h"
@@ -46,7 +46,7 @@ const char kDeviceKey[] = "Device";
 /// per whole per cent.
 class QueuedProgress final : public sift::Progress {
 public:
-    QueuedProgress(QObject& context, MainWindow& main)
+    QueuedProgress(QObject& context, ToolHost& main)
         : m_context(context)
         , m_main(main)
     {
@@ -55,7 +55,7 @@ public:
     {
         m_max = max;
         m_percent = -1;
-        MainWindow* main = &m_main;
+        ToolHost* main = &m_main;
         QMetaObject::invokeMethod(
             &m_context, [main, max] { main->beginProgress(max, true); }, Qt::QueuedConnection);
     }
@@ -64,7 +64,7 @@ public:
         const int percent = m_max > 0 ? int(std::min(100L, position * 100 / m_max)) : 0;
         if (percent != m_percent) {
             m_percent = percent;
-            MainWindow* main = &m_main;
+            ToolHost* main = &m_main;
             QMetaObject::invokeMethod(
                 &m_context, [main, position] { main->showProgress(position); }, Qt::QueuedConnection);
         }
@@ -74,7 +74,7 @@ public:
 
 private:
     QObject& m_context;
-    MainWindow& m_main;
+    ToolHost& m_main;
     long m_max = 0;
     int m_percent = -1;
 };
@@ -130,7 +130,7 @@ sift::PixelFormat formatOfBitCount(int bits)
 
 } // namespace
 
-ScannerCommands::ScannerCommands(MainWindow& main)
+ScannerCommands::ScannerCommands(ToolHost& main)
     : m_main(main)
     , m_ws(main.workspace())
 {
@@ -204,7 +204,7 @@ void ScannerCommands::selectSource()
         names << QString::fromStdString(device.name);
         shown << QString::fromStdString(device.displayName());
     }
-    ScannerChoiceDialog dialog(names, shown, rememberedDevice(), &m_main);
+    ScannerChoiceDialog dialog(names, shown, rememberedDevice(), m_main.hostWidget());
     if (dialog.exec() == QDialog::Accepted && !dialog.chosenDevice().isEmpty())
         rememberDevice(dialog.chosenDevice());
 #endif
@@ -213,7 +213,7 @@ void ScannerCommands::selectSource()
 void ScannerCommands::showOptions()
 {
     // Destroyed at the end of the block, which writes section "scan options" unless cancelled.
-    ScanOptionsWindow dialog([this] { selectSource(); }, &m_main);
+    ScanOptionsWindow dialog([this] { selectSource(); }, m_main.hostWidget());
     dialog.exec();
 }
 
@@ -224,7 +224,6 @@ bool ScannerCommands::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_stop) {
-            m_ws.CancelRequested = 1;
             m_stop->requestStop();
         }
         return true;
@@ -238,7 +237,7 @@ bool ScannerCommands::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ContextMenu:
         return true; // the document must not change while the scanner fills it
     case QEvent::Close:
-        if (watched == &m_main) {
+        if (watched == m_main.hostWidget()) {
             event->ignore();
             return true;
         }
@@ -259,7 +258,7 @@ void ScannerCommands::scan()
         return;
 
     // 2. The options dialog, not shown, with the stored options; destroyed at the end.
-    ScanOptionsWindow options(nullptr, &m_main);
+    ScanOptionsWindow options(nullptr, m_main.hostWidget());
     options.loadStoredOptions();
     sift::scan::ScannerSource source(*m_manager);
 
@@ -294,7 +293,7 @@ void ScannerCommands::scan()
             result.message = "Не удалось открыть сканер " + source.sourceName() + ".";
             transfer = false;
         } else {
-            DeviceOptionsDialog dialog(source, &m_main);
+            DeviceOptionsDialog dialog(source, m_main.hostWidget());
             if (dialog.exec() != QDialog::Accepted) {
                 source.close();
                 result.status = AcquireResult::Status::Cancelled;
@@ -306,7 +305,6 @@ void ScannerCommands::scan()
         QueuedProgress progress(*this, m_main);
         m_stop = &stop;
         m_scanning = true;
-        m_ws.CancelRequested = 0;
         qApp->installEventFilter(this);
         const bool prepared = source.isOpen();
         QThread* worker = QThread::create(
@@ -320,7 +318,6 @@ void ScannerCommands::scan()
         qApp->removeEventFilter(this);
         m_stop = nullptr;
         m_scanning = false;
-        m_ws.CancelRequested = 1;
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // the last progress reports
         m_main.endProgress();
     }
@@ -332,8 +329,8 @@ void ScannerCommands::scan()
         if (result.status == AcquireResult::Status::Failed && !result.message.empty())
             widgets::Messages::info(kScanCaption, QString::fromStdString(result.message));
         m_main.showMemoryStatus();
-        m_main.raise();
-        m_main.activateWindow();
+        m_main.hostWidget()->raise();
+        m_main.hostWidget()->activateWindow();
         return;
     }
 
@@ -374,7 +371,7 @@ void ScannerCommands::scan()
         QString target = options.fileName();
         if (target.isEmpty()) {
             PictureDialog save(PictureDialog::Mode::Save, QStringLiteral("SaveDialog2"),
-                QStringLiteral("Точечный рисунок (*.bmp)|*.bmp"), QStringLiteral("bmp"), 1, &m_main);
+                QStringLiteral("Точечный рисунок (*.bmp)|*.bmp"), QStringLiteral("bmp"), 1, m_main.hostWidget());
             if (save.execute())
                 target = save.fileName();
         }
@@ -401,8 +398,8 @@ void ScannerCommands::scan()
     // 12.-13. The native picture goes; the memory indicator; the main window to the front.
     native.release();
     m_main.showMemoryStatus();
-    m_main.raise();
-    m_main.activateWindow();
+    m_main.hostWidget()->raise();
+    m_main.hostWidget()->activateWindow();
 #endif
 }
 

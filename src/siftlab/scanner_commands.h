@@ -15,7 +15,7 @@ class ScanStop;
 
 namespace siftlab {
 
-class MainWindow;
+class ToolHost;
 class Workspace;
 
 /// The three scanner commands of the main window (scan, choose the scanner, scan options) and
@@ -29,7 +29,7 @@ class Workspace;
 class ScannerCommands : public QObject {
     Q_OBJECT
 public:
-    explicit ScannerCommands(MainWindow& main);
+    explicit ScannerCommands(ToolHost& main);
     ~ScannerCommands() override;
 
     /// Start-up: asks the device manager on a worker thread; probeFinished() is emitted after the
@@ -59,7 +59,7 @@ protected:
 private:
     void probeDone();
 
-    MainWindow& m_main;
+    ToolHost& m_main;
     Workspace& m_ws;
     std::unique_ptr<sift::scan::ScannerManager> m_manager;
     std::unique_ptr<sift::scan::ScannerManager> m_probed; // written by the probe thread only

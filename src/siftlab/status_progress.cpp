@@ -1,12 +1,12 @@
 #include "status_progress.h"
 
-#include "main_window.h"
+#include "tool_host.h"
 
 #include <QApplication>
 
 namespace siftlab {
 
-StatusProgress::StatusProgress(MainWindow& main, bool cancellable)
+StatusProgress::StatusProgress(ToolHost& main, bool cancellable)
     : m_main(main)
     , m_cancellable(cancellable)
 {
@@ -25,15 +25,13 @@ void StatusProgress::begin(long max)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     m_running = true;
     m_start = std::chrono::steady_clock::now();
-    m_main.workspace().CancelRequested = 0;
     m_main.beginProgress(max, m_cancellable);
 }
 
 bool StatusProgress::step(long position)
 {
-    QCoreApplication::processEvents();
     m_main.showProgress(position);
-    return !(m_cancellable && m_main.workspace().CancelRequested != 0);
+    return true;
 }
 
 void StatusProgress::end()
@@ -42,7 +40,6 @@ void StatusProgress::end()
         return;
     m_running = false;
     m_main.endProgress();
-    m_main.workspace().CancelRequested = 1;
     m_main.showMemoryStatus();
     QApplication::restoreOverrideCursor();
 }

@@ -6,21 +6,20 @@
 
 namespace siftlab {
 
-class MainWindow;
+class ToolHost;
 
-/// The window side of the core's progress interface: the status bar conventions of every long
-/// operation of siftlab.
+/// The status bar side of a long operation, called on the user-interface thread (the worker's
+/// progress reaches it through BackgroundRun): the status bar conventions of every long operation
+/// of siftlab.
 ///
-/// begin(max): hourglass cursor, CancelRequested := 0, progress bar 0 of max, panel 3 shows the
-/// processing message (naming Esc when the run can be cancelled), and the clock starts.
-/// step(position): pending events are processed (so Esc reaches CancelRequested and the status
-/// bar repaints), the bar moves, panel 1 shows the percentage; returns false once Esc was pressed
-/// in a cancellable run. end(): bar and panels 1 and 3 emptied, CancelRequested := 1 (nothing
-/// runs), the memory indicator refreshed and the normal cursor back. elapsedMilliseconds() gives
-/// the time since begin for showElapsedTime.
+/// begin(max): hourglass cursor, progress bar 0 of max, panel 3 shows the processing message
+/// (naming Esc when the run can be cancelled), and the clock starts. step(position): the bar
+/// moves, panel 1 shows the percentage; returns true (stopping is the run's stop token's business).
+/// end(): bar and panels 1 and 3 emptied, the memory indicator refreshed and the normal cursor
+/// back. elapsedMilliseconds() gives the time since begin for showElapsedTime.
 class StatusProgress : public sift::Progress {
 public:
-    StatusProgress(MainWindow& main, bool cancellable);
+    StatusProgress(ToolHost& main, bool cancellable);
     ~StatusProgress() override;
 
     void begin(long max) override;
@@ -30,7 +29,7 @@ public:
     uint32_t elapsedMilliseconds() const;
 
 private:
-    MainWindow& m_main;
+    ToolHost& m_main;
     bool m_cancellable;
     bool m_running = false;
     std::chrono::steady_clock::time_point m_start;

@@ -1,29 +1,21 @@
 #include "workspace.h"
 
-#include "main_window.h"
 #include "picture_window.h"
 #include "results_window.h"
+#include "tool_host.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/form_storage.h"
 #include "widgets/messages.h"
 
 #include "imaging/background.h"
-#include "shell/image_view.h"
 #include "settings/settings_store.h"
+#include "shell/image_view.h"
 
 namespace siftlab {
 
-Workspace::Workspace(MainWindow& main)
-    : m_main(main)
+Workspace::Workspace(ToolHost& host)
+    : m_host(host)
 {
-}
-
-void Workspace::setSourceImageInfo(int32_t width, int32_t height, sift::PixelFormat format, const QString& fileName)
-{
-    ImageWidth = width;
-    ImageHeight = height;
-    LoadedPixelFormat = format;
-    SourceFileName = fileName;
 }
 
 void Workspace::clearImageWindows(bool source, bool length, bool number)
@@ -43,13 +35,6 @@ void Workspace::clearResults()
     resultsWindow->autoSizeColumns();
 }
 
-void Workspace::clearLabelPositions()
-{
-    LabelX.clear();
-    LabelY.clear();
-    ResultsPresent = false;
-}
-
 void Workspace::detectBackground()
 {
     const sift::BackgroundCounts counts = sift::detectBackground(sourceWindow->picture(), ImageWidth, ImageHeight);
@@ -66,31 +51,26 @@ void Workspace::reloadSourceImage()
     if (ScanInMemory) {
         if (ScannedBitmap && !ScannedBitmap->empty())
             sourceWindow->setPicture(*ScannedBitmap);
-        BackgroundIsBlack = DetectedBackgroundIsBlack;
+        Display.backgroundIsBlack = DetectedBackgroundIsBlack;
         refreshImageHints();
         return;
     }
     sourceWindow->setPicture(sift::Picture());
     try {
-        m_main.loadIntoSourcePicture(SourceFileName);
+        m_host.loadIntoSourcePicture(SourceFileName);
     } catch (const std::exception& e) {
         widgets::Messages::error(widgets::kAppCaption, QString::fromUtf8(e.what()));
     }
-    BackgroundIsBlack = DetectedBackgroundIsBlack;
+    Display.backgroundIsBlack = DetectedBackgroundIsBlack;
     refreshImageHints();
-    m_main.showMemoryStatus();
+    m_host.showMemoryStatus();
 }
 
 void Workspace::applyStoredOptions(sift::BackgroundOverride override)
 {
     const sift::AppliedDisplayOptions applied
         = sift::applyStoredDisplayOptions(widgets::FormStorage::settingsStore(), override);
-    DarkFillColour = applied.options.darkFillColour;
-    LightFillColour = applied.options.lightFillColour;
-    LineColour = applied.options.lineColour;
-    TextColour = applied.options.textColour;
-    TransparentText = applied.options.transparentText;
-    BackgroundIsBlack = applied.options.backgroundIsBlack;
+    Display = applied.options;
     if (!applied.writeError.empty())
         widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(applied.writeError));
 }
@@ -104,7 +84,7 @@ void Workspace::refreshImageHints()
 {
     const sift::Picture& source = sourceWindow->picture();
     sourceWindow->setHint(QString::fromStdString(sift::sourceImageHint(
-        source.width(), source.height(), source.format(), BackgroundIsBlack, SourceFileName.toStdString())));
+        source.width(), source.height(), source.format(), Display.backgroundIsBlack, SourceFileName.toStdString())));
     for (PictureWindow* window : { lengthWindow, numberWindow }) {
         const sift::Picture& p = window->picture();
         window->setHint(QString::fromStdString(sift::drawingImageHint(p.width(), p.height(), p.format(), p.empty())));

@@ -1,5 +1,6 @@
 #include "base/pixel_allocator.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -21,6 +22,8 @@ namespace sift {
 
 namespace {
 
+std::atomic<std::size_t> g_inUse { 0 };
+
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Blocks from this size on are mapped directly (never under AddressSanitizer).
 constexpr std::size_t kMapThreshold = SIFT_ASAN ? std::size_t(-1) : std::size_t(1) << 20;
@@ -32,8 +35,14 @@ std::size_t mappedLength(std::size_t bytes)
 
 } // namespace
 
+std::size_t pixelMemoryInUse() noexcept
+{
+    return g_inUse.load(std::memory_order_relaxed);
+}
+
 void* allocatePixelMemory(std::size_t bytes)
 {
+    void* block = nullptr;
     if (bytes >= kMapThreshold) {
         const std::size_t length = mappedLength(bytes);
         if (length < bytes || length > std::size_t(-1) - kHugePage)
@@ -49,16 +58,17 @@ void* allocatePixelMemory(std::size_t bytes)
         const std::uintptr_t end = start + length + kHugePage;
         if (end > aligned + length)
             ::munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
-        void* block = reinterpret_cast<void*>(aligned);
+        block = reinterpret_cast<void*>(aligned);
         // Both hints are best effort: kernels without them still give working memory.
         ::madvise(block, length, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
         ::madvise(block, length, MADV_POPULATE_WRITE);
 #endif
-        return block;
+    } else {
+        block = ::operator new(bytes);
+        std::memset(block, 0, bytes);
     }
-    void* block = ::operator new(bytes);
-    std::memset(block, 0, bytes);
+    g_inUse.fetch_add(bytes, std::memory_order_relaxed);
     return block;
 }
 
@@ -66,6 +76,7 @@ void releasePixelMemory(void* block, std::size_t bytes) noexcept
 {
     if (!block)
         return;
+    g_inUse.fetch_sub(bytes, std::memory_order_relaxed);
     if (bytes >= kMapThreshold) {
         ::munmap(block, mappedLength(bytes));
         return;

@@ -14,6 +14,9 @@ namespace sift {
 void* allocatePixelMemory(std::size_t bytes);
 /// Releases a block from allocatePixelMemory; `bytes` must be the size it was asked for.
 void releasePixelMemory(void* block, std::size_t bytes) noexcept;
+/// The bytes allocated by allocatePixelMemory and not yet released, over all threads: what the
+/// pictures and file buffers alive now hold (tests check that a cancelled run leaves none behind).
+std::size_t pixelMemoryInUse() noexcept;
 
 /// Standard allocator over allocatePixelMemory, for the pixel rows of pictures and file buffers.
 template <typename T> struct PixelAllocator {

@@ -8,7 +8,8 @@ void ResultsTable::reset()
 {
     m_rows = 2;
     m_columns = 5;
-    m_cells.assign(std::size_t(m_rows) * std::size_t(m_columns), std::string());
+    // A fresh block: the cells of a large table that came before are released, not kept as capacity.
+    m_cells = decltype(m_cells)(std::size_t(m_rows) * std::size_t(m_columns));
 }
 
 void ResultsTable::setRowCount(int rows)

@@ -223,8 +223,10 @@ void AdjustmentWindowTest::escStopsASmoothing()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.TB(5)->setValue(100);
-    QTimer::singleShot(0, &form, [&form] { QTest::keyClick(&form, Qt::Key_Escape); });
-    form.SBClick(5);
+    {
+        EscAtFirstPoll esc(ws.runner(), &form);
+        form.SBClick(5);
+    }
     QCOMPARE(ws.sourceWindow->picture(), original);
     QVERIFY(!ws.Applied);
     QVERIFY(form.isVisible());

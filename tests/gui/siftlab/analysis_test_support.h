@@ -5,11 +5,16 @@
 
 #include "gui_test_support.h"
 
+#include "background_run.h"
 #include "widgets/form_storage.h"
 #include "workspace.h"
 
 #include "analysis/binarization.h"
 #include "settings/display_options.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 inline void setBit(sift::Picture& p, int x, int y)
 {
@@ -66,14 +71,7 @@ inline sift::Picture colourParticles()
 
 inline sift::DisplayOptions displayOf(const Workspace& ws)
 {
-    sift::DisplayOptions d;
-    d.darkFillColour = ws.DarkFillColour;
-    d.lightFillColour = ws.LightFillColour;
-    d.lineColour = ws.LineColour;
-    d.textColour = ws.TextColour;
-    d.transparentText = ws.TransparentText;
-    d.backgroundIsBlack = ws.BackgroundIsBlack;
-    return d;
+    return ws.Display;
 }
 
 inline QString stored(const char* section, const char* key)
@@ -123,4 +121,32 @@ protected:
     std::unique_ptr<TempConfig> m_config;
     std::unique_ptr<MessageLog> m_log;
     std::unique_ptr<MainWindow> m_main;
+};
+
+/// Presses Esc in `target` while the next run of `runner` waits at its first poll point (at most
+/// 10 s), as a user's Esc during a long run: the run sees the stop request at that poll point, however
+/// short the work is. The Esc comes from the first event-loop pass, which is the run's own loop.
+class EscAtFirstPoll {
+public:
+    EscAtFirstPoll(BackgroundRun& runner, QWidget* target)
+    {
+        m_connection = QObject::connect(
+            &runner, &BackgroundRun::polled, &runner,
+            [this](long) {
+                for (int i = 0; i < 10000 && !m_pressed; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            },
+            Qt::DirectConnection);
+        QTimer::singleShot(0, target, [this, target] {
+            QTest::keyClick(target, Qt::Key_Escape);
+            m_pressed = true;
+        });
+    }
+    ~EscAtFirstPoll() { QObject::disconnect(m_connection); }
+    EscAtFirstPoll(const EscAtFirstPoll&) = delete;
+    EscAtFirstPoll& operator=(const EscAtFirstPoll&) = delete;
+
+private:
+    QMetaObject::Connection m_connection;
+    std::atomic<bool> m_pressed { false };
 };

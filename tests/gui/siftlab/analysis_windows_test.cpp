@@ -228,9 +228,9 @@ void AnalysisWindowsTest::flourRunFillsTheTableAndBothPictures()
     const sift::Picture picture = flourPicture();
     openPicture(picture, QStringLiteral("flour.bmp"));
     Workspace& ws = m_main->workspace();
-    QVERIFY(ws.BackgroundIsBlack);
+    QVERIFY(ws.Display.backgroundIsBlack);
     ws.UnitsArePixels = false;
-    ws.DarkFillColour = sift::makeColour(0, 0, 255); // the run draws with the workspace's colours
+    ws.Display.darkFillColour = sift::makeColour(0, 0, 255); // the run draws with the workspace's colours
 
     sift::NullProgress none;
     sift::FlourParams params;
@@ -381,9 +381,11 @@ void AnalysisWindowsTest::flourNothingFoundAndEsc()
     form.runPreview();
     QVERIFY(ws.ResultsPresent);
     // Esc arrives at the first poll point of the next run: nothing of it remains.
-    QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     form.filterTriple()->setValue(2);
-    form.runPreview();
+    {
+        EscAtFirstPoll esc(ws.runner(), &form);
+        form.runPreview();
+    }
     QVERIFY(!ws.Applied);
     QVERIFY(ws.lengthWindow->pictureEmpty());
     QVERIFY(ws.numberWindow->pictureEmpty());

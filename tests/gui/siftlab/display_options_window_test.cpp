@@ -167,12 +167,12 @@ void DisplayOptionsWindowTest::okCopiesIntoTheWorkspaceAndTheSection()
         form.confirm();
         QCOMPARE(form.result(), int(QDialog::Accepted));
     }
-    QCOMPARE(ws.DarkFillColour, sift::makeColour(0, 0, 128));
-    QCOMPARE(ws.LightFillColour, sift::makeColour(10, 20, 30));
-    QCOMPARE(ws.LineColour, sift::makeColour(0, 255, 255));
-    QCOMPARE(ws.TextColour, sift::makeColour(255, 255, 255));
-    QVERIFY(ws.TransparentText);
-    QVERIFY(!ws.BackgroundIsBlack);
+    QCOMPARE(ws.Display.darkFillColour, sift::makeColour(0, 0, 128));
+    QCOMPARE(ws.Display.lightFillColour, sift::makeColour(10, 20, 30));
+    QCOMPARE(ws.Display.lineColour, sift::makeColour(0, 255, 255));
+    QCOMPARE(ws.Display.textColour, sift::makeColour(255, 255, 255));
+    QVERIFY(ws.Display.transparentText);
+    QVERIFY(!ws.Display.backgroundIsBlack);
     QCOMPARE(stored("CFill1_Selected"), QString::number(sift::makeColour(0, 0, 128)));
     QCOMPARE(stored("CFill2_Selected"), QString::number(sift::makeColour(10, 20, 30)));
     QCOMPARE(stored("RBBlack_Checked"), QStringLiteral("False"));
@@ -180,11 +180,11 @@ void DisplayOptionsWindowTest::okCopiesIntoTheWorkspaceAndTheSection()
     QCOMPARE(stored("BFon_Checked"), QStringLiteral("True"));
 
     // What the dialog wrote is what start-up and opening a picture read.
-    ws.DarkFillColour = 0;
-    ws.BackgroundIsBlack = true;
+    ws.Display.darkFillColour = 0;
+    ws.Display.backgroundIsBlack = true;
     ws.applyStoredOptions(sift::BackgroundOverride::None);
-    QCOMPARE(ws.DarkFillColour, sift::makeColour(0, 0, 128));
-    QVERIFY(!ws.BackgroundIsBlack);
+    QCOMPARE(ws.Display.darkFillColour, sift::makeColour(0, 0, 128));
+    QVERIFY(!ws.Display.backgroundIsBlack);
 }
 
 void DisplayOptionsWindowTest::cancelKeepsWorkspaceAndSection()
@@ -201,8 +201,8 @@ void DisplayOptionsWindowTest::cancelKeepsWorkspaceAndSection()
         QCOMPARE(form.CLine()->selected(), 0u);
         QVERIFY(form.RBBlack()->isChecked());
     }
-    QCOMPARE(ws.LineColour, sift::Colour(0));
-    QVERIFY(ws.BackgroundIsBlack);
+    QCOMPARE(ws.Display.lineColour, sift::Colour(0));
+    QVERIFY(ws.Display.backgroundIsBlack);
     QCOMPARE(stored("CLine_Selected"), before);
     QCOMPARE(stored("RBBlack_Checked"), QStringLiteral("True"));
     QCOMPARE(stored("BLogo_Checked"), QStringLiteral("True"));
@@ -251,7 +251,7 @@ void DisplayOptionsWindowTest::commandRefreshesTheBackgroundInTheHint()
     });
     m_main->action(QStringLiteral("NIzOpt"))->trigger();
     QVERIFY(modal);
-    QVERIFY(!ws.BackgroundIsBlack);
+    QVERIFY(!ws.Display.backgroundIsBlack);
     QVERIFY(ws.sourceWindow->hint().contains(QStringLiteral("фон 255")));
 }
 

@@ -81,7 +81,7 @@ std::vector<sift::ShapeMeasures> ExtendedMeasuresWindowTest::analyse(int particl
     }
     sift::NullProgress progress;
     sift::DisplayOptions display;
-    display.backgroundIsBlack = m_main->workspace().BackgroundIsBlack; // as the window ran it
+    display.backgroundIsBlack = m_main->workspace().Display.backgroundIsBlack; // as the window ran it
     return sift::run(sift::FlourParams { 0 }, picture, display, progress, sift::Drawing::None, sift::Measures::Extended)
         .shapes;
 }

@@ -220,7 +220,7 @@ void GrainWindowsTest::groatsGuardsAndEmptyRuns()
                 loop.row(4 + r)[3 * (4 + c)] = loop.row(4 + r)[3 * (4 + c) + 1] = loop.row(4 + r)[3 * (4 + c) + 2]
                     = art[r][c] == 'L' ? 200 : 60;
     openPicture(loop, QStringLiteral("loop.bmp"));
-    ws.BackgroundIsBlack = true;
+    ws.Display.backgroundIsBlack = true;
     GroatsAnalysisWindow form(*m_main, m_main.get());
     form.filterTriple()->setValue(0);
     form.runPreview();

@@ -91,16 +91,16 @@ void PictureAdjustmentTest::invertTwiceGivesBackPictureAndBackground()
     const sift::Picture bits = flourPicture();
     openPicture(bits, QStringLiteral("bits.bmp"));
     Workspace& ws = m_main->workspace();
-    const bool background = ws.BackgroundIsBlack;
+    const bool background = ws.Display.backgroundIsBlack;
     const sift::Picture loaded = ws.sourceWindow->picture();
     QAction* invert = ws.sourceWindow->menuItem(QStringLiteral("NInv"));
     QVERIFY(invert);
     invert->trigger();
-    QCOMPARE(ws.BackgroundIsBlack, !background);
+    QCOMPARE(ws.Display.backgroundIsBlack, !background);
     QCOMPARE(ws.sourceWindow->picture(), applied(loaded, [](sift::Picture& p) { sift::invertPicture(p); }));
     QCOMPARE(ws.sourceWindow->picture().format(), sift::PixelFormat::Bit1);
     invert->trigger();
-    QCOMPARE(ws.BackgroundIsBlack, background);
+    QCOMPARE(ws.Display.backgroundIsBlack, background);
     QCOMPARE(ws.sourceWindow->picture(), loaded);
 }
 
@@ -109,8 +109,8 @@ void PictureAdjustmentTest::invertColourFlipsTheHintBackground()
     openPicture(testPicture24(64, 48, true), QStringLiteral("colour.bmp"));
     Workspace& ws = m_main->workspace();
     const sift::Picture loaded = ws.sourceWindow->picture();
-    const QString before = ws.BackgroundIsBlack ? QStringLiteral("фон 0") : QStringLiteral("фон 255");
-    const QString after = ws.BackgroundIsBlack ? QStringLiteral("фон 255") : QStringLiteral("фон 0");
+    const QString before = ws.Display.backgroundIsBlack ? QStringLiteral("фон 0") : QStringLiteral("фон 255");
+    const QString after = ws.Display.backgroundIsBlack ? QStringLiteral("фон 255") : QStringLiteral("фон 0");
     QVERIFY(ws.sourceWindow->hint().contains(before));
     ws.sourceWindow->menuItem(QStringLiteral("NInv"))->trigger();
     QVERIFY2(ws.sourceWindow->hint().contains(after), qPrintable(ws.sourceWindow->hint()));
@@ -310,9 +310,11 @@ void PictureAdjustmentTest::filterEscStopsAndRestores()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.TB1()->setValue(4);
-    // Esc arrives while the run processes events after its first row.
-    QTimer::singleShot(0, &form, [&form] { QTest::keyClick(&form, Qt::Key_Escape); });
-    form.runPreview();
+    // Esc arrives while the run waits at its first poll point.
+    {
+        EscAtFirstPoll esc(ws.runner(), &form);
+        form.runPreview();
+    }
     QCOMPARE(ws.sourceWindow->picture(), original);
     QCOMPARE(form.lastType(), FilterWindow::None);
     QVERIFY(form.isVisible()); // Esc stops the run, not the window

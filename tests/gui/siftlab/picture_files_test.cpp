@@ -134,7 +134,7 @@ void PictureFilesTest::openRegistersDepthBackgroundAndHint()
     QCOMPARE(int(ws.LoadedPixelFormat), loadedFormat);
     QCOMPARE(ws.ImageWidth, picture.width());
     QCOMPARE(ws.SourceFileName, QFileInfo(path).absoluteFilePath());
-    QCOMPARE(ws.BackgroundIsBlack, black);
+    QCOMPARE(ws.Display.backgroundIsBlack, black);
     QCOMPARE(ws.DetectedBackgroundIsBlack, black);
     QCOMPARE(ws.sourceWindow->windowTitle(), name);
     QCOMPARE(ws.sourceWindow->zoom(), 100);
@@ -203,7 +203,7 @@ void PictureFilesTest::typedPngAndCommandLineFilesOpen()
     }
     QVERIFY2(m_log->entries().isEmpty(), qPrintable(m_log->last()));
     QCOMPARE(m_main->workspace().sourceWindow->picture().width(), 30);
-    QVERIFY(m_main->workspace().BackgroundIsBlack);
+    QVERIFY(m_main->workspace().Display.backgroundIsBlack);
     QCOMPARE(m_main->workspace().resultsWindow->model().table().cell(0, 1), std::string("1"));
 
     const QString bmp = fixture(QStringLiteral("start.bmp"), sift::encodeBmp(binaryPicture()));
@@ -332,11 +332,11 @@ void PictureFilesTest::restoreReadsTheFileAgain()
     QVERIFY(m_main->openPictureFile(path));
     QCOMPARE(ws.sourceWindow->picture().format(), sift::PixelFormat::Bit24);
     ws.sourceWindow->picture().fill(0);
-    ws.BackgroundIsBlack = true; // as an inversion would leave it
+    ws.Display.backgroundIsBlack = true; // as an inversion would leave it
     m_main->action(QStringLiteral("N4"))->trigger();
     // Back as the file holds it (8 bits; the background detected at load).
     QVERIFY(ws.sourceWindow->picture() == greyPicture());
-    QVERIFY(!ws.BackgroundIsBlack);
+    QVERIFY(!ws.Display.backgroundIsBlack);
     QCOMPARE(ws.LoadedPixelFormat, sift::PixelFormat::Bit8);
 
     // The file has gone: the error box, and the source window stays empty.

@@ -6,6 +6,7 @@
 #include "results_window.h"
 #include "splash_window.h"
 #include "status_progress.h"
+#include "workspace.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,6 +21,10 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QToolButton>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -92,8 +97,8 @@ void StartupTest::standingWindowsInOrderWithCaptionsAndTags()
     QVERIFY(!main->findChild<QToolButton*>(QStringLiteral("ToolScan"))->isEnabled());
     // The display options were applied: section "options" holds the designed values.
     QVERIFY(config.readIni().contains(QStringLiteral("[options]\nBLogo_Checked=True")));
-    QVERIFY(ws.BackgroundIsBlack);
-    QCOMPARE(ws.DarkFillColour, 255u);
+    QVERIFY(ws.Display.backgroundIsBlack);
+    QCOMPARE(ws.Display.darkFillColour, 255u);
     QVERIFY(!visibleLogo());
     QVERIFY(log.entries().isEmpty());
 }
@@ -213,27 +218,52 @@ void StartupTest::escStopsACancellableRun()
     TempConfig config;
     auto main = startWithoutSplash(config);
     Workspace& ws = main->workspace();
-    StatusProgress progress(*main, true);
-    progress.begin(100);
-    QCOMPARE(int(ws.CancelRequested), 0);
-    QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
-    QVERIFY(progress.step(1));
-    QCOMPARE(main->panel(1)->text(), QStringLiteral(" 1%"));
-    // Esc reaches the window while the run processes events at its poll point.
-    QCoreApplication::postEvent(
-        ws.sourceWindow->scrollBox(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    QVERIFY(!progress.step(2));
-    progress.end();
-    QCOMPARE(int(ws.CancelRequested), 1);
+    BackgroundRun& runner = ws.runner();
+    StatusProgress status(*main, true);
+    QWidget* scrollBox = ws.sourceWindow->scrollBox();
+    std::atomic<bool> escSeen { false };
+    // The worker shows position 1, then waits (up to 10 s) until the window had Esc.
+    const auto work = [&](sift::Progress& progress) {
+        sift::ProgressRun run(progress, 100);
+        const bool first = progress.step(1);
+        for (int i = 0; i < 10000 && !escSeen; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return first && progress.step(100);
+    };
+    bool goOn = false;
+    // Polled on the user-interface thread while the worker waits: the busy state, then Esc.
+    QTimer::singleShot(0, [&] {
+        QVERIFY(runner.busy());
+        QTRY_COMPARE(main->panel(1)->text(), QStringLiteral(" 1%"));
+        QVERIFY(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        QVERIFY(!main->menuBar()->isEnabled());
+        QTest::keyClick(scrollBox, Qt::Key_Escape);
+        escSeen = true;
+    });
+    goOn = runner.run(status, work);
+    QVERIFY(!goOn);
+    QVERIFY(runner.stopRequested());
+    QVERIFY(!runner.busy());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(main->panel(1)->text().isEmpty());
+    QVERIFY(main->menuBar()->isEnabled());
 
-    // A run that cannot be cancelled goes on.
+    // A run that cannot be cancelled goes on; the next run starts without the old stop request.
     StatusProgress steady(*main, false);
-    steady.begin(2);
-    QCoreApplication::postEvent(main.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    QVERIFY(steady.step(1));
-    steady.end();
+    escSeen = false;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(main.get(), Qt::Key_Escape);
+        escSeen = true;
+    });
+    QVERIFY(runner.run(steady, work, false));
+
+    // The work's exception comes back on this thread, after the status bar was given back.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, runner.run(status, [](sift::Progress& progress) {
+        sift::ProgressRun run(progress, 10);
+        throw std::runtime_error("broken");
+    }));
+    QVERIFY(!runner.busy());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void StartupTest::hintsGoToTheMessagePanel()
