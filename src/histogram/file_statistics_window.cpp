@@ -1,6 +1,5 @@
 #include "file_statistics_window.h"
 
-#include "progress_window.h"
 #include "value_table_model.h"
 
 #include "stats/file_stats.h"
@@ -70,24 +69,19 @@ FileStatisticsWindow::FileStatisticsWindow(QWidget* parent)
 }
 
 void FileStatisticsWindow::fill(
-    const sift::ValueLists& values, int valuesPerRecord, char separator, ProgressWindow* progress)
+    const sift::ValueLists& values, int valuesPerRecord, const sift::FileStats& stats, char separator)
 {
     if (values[0].empty())
         return;
-    if (progress)
-        progress->start("Сохранение данных...");
 
     // The view reads its own copy: the program's lists are sorted right after this.
     auto* model = new ValueTableModel(values, valuesPerRecord, separator, this);
     Grid1->setModel(model);
     delete m_model;
     m_model = model;
-    if (progress)
-        progress->setProgress(50);
 
     Grid2->clearContents();
     Grid3->clearContents();
-    const sift::FileStats stats = sift::computeFileStats(values, valuesPerRecord);
     for (int k = 0; k < sift::kValueListCount; ++k) {
         const sift::ListSummary& s = stats.lists[std::size_t(k)];
         if (!s.present)
@@ -117,10 +111,6 @@ void FileStatisticsWindow::fill(
         Grid2->setColumnWidth(c, w2);
     Grid3->verticalHeader()->setFixedWidth(width() / 2 - 5);
     Grid3->setColumnWidth(0, width() / 2 - 5);
-    if (progress) {
-        progress->setProgress(100);
-        progress->finish();
-    }
 }
 
 } // namespace histogram

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/results_reader.h"
+#include "stats/file_stats.h"
 
 #include <QWidget>
 
@@ -9,7 +10,6 @@ class QTableWidget;
 
 namespace histogram {
 
-class ProgressWindow;
 class ValueTableModel;
 
 /// The file statistics window: every record of the load, and per quantity its maximum, minimum
@@ -19,8 +19,9 @@ class FileStatisticsWindow : public QWidget {
 public:
     explicit FileStatisticsWindow(QWidget* parent = nullptr);
 
-    /// Fills the window from the value lists in file order (nothing when the first list is empty).
-    void fill(const sift::ValueLists& values, int valuesPerRecord, char decimalSeparator, ProgressWindow* progress);
+    /// Fills the window from the value lists in file order and their statistics (computed from
+    /// the same lists; nothing when the first list is empty).
+    void fill(const sift::ValueLists& values, int valuesPerRecord, const sift::FileStats& stats, char decimalSeparator);
 
     QTableView* Grid1;
     QTableWidget* Grid2;

@@ -7,10 +7,12 @@
 #include "distribution_function_window.h"
 #include "file_statistics_window.h"
 #include "progress_window.h"
+#include "widgets/background_run.h"
 #include "widgets/handoff_folder.h"
 #include "widgets/messages.h"
 
 #include "stats/chart_kind.h"
+#include "stats/file_stats.h"
 #include "stats/value_sort.h"
 
 #include <QAction>
@@ -49,6 +51,7 @@ MainWindow::MainWindow(QWidget* parent)
     createBands();
     m_filterWindow = new ChartFilterWindow(this);
     m_progressWindow = new ProgressWindow(this);
+    m_runner = new widgets::BackgroundRun(this);
     m_distributionWindow = new DistributionFunctionWindow(this);
     m_context->data = &m_data;
     m_context->filterWindow = m_filterWindow;
@@ -245,15 +248,22 @@ void MainWindow::showFileStatistics()
 
 bool MainWindow::openFile(const QString& path, bool append)
 {
+    if (m_runner->busy())
+        return false;
     m_fileName = path;
+    // Reading and parsing run on the worker; the content comes back here.
     sift::ResultsContent content;
-    std::string text;
-    std::string error;
-    sift::ReadResult read;
-    if (!sift::readWholeFile(path.toStdString(), text, error))
-        read = { false, error };
-    else
-        read = sift::parseResults(text, content);
+    sift::NullProgress quiet;
+    const sift::ReadResult read = m_runner->run(
+        quiet,
+        [&content, file = path.toStdString()](sift::Progress&) {
+            std::string text;
+            std::string error;
+            if (!sift::readWholeFile(file, text, error))
+                return sift::ReadResult { false, error };
+            return sift::parseResults(text, content);
+        },
+        false);
     if (!read.ok) {
         widgets::Messages::info(this, kProgramTitle, QString::fromStdString(read.error));
         return false;
@@ -276,7 +286,18 @@ bool MainWindow::openFile(const QString& path, bool append)
     delete m_fileStatisticsWindow;
     m_fileStatisticsWindow = fileStatisticsWindow;
     m_fileStatisticsWindow->setWindowTitle(m_fileName);
-    m_fileStatisticsWindow->fill(m_data.values, m_data.valuesPerRecord(), decimalSeparator(), m_progressWindow);
+    ProgressWindowDisplay saving(*m_progressWindow, "Сохранение данных...");
+    const sift::FileStats stats = m_runner->run(
+        saving,
+        [&values = m_data.values, perRecord = m_data.valuesPerRecord()](sift::Progress& progress) {
+            sift::ProgressRun run(progress, 2);
+            progress.step(1);
+            sift::FileStats result = sift::computeFileStats(values, perRecord);
+            progress.step(2);
+            return result;
+        },
+        false);
+    m_fileStatisticsWindow->fill(m_data.values, m_data.valuesPerRecord(), stats, decimalSeparator());
 
     sortWithProgress(m_data.values);
 
@@ -314,12 +335,20 @@ void MainWindow::createChart(int number, const std::vector<double>& values, cons
 
 void MainWindow::sortWithProgress(sift::ValueLists& lists)
 {
-    m_progressWindow->start("Сортировка данных...");
-    for (int k = 0; k < sift::kValueListCount; ++k) {
-        m_progressWindow->setProgress(20 * (k + 1));
-        sift::sortValues(lists[std::size_t(k)]);
-    }
-    m_progressWindow->finish();
+    // The worker sorts lists of its own; the sorted lists replace the program's here, on the
+    // user-interface thread.
+    ProgressWindowDisplay sorting(*m_progressWindow, "Сортировка данных...");
+    lists = m_runner->run(
+        sorting,
+        [work = std::move(lists)](sift::Progress& progress) mutable {
+            sift::ProgressRun run(progress, sift::kValueListCount);
+            for (int k = 0; k < sift::kValueListCount; ++k) {
+                progress.step(k + 1);
+                sift::sortValues(work[std::size_t(k)]);
+            }
+            return std::move(work);
+        },
+        false);
 }
 
 void MainWindow::selectFileResolution()
@@ -331,8 +360,16 @@ void MainWindow::selectFileResolution()
 
 bool MainWindow::compareFile(const QString& path)
 {
+    if (m_runner->busy())
+        return false;
     const int loadedResolution = m_data.fileResolution;
-    const sift::CompareResult r = sift::readComparisonFile(path.toStdString(), m_data);
+    // The worker reads the file into the comparison lists; no window reads them meanwhile (the
+    // charts hold their own copies and commands wait for the run).
+    sift::NullProgress quiet;
+    const sift::CompareResult r = m_runner->run(
+        quiet,
+        [&data = m_data, file = path.toStdString()](sift::Progress&) { return sift::readComparisonFile(file, data); },
+        false);
     if (r.status == sift::CompareResult::Status::ColCount) {
         widgets::Messages::info(this, QString(),
             QStringLiteral("ColCount\nЗначений в записи в файле сравнения %1, в открытых данных %2: «Сравнить...» "

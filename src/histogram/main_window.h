@@ -16,6 +16,10 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
+namespace widgets {
+class BackgroundRun;
+}
+
 namespace histogram {
 
 class BandSlots;
@@ -61,6 +65,8 @@ public:
     ChartFilterWindow* filterWindow() const { return m_filterWindow; }
     DistributionFunctionWindow* distributionWindow() const { return m_distributionWindow; }
     ProgressWindow* progressWindow() const { return m_progressWindow; }
+    /// Runs the long steps of a load (reading, statistics, sorting) on a worker thread.
+    widgets::BackgroundRun& runner() const { return *m_runner; }
     FileStatisticsWindow* fileStatisticsWindow() const { return m_fileStatisticsWindow; }
     QPrinter& printer();
     bool printerChosen() const;
@@ -116,6 +122,7 @@ private:
     FileStatisticsWindow* m_fileStatisticsWindow = nullptr;
     ChartFilterWindow* m_filterWindow;
     ProgressWindow* m_progressWindow;
+    widgets::BackgroundRun* m_runner;
     DistributionFunctionWindow* m_distributionWindow;
     QList<QAction*> m_mergedMenus;
     QAction* m_bandActions[4] = {};

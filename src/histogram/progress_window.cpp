@@ -1,8 +1,9 @@
 #include "progress_window.h"
 
-#include <QCoreApplication>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace histogram {
 
@@ -27,13 +28,11 @@ void ProgressWindow::start(const QString& caption)
     if (QWidget* p = parentWidget())
         move(p->geometry().center() - rect().center());
     show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ProgressWindow::setProgress(int percent)
 {
     m_bar->setValue(percent);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 int ProgressWindow::progress() const
@@ -44,6 +43,24 @@ int ProgressWindow::progress() const
 void ProgressWindow::finish()
 {
     hide();
+}
+
+void ProgressWindowDisplay::begin(long max)
+{
+    m_max = max;
+    m_window.start(m_caption);
+}
+
+bool ProgressWindowDisplay::step(long position)
+{
+    if (m_max > 0)
+        m_window.setProgress(int(std::clamp(position, 0L, m_max) * 100 / m_max));
+    return true;
+}
+
+void ProgressWindowDisplay::end()
+{
+    m_window.finish();
 }
 
 } // namespace histogram

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "base/progress.h"
+
+#include <QString>
 #include <QWidget>
+
+#include <utility>
 
 class QProgressBar;
 
@@ -20,6 +25,26 @@ public:
 
 private:
     QProgressBar* m_bar;
+};
+
+/// Shows a run in the progress window: begin shows it with the caption and the bar at 0, step
+/// sets the bar to position * 100 / max, end hides it. Called on the user-interface thread (a
+/// background run passes the worker's calls on by queued calls).
+class ProgressWindowDisplay final : public sift::Progress {
+public:
+    ProgressWindowDisplay(ProgressWindow& window, QString caption)
+        : m_window(window)
+        , m_caption(std::move(caption))
+    {
+    }
+    void begin(long max) override;
+    bool step(long position) override;
+    void end() override;
+
+private:
+    ProgressWindow& m_window;
+    QString m_caption;
+    long m_max = 0;
 };
 
 } // namespace histogram

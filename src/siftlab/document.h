@@ -1,7 +1,7 @@
 #pragma once
 
-#include "background_run.h"
 #include "results_table_model.h"
+#include "widgets/background_run.h"
 
 #include "imaging/picture.h"
 #include "settings/display_options.h"
@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace siftlab {
+
+using widgets::BackgroundRun;
 
 /// The document of siftlab: the source picture with its file name and loaded format, the scanned
 /// copy, the restore copy of the tool windows, the display options, the results (table and

@@ -2,6 +2,8 @@
 
 #include "band_slots.h"
 #include "file_statistics_window.h"
+#include "progress_window.h"
+#include "widgets/background_run.h"
 
 #include "stats/histogram_builder.h"
 
@@ -11,13 +13,18 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -36,6 +43,7 @@ private slots:
     void closeAllKeepsTheData();
     void cascadeAndTile();
     void largeFileOpensWithoutAWidgetPerRecord();
+    void loadRunsOffTheInterfaceThreadWithTheProgressWindow();
 };
 
 void MainWindowTest::startUpWithoutHandOffFileShowsNothing()
@@ -407,6 +415,64 @@ void MainWindowTest::largeFileOpensWithoutAWidgetPerRecord()
     QCOMPARE(stats->Grid1->model()->index(records - 1, 1).data().toString(), QString::number(5 + (records - 1) % 300));
     QVERIFY(stats->findChildren<QWidget*>().size() < 200);
     QCOMPARE(stats->Grid3->item(0, 0)->text(), QString::number(records));
+}
+
+// The statistics and the sort of a load run on a worker: the worker is held at each of its poll
+// points while the interface thread, still serving its events, looks at the progress window and
+// presses a key, which no window may get while the load goes on.
+void MainWindowTest::loadRunsOffTheInterfaceThreadWithTheProgressWindow()
+{
+    MainWindow form;
+    form.show();
+    std::atomic<int> polls { 0 };
+    std::atomic<int> seen { 0 };
+    const QMetaObject::Connection hold = QObject::connect(
+        &form.runner(), &widgets::BackgroundRun::polled, &form.runner(),
+        [&](long) {
+            const int n = ++polls;
+            for (int i = 0; i < 10000 && seen.load() < n; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        Qt::DirectConnection);
+    struct KeyCounter : QObject {
+        int keys = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            keys += e->type() == QEvent::KeyPress;
+            return false;
+        }
+    } counter;
+    form.installEventFilter(&counter);
+    ProgressWindow* progress = form.progressWindow();
+    QStringList heldCaptions;
+    QTimer look;
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (polls.load() <= seen.load() || !form.runner().busy() || !progress->isVisible())
+            return;
+        if (heldCaptions.isEmpty() || heldCaptions.back() != progress->windowTitle())
+            heldCaptions << progress->windowTitle();
+        QTest::keyClick(&form, Qt::Key_A);
+        seen = polls.load();
+    });
+    QList<QPair<QString, int>> bar;
+    QObject::connect(progress->findChild<QProgressBar*>(), &QProgressBar::valueChanged,
+        [&](int value) { bar << qMakePair(progress->windowTitle(), value); });
+    look.start();
+    QVERIFY(form.openFile(fixture("groats5.txt"), false));
+    look.stop();
+    QObject::disconnect(hold);
+
+    QCOMPARE(heldCaptions, QStringList({ "Сохранение данных...", "Сортировка данных..." }));
+    QCOMPARE(counter.keys, 0);
+    QVERIFY(bar.contains(qMakePair(QString("Сохранение данных..."), 100)));
+    QCOMPARE(bar.back(), qMakePair(QString("Сортировка данных..."), 100));
+    QVERIFY(!progress->isVisible());
+    QVERIFY(!form.runner().busy());
+    QCOMPARE(form.charts().size(), 5);
+    // The sorted lists are the program's once the load is back.
+    const auto& lengths = form.data().values[0];
+    QVERIFY(std::is_sorted(lengths.begin(), lengths.end()));
 }
 
 QTEST_MAIN(MainWindowTest)

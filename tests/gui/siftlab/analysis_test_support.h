@@ -5,7 +5,7 @@
 
 #include "gui_test_support.h"
 
-#include "background_run.h"
+#include "widgets/background_run.h"
 #include "widgets/form_storage.h"
 #include "workspace.h"
 

@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <utility>
 
-namespace siftlab {
+namespace widgets {
 
-/// Runs the long operations of siftlab (analyses, filters, loading and saving large pictures) on a
+/// Runs the long operations of a program (analyses, filters, loading pictures or results) on a
 /// worker thread, one at a time, while the user-interface thread keeps serving its event loop.
 ///
 /// run(display, work) starts work(progress) on a new thread and returns its result (or rethrows
@@ -75,4 +75,4 @@ private:
     QList<QPointer<QWidget>> m_closeAfterRun;
 };
 
-} // namespace siftlab
+} // namespace widgets

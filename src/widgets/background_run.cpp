@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace siftlab {
+namespace widgets {
 
 /// The worker's side of a run: begin, end and the thinned-out steps go to the display by queued
 /// calls on the run object (which lives on the user-interface thread); step answers from the
@@ -146,4 +146,4 @@ bool BackgroundRun::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace siftlab
+} // namespace widgets
