@@ -42,7 +42,7 @@ sift::scan::ScanMode modeOption(const std::string& text)
         return sift::scan::ScanMode::Palette;
     if (text == "color" || text == "colour")
         return sift::scan::ScanMode::Color;
-    throw cli::UsageError { "--mode must be lineart, gray, palette or color, not '" + text + "'" };
+    throw cli::UsageError { "--mode: ожидается lineart, gray, palette или color, а не «" + text + "»" };
 }
 
 double dpiOption(const std::string& text)
@@ -50,7 +50,7 @@ double dpiOption(const std::string& text)
     for (const char* allowed : { "300", "600", "1200", "2400" })
         if (text == allowed)
             return std::stod(text);
-    throw cli::UsageError { "--dpi must be 300, 600, 1200 or 2400, not '" + text + "'" };
+    throw cli::UsageError { "--dpi: ожидается 300, 600, 1200 или 2400, а не «" + text + "»" };
 }
 
 /// The message for a failed write, as the program shows it.
@@ -83,7 +83,7 @@ int runScan(const std::vector<std::string>& args)
             dpi = dpiOption(value);
     }
     if (parsed.files.size() != 1)
-        throw cli::UsageError { "expected one output file OUT.bmp (see siftlab-cli scan --help)" };
+        throw cli::UsageError { "нужен один выходной файл OUT.bmp (см. siftlab-cli scan --help)" };
     const std::string& out = parsed.files[0];
 
     sift::scan::ScannerManager manager;

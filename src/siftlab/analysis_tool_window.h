@@ -8,8 +8,11 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace sift {
 struct ContourResult;
@@ -96,6 +99,10 @@ protected:
     /// panel 2 as work reports it through the counter. A tableRun fills the results table:
     /// ResultsWindow's grid is hidden during the run and fitted to its columns afterwards, and
     /// UnitsArePixels is set at the end.
+    /// Shows text in panel `panel` of the status bar from the run's thread or this one; waits until
+    /// it is shown, so the text stands while the work it names goes on.
+    void showInPanel(int panel, const QString& text);
+
     void runOverFiles(bool tableRun,
         const std::function<void(
             sift::Progress& progress, const std::function<void(std::size_t, std::size_t)>& counter)>& work);
@@ -103,6 +110,11 @@ protected:
     /// The end of a table run over files: the table as fill makes it (ResultsPresent set), or the
     /// reset table when there is no fill (nothing measured, or Esc).
     void showFilesTable(const std::function<void(sift::ResultsTable&)>& fill);
+
+    /// Panel 3 during a batch: for each accepted file " W x H Чёрно-белое (1 бит) - path" (1-bit
+    /// pictures) or " W x H Цветное (24 бита) - path"; called as the counter is, from the run's thread.
+    std::function<void(std::size_t index, int width, int height)> fileDescriber(
+        const std::vector<std::string>& paths, bool colour);
 
     /// The preview button's handler.
     virtual void previewClick() { }

@@ -27,8 +27,8 @@ void BatchWindow::run(const sift::BatchParams& params)
         sift::StopToken token; // Esc reaches the run through the progress
         const auto result = failedOnException<sift::BatchResult>([&] {
             return m_ws.runner().run(progress, [&](sift::Progress& worker) {
-                return sift::runBatch(
-                    paths, params, m_files.workers(sift::batchWorkingBytes(paths)), token, worker, counter);
+                return sift::runBatch(paths, params, m_files.workers(sift::batchWorkingBytes(paths)), token, worker,
+                    counter, fileDescriber(paths, m_kind != sift::BatchKind::Flour));
             });
         });
         if (result.rows.empty())

@@ -10,7 +10,9 @@
 
 #include "core_batch.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTableView>
 #include <QThread>
@@ -51,6 +53,27 @@ QString colourPicturesFilter()
                           "*.jpg)|*.bmp;*.jpg");
 }
 
+void AnalysisToolWindow::showInPanel(int panel, const QString& text)
+{
+    ToolHost* host = &m_main;
+    const auto show = [host, panel, text] { host->panel(panel)->setText(text); };
+    if (QThread::currentThread() == thread())
+        show();
+    else
+        QMetaObject::invokeMethod(this, show, Qt::BlockingQueuedConnection);
+}
+
+std::function<void(std::size_t, int, int)> AnalysisToolWindow::fileDescriber(
+    const std::vector<std::string>& paths, bool colour)
+{
+    const QString kind = colour ? QStringLiteral(" Цветное (24 бита) - ") : QStringLiteral(" Чёрно-белое (1 бит) - ");
+    return [this, &paths, kind](std::size_t index, int width, int height) {
+        const QString path
+            = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(paths[index])).absoluteFilePath());
+        showInPanel(3, QStringLiteral(" %1 x %2").arg(width).arg(height) + kind + path);
+    };
+}
+
 void AnalysisToolWindow::runOverFiles(bool tableRun,
     const std::function<void(sift::Progress& progress, const std::function<void(std::size_t, std::size_t)>& counter)>&
         work)
@@ -64,13 +87,7 @@ void AnalysisToolWindow::runOverFiles(bool tableRun,
     // counter is called on the worker: it waits until this thread has shown the number, so each
     // file's number stands while that file is worked on.
     const auto counter = [this](std::size_t number, std::size_t count) {
-        ToolHost* host = &m_main;
-        const auto show
-            = [host, number, count] { host->panel(2)->setText(QStringLiteral(" Файл: %1/%2").arg(number).arg(count)); };
-        if (QThread::currentThread() == thread())
-            show();
-        else
-            QMetaObject::invokeMethod(this, show, Qt::BlockingQueuedConnection);
+        showInPanel(2, QStringLiteral(" Файл: %1/%2").arg(number).arg(count));
     };
     work(status, counter);
     status.end();

@@ -91,7 +91,7 @@ TEST_F(BatchCli, BranWithJobsPrintsTheSameAsOneJob)
         for (int y = 0; y < p.height(); ++y)
             for (int x = 0; x < 3 * p.width(); ++x)
                 p.row(y)[x] = uint8_t((x * 31 + y * 17 + i * 5) & 255);
-        files += " " + picture("p" + std::to_string(i) + ".bmp", p);
+        files.append(" ").append(picture(std::string("p").append(std::to_string(i)).append(".bmp"), p));
     }
     ASSERT_EQ(cli("bran --grid 3x2 --levels 100,120,140 --jobs 1" + files), 0);
     const std::string one = m_stdout;

@@ -101,9 +101,9 @@ TEST_F(ScanCli, RefusesBadInputAndReportsFailures)
         std::string config;
         std::string message;
     } cases[] = {
-        { "--dpi 400 OUT", "devices", "--dpi must be 300, 600, 1200 or 2400" },
-        { "--mode sepia OUT", "devices", "--mode must be" },
-        { "", "devices", "expected one output file" },
+        { "--dpi 400 OUT", "devices", "--dpi: ожидается 300, 600, 1200 или 2400, а не «400»" },
+        { "--mode sepia OUT", "devices", "--mode: ожидается lineart, gray, palette или color, а не «sepia»" },
+        { "", "devices", "нужен один выходной файл OUT.bmp" },
         { "--device nothing:3 OUT", "devices", "Не удалось открыть сканер nothing:3." },
         { "OUT", "none", "Сканер не найден" },
         { "--dpi 300 DIR/missing/scan.bmp", "devices",

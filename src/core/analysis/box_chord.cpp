@@ -1,6 +1,7 @@
 #include "analysis/box_chord.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sift {
 
@@ -142,6 +143,28 @@ BoxChord BoxChordFinder::growingPair(const Point* points, std::size_t count)
         if (boxDiagonalSquared(points[a], points[b]) == d)
             break;
     return { a, b, d };
+}
+
+int64_t boxChordWidth(const std::vector<Point>& p, const BoxChord& chord)
+{
+    const Point pa = p[chord.a];
+    const Point pb = p[chord.b];
+    const double twiceLength = 2.0 * std::sqrt(double(chord.d));
+    auto largest = [&](int64_t from, int64_t to, double best) {
+        for (int64_t i = from; i <= to; ++i) {
+            const int64_t dA2 = boxDiagonalSquared(pa, p[std::size_t(i)]);
+            const int64_t dB2 = boxDiagonalSquared(pb, p[std::size_t(i)]);
+            const double t = double(dA2 + chord.d - dB2) / twiceLength;
+            best = std::max(best, double(dA2) - t * t);
+        }
+        return best;
+    };
+    const int64_t a = int64_t(chord.a);
+    const int64_t b = int64_t(chord.b);
+    const int64_t last = int64_t(p.size()) - 2;
+    const double side1 = largest(a + 1, b - 2, 0.0);
+    const double side2 = largest(0, a - 2, largest(b, last, 0.0));
+    return int64_t(std::nearbyint(std::sqrt(side1) + std::sqrt(side2)));
 }
 
 } // namespace sift

@@ -27,6 +27,12 @@ struct BoxChord {
     bool operator==(const BoxChord&) const = default;
 };
 
+/// The width of a closed contour p (p[N-1] = p[0]) across its chord (a, b), distances being box
+/// diagonals: H1 and H2 are the largest squared heights over the chord of side one P_(a+1) .. P_(b-2)
+/// and of side two P_b .. P_(N-2), P_0 .. P_(a-2); the width is round(sqrt(H1) + sqrt(H2)), as the
+/// grain and groats batches and the groats analysis take it.
+int64_t boxChordWidth(const std::vector<Point>& p, const BoxChord& chord);
+
 /// Finds the pair of points at the largest box diagonal without comparing all pairs, with either of the
 /// two tie orders of the all-pairs searches it replaces.
 ///

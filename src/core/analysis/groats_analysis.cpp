@@ -29,30 +29,6 @@ GroatsResult finished(AnalysisOutcome outcome)
     return result;
 }
 
-// Width across the chord (a, b) as flour computes it, with box diagonals: side one P_(a+1) .. P_(b-2),
-// side two P_b .. P_(N-2) and P_0 .. P_(a-2).
-int64_t boxWidth(const std::vector<Point>& p, const BoxChord& chord)
-{
-    const Point pa = p[chord.a];
-    const Point pb = p[chord.b];
-    const double twiceLength = 2.0 * std::sqrt(double(chord.d));
-    auto largest = [&](int64_t from, int64_t to, double best) {
-        for (int64_t i = from; i <= to; ++i) {
-            const int64_t dA2 = boxDiagonalSquared(pa, p[std::size_t(i)]);
-            const int64_t dB2 = boxDiagonalSquared(pb, p[std::size_t(i)]);
-            const double t = double(dA2 + chord.d - dB2) / twiceLength;
-            best = std::max(best, double(dA2) - t * t);
-        }
-        return best;
-    };
-    const int64_t a = int64_t(chord.a);
-    const int64_t b = int64_t(chord.b);
-    const int64_t last = int64_t(p.size()) - 2;
-    const double side1 = largest(a + 1, b - 2, 0.0);
-    const double side2 = largest(0, a - 2, largest(b, last, 0.0));
-    return int64_t(std::nearbyint(std::sqrt(side1) + std::sqrt(side2)));
-}
-
 // Paints the fill runs of the kept particles (dark and light fill colours in the numbers picture, source
 // colours in the length picture), counts their dark cells, and measures, numbers and keeps every kept
 // particle of at least two points as soon as it is found.
@@ -94,7 +70,7 @@ public:
         ParticleMeasure r;
         r.number = int64_t(rows.size()) + 1;
         r.length = int64_t(std::nearbyint(std::sqrt(double(chord.d))));
-        r.width = boxWidth(contour, chord);
+        r.width = boxChordWidth(contour, chord);
         r.area = fillCount + int64_t(n) - 1;
         r.perimeter = stepsAndTurns(contour);
         r.lightArea = r.area - dark;

@@ -138,6 +138,7 @@ void BatchWindowsTest::flourBatchNumbersAcrossFiles()
     ws.UnitsArePixels = false;
     FilesAnswer answer(files);
     PanelWatch watch(m_main->panel(2));
+    PanelWatch described(m_main->panel(3));
     whenModalShows<BatchFlourWindow>([&](BatchFlourWindow* form) {
         QVERIFY(!form->previewButton());
         QCOMPARE(form->filterTriple()->value(), 10);
@@ -159,6 +160,16 @@ void BatchWindowsTest::flourBatchNumbersAcrossFiles()
     QCOMPARE(m_main->activeDocument(), ws.resultsWindow);
     QVERIFY2(watch.texts.contains(QStringLiteral(" Файл: 3/3")), qPrintable(watch.texts.join(QLatin1Char('|'))));
     QVERIFY(!m_main->panel(2)->text().startsWith(QStringLiteral(" Файл"))); // the memory indicator again
+    // Panel 3 names each accepted picture (the colour file is skipped), and is empty at the end.
+    const sift::Picture flour = flourPicture();
+    const QString size = QStringLiteral(" %1 x %2 Чёрно-белое (1 бит) - ").arg(flour.width()).arg(flour.height());
+    QStringList names;
+    for (const QString& text : described.texts)
+        if (text.contains(QStringLiteral(" бит) - ")))
+            names << text;
+    QCOMPARE(
+        names, (QStringList { size + QDir::toNativeSeparators(files[0]), size + QDir::toNativeSeparators(files[2]) }));
+    QVERIFY(m_main->panel(3)->text().isEmpty());
     QCOMPARE(stored("nflour", "E2_Text"), QStringLiteral("5"));
     QCOMPARE(stored("nflour", "TB2_Position"), QStringLiteral("5"));
     QCOMPARE(stored("nflour", "OpenDialog1_FilterIndex"), QString()); // one filter: not kept
