@@ -6,6 +6,8 @@
 #include "analysis/contour_result.h"
 #include "picture_view.h"
 #include "picture_window.h"
+#include "results_table_model.h"
+#include "results_window.h"
 #include "status_progress.h"
 #include "toolbar_icons.h"
 #include "widgets/messages.h"
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStatusTipEvent>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -215,6 +218,72 @@ void AnalysisToolWindow::runContourExtraction(const std::function<sift::ContourR
         break;
     }
     m_ws.clearLabelPositions();
+    numbers->pictureControl()->show();
+}
+
+void AnalysisToolWindow::runParticleAnalysis(const ParticleRun& run,
+    const std::function<sift::AnalysisOutcome(sift::Progress&)>& engine, const std::function<void()>& showDone)
+{
+    PictureWindow* length = m_ws.lengthWindow;
+    PictureWindow* numbers = m_ws.numberWindow;
+    ResultsWindow* results = m_ws.resultsWindow;
+
+    // Busy state on: nothing shows the half-made pictures or table, nothing starts a second run.
+    Busy busy(*this);
+    StatusProgress status(m_main, true);
+    // The grid's viewport, not the grid: hiding and showing a document window's own widget
+    // would make it the active document window.
+    results->grid()->viewport()->hide();
+    length->pictureControl()->hide();
+    numbers->pictureControl()->hide();
+
+    // The old pictures go before the new ones are made; the table starts again from its titles.
+    length->setPicture(sift::Picture());
+    if (!run.keepNumbersPicture)
+        numbers->setPicture(sift::Picture());
+    m_ws.clearResults();
+    results->model().update([&run](sift::ResultsTable& table) { table.setParticleTitles(run.lightColumn); });
+    m_ws.Applied = false;
+
+    sift::AnalysisOutcome outcome = sift::AnalysisOutcome::Cancelled;
+    try {
+        outcome = m_ws.runner().run(status, engine);
+    } catch (const std::exception& e) {
+        status.end();
+        widgets::Messages::error(run.caption, QString::fromUtf8(e.what()));
+        outcome = sift::AnalysisOutcome::Cancelled;
+    }
+    if (outcome == sift::AnalysisOutcome::NothingFound && run.nothingFoundCaption.isEmpty())
+        outcome = sift::AnalysisOutcome::Cancelled;
+
+    switch (outcome) {
+    case sift::AnalysisOutcome::NoResources:
+        widgets::Messages::info(QString::fromUtf8(sift::kFlourCaption), QString::fromUtf8(sift::kNoResourcesMessage));
+        [[fallthrough]];
+    case sift::AnalysisOutcome::Cancelled:
+        m_ws.Applied = false;
+        length->clearPicture();
+        numbers->clearPicture();
+        m_ws.clearResults();
+        break;
+    case sift::AnalysisOutcome::NothingFound:
+        m_ws.Applied = true;
+        widgets::Messages::info(run.nothingFoundCaption, QString::fromUtf8(sift::kNoObjectsMessage));
+        length->clearPicture();
+        numbers->clearPicture();
+        m_ws.clearResults();
+        break;
+    case sift::AnalysisOutcome::Done:
+        m_ws.Applied = true;
+        showDone();
+        break;
+    }
+    m_ws.UnitsArePixels = true;
+
+    // Busy state off.
+    results->autoSizeColumns();
+    results->grid()->viewport()->show();
+    length->pictureControl()->show();
     numbers->pictureControl()->show();
 }
 

@@ -2,6 +2,7 @@
 
 #include "settings/display_options.h"
 
+#include "analysis/analysis_outcome.h"
 #include "base/progress.h"
 
 #include <QDialog>
@@ -93,6 +94,24 @@ protected:
     /// are emptied and ResultsPresent cleared (the rows of the table stay, but no longer count as
     /// results); Applied is set unless the run was cancelled.
     void runContourExtraction(const std::function<sift::ContourResult(sift::Progress&)>& engine);
+
+    /// How a particle analysis window (flour, grain, groats) runs its engine.
+    struct ParticleRun {
+        QString caption; ///< of the box of an error thrown by the engine
+        bool lightColumn = false; ///< the table's titles have the light-area column (groats)
+        bool keepNumbersPicture = false; ///< NumberWindow's picture is not emptied before the run (grain)
+        /// Caption of "Нет объектов для отображения!" when nothing was found; empty: a run that found
+        /// nothing ends as a cancelled one (the engine never reports it).
+        QString nothingFoundCaption;
+    };
+    /// A run of a particle analysis: the busy state (controls disabled, the grid and both pictures
+    /// hidden, the status bar's progress), the old pictures and rows gone and the table's titles set,
+    /// engine on the run's thread (it keeps its result and answers the outcome), then by the outcome:
+    /// Done sets Applied and calls showDone (on this thread) to put the result into the workspace;
+    /// nothing found sets Applied and says so; no resources says so and ends as cancelled; cancelled
+    /// clears Applied, both pictures and the results. UnitsArePixels is set in every case.
+    void runParticleAnalysis(const ParticleRun& run,
+        const std::function<sift::AnalysisOutcome(sift::Progress&)>& engine, const std::function<void()>& showDone);
 
     /// A run over a list of files (the batch windows, bran evaluation, album), defined in
     /// files_run.cpp: the busy state, the status bar's progress 0 ... 100 with Esc, " Файл: n/N" in

@@ -60,66 +60,27 @@ void GrainAnalysisWindow::undoRun()
 
 void GrainAnalysisWindow::run(const sift::GrainParams& params)
 {
-    PictureWindow* length = m_ws.lengthWindow;
-    PictureWindow* numbers = m_ws.numberWindow;
-    ResultsWindow* results = m_ws.resultsWindow;
-    const QString caption = QString::fromUtf8(sift::kGrainCaption);
-
-    // Busy state on.
-    Busy busy(*this);
-    StatusProgress status(m_main, true);
-    results->grid()->viewport()->hide();
-    length->pictureControl()->hide();
-    numbers->pictureControl()->hide();
-
-    // Only the length picture is made again; the table starts again from its titles.
-    length->setPicture(sift::Picture());
-    m_ws.clearResults();
-    results->model().update([](sift::ResultsTable& table) { table.setParticleTitles(false); });
-    m_ws.Applied = false;
-
     sift::GrainResult result;
-    try {
-        const sift::DisplayOptions options = displayOptions();
-        const sift::Picture& source = m_ws.sourceWindow->picture();
-        result = m_ws.runner().run(
-            status, [&](sift::Progress& progress) { return sift::run(params, source, options, progress); });
-    } catch (const std::exception& e) {
-        status.end();
-        widgets::Messages::error(caption, QString::fromUtf8(e.what()));
-        result.outcome = sift::AnalysisOutcome::Cancelled;
-    }
-
-    switch (result.outcome) {
-    case sift::AnalysisOutcome::NoResources:
-        widgets::Messages::info(QString::fromUtf8(sift::kFlourCaption), QString::fromUtf8(sift::kNoResourcesMessage));
-        [[fallthrough]];
-    case sift::AnalysisOutcome::Cancelled:
-    case sift::AnalysisOutcome::NothingFound: // not given by grain analysis
-        m_ws.Applied = false;
-        length->clearPicture();
-        numbers->clearPicture();
-        m_ws.clearResults();
-        break;
-    case sift::AnalysisOutcome::Done:
-        // No message when no kernel was kept: the table keeps its titles and one empty row.
-        m_ws.Applied = true;
-        results->model().update([&result](sift::ResultsTable& table) {
-            table = sift::particleResultsTable(result.rows, { .titlesWhenEmpty = true });
+    const sift::DisplayOptions options = displayOptions();
+    const sift::Picture& source = m_ws.sourceWindow->picture();
+    // Only the length picture is made again.
+    runParticleAnalysis(
+        { .caption = QString::fromUtf8(sift::kGrainCaption), .keepNumbersPicture = true, .nothingFoundCaption = {} },
+        [&](sift::Progress& progress) {
+            result = sift::run(params, source, options, progress);
+            return result.outcome;
+        },
+        [&] {
+            // No message when no kernel was kept: the table keeps its titles and one empty row.
+            m_ws.resultsWindow->model().update([&result](sift::ResultsTable& table) {
+                table = sift::particleResultsTable(result.rows, { .titlesWhenEmpty = true });
+            });
+            m_ws.ResultsPresent = result.resultsPresent();
+            PictureWindow* numbers = m_ws.numberWindow;
+            if (!numbers->pictureEmpty() && numbers->picture().format() != sift::PixelFormat::Bit8)
+                numbers->setPicture(numbers->picture().toBit8());
+            m_ws.lengthWindow->setPicture(std::move(result.lengthPicture));
         });
-        m_ws.ResultsPresent = result.resultsPresent();
-        if (!numbers->pictureEmpty() && numbers->picture().format() != sift::PixelFormat::Bit8)
-            numbers->setPicture(numbers->picture().toBit8());
-        length->setPicture(std::move(result.lengthPicture));
-        break;
-    }
-    m_ws.UnitsArePixels = true;
-
-    // Busy state off.
-    results->autoSizeColumns();
-    results->grid()->viewport()->show();
-    length->pictureControl()->show();
-    numbers->pictureControl()->show();
 }
 
 } // namespace siftlab

@@ -49,72 +49,27 @@ void GroatsAnalysisWindow::undoRun()
 
 void GroatsAnalysisWindow::run(const sift::GroatsParams& params)
 {
-    PictureWindow* length = m_ws.lengthWindow;
-    PictureWindow* numbers = m_ws.numberWindow;
-    ResultsWindow* results = m_ws.resultsWindow;
-    const QString caption = QString::fromUtf8(sift::kGroatsCaption);
-
-    // Busy state on.
-    Busy busy(*this);
-    StatusProgress status(m_main, true);
-    results->grid()->viewport()->hide();
-    length->pictureControl()->hide();
-    numbers->pictureControl()->hide();
-
-    length->setPicture(sift::Picture());
-    numbers->setPicture(sift::Picture());
-    m_ws.clearResults();
-    results->model().update([](sift::ResultsTable& table) { table.setParticleTitles(true); });
-    m_ws.Applied = false;
-
     sift::GroatsResult result;
-    try {
-        const sift::DisplayOptions options = displayOptions();
-        const sift::Picture& source = m_ws.sourceWindow->picture();
-        result = m_ws.runner().run(
-            status, [&](sift::Progress& progress) { return sift::run(params, source, options, progress); });
-    } catch (const std::exception& e) {
-        status.end();
-        widgets::Messages::error(caption, QString::fromUtf8(e.what()));
-        result.outcome = sift::AnalysisOutcome::Cancelled;
-    }
-
-    switch (result.outcome) {
-    case sift::AnalysisOutcome::NoResources:
-        widgets::Messages::info(QString::fromUtf8(sift::kFlourCaption), QString::fromUtf8(sift::kNoResourcesMessage));
-        [[fallthrough]];
-    case sift::AnalysisOutcome::Cancelled:
-        m_ws.Applied = false;
-        length->clearPicture();
-        numbers->clearPicture();
-        m_ws.clearResults();
-        break;
-    case sift::AnalysisOutcome::NothingFound:
-        m_ws.Applied = true;
-        widgets::Messages::info(QString::fromUtf8(sift::kContourCaption), QString::fromUtf8(sift::kNoObjectsMessage));
-        length->clearPicture();
-        numbers->clearPicture();
-        m_ws.clearResults();
-        break;
-    case sift::AnalysisOutcome::Done:
-        m_ws.Applied = true;
-        results->model().update([&result](sift::ResultsTable& table) {
-            table = sift::particleResultsTable(result.rows, { .lightColumn = true, .titlesWhenEmpty = true });
+    const sift::DisplayOptions options = displayOptions();
+    const sift::Picture& source = m_ws.sourceWindow->picture();
+    runParticleAnalysis(
+        { .caption = QString::fromUtf8(sift::kGroatsCaption),
+            .lightColumn = true,
+            .nothingFoundCaption = QString::fromUtf8(sift::kContourCaption) },
+        [&](sift::Progress& progress) {
+            result = sift::run(params, source, options, progress);
+            return result.outcome;
+        },
+        [&] {
+            m_ws.resultsWindow->model().update([&result](sift::ResultsTable& table) {
+                table = sift::particleResultsTable(result.rows, { .lightColumn = true, .titlesWhenEmpty = true });
+            });
+            m_ws.LabelX = std::move(result.labelX);
+            m_ws.LabelY = std::move(result.labelY);
+            m_ws.ResultsPresent = true;
+            m_ws.lengthWindow->setPicture(std::move(result.lengthPicture));
+            m_ws.numberWindow->setPicture(std::move(result.numbersPicture));
         });
-        m_ws.LabelX = std::move(result.labelX);
-        m_ws.LabelY = std::move(result.labelY);
-        m_ws.ResultsPresent = true;
-        length->setPicture(std::move(result.lengthPicture));
-        numbers->setPicture(std::move(result.numbersPicture));
-        break;
-    }
-    m_ws.UnitsArePixels = true;
-
-    // Busy state off.
-    results->autoSizeColumns();
-    results->grid()->viewport()->show();
-    length->pictureControl()->show();
-    numbers->pictureControl()->show();
 }
 
 } // namespace siftlab
