@@ -237,7 +237,7 @@ BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& p
         return params.kind == BatchKind::Flour ? flourRows(files[i], params, fileProgress)
                                                : colourRows(files[i], params, fileProgress);
     };
-    const std::function<bool(std::size_t, Rows &&)> consume = [&](std::size_t i, Rows&& rows) {
+    const std::function<bool(std::size_t, Rows &&)> take = [&](std::size_t, Rows&& rows) {
         if (cancelled())
             return false; // the file's engine run was cut short
         for (ParticleMeasure& m : rows) {
@@ -245,23 +245,11 @@ BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& p
             m.label = {}; // a batch keeps no label positions
             result.rows.push_back(m);
         }
-        bar.fileDone(i);
-        if (counter && i + 1 < count && !cancelled())
-            counter(i + 2, count);
-        return !cancelled();
+        return true;
     };
-    if (counter && count > 0)
-        counter(1, count);
-    try {
-        runOrdered<Rows>(count, workers, cancelled, work, consume, [&] { bar.report(); });
-    } catch (const std::exception& e) {
-        result.outcome = BatchOutcome::Failed;
-        result.error = e.what();
-    }
-    if (cancelled()) {
-        result.outcome = BatchOutcome::Cancelled;
+    result.outcome = runFileList<Rows>(count, workers, cancelled, bar, counter, work, take, result.error);
+    if (result.outcome == BatchOutcome::Cancelled)
         result.rows.clear();
-    }
     return result;
 }
 

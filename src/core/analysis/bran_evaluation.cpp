@@ -153,26 +153,14 @@ BranRunResult runBranEvaluation(const std::vector<std::string>& files, const Bra
             return Item {};
         return Item { branRow(std::filesystem::path(files[i]).filename().string(), *counts, decimalSeparator) };
     };
-    const std::function<bool(std::size_t, Item &&)> consume = [&](std::size_t i, Item&& row) {
+    const std::function<bool(std::size_t, Item &&)> take = [&](std::size_t, Item&& row) {
         if (row)
             result.rows.push_back(std::move(*row));
-        bar.fileDone(i);
-        if (counter && i + 1 < n && !cancelled())
-            counter(i + 2, n);
-        return !cancelled();
+        return true;
     };
-    if (counter && n > 0)
-        counter(1, n);
-    try {
-        runOrdered<Item>(n, workers, cancelled, work, consume, [&] { bar.report(); });
-    } catch (const std::exception& e) {
-        result.outcome = BatchOutcome::Failed;
-        result.error = e.what();
-    }
-    if (cancelled()) {
-        result.outcome = BatchOutcome::Cancelled;
+    result.outcome = runFileList<Item>(n, workers, cancelled, bar, counter, work, take, result.error);
+    if (result.outcome == BatchOutcome::Cancelled)
         result.rows.clear();
-    }
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -184,5 +185,35 @@ private:
     std::atomic<bool> m_stopAsked { false };
     long m_shown = -1;
 };
+
+/// The frame of a run over a list of files whose stop wins over a failure (batch, bran evaluation):
+/// file 1 announced to counter, work run on the pool, each item handed to take in file order (take
+/// answers false to end the run), the bar and the counter moved on after each file. Cancelled when
+/// cancelled() holds at the end; else Failed with error set when the run threw (a file that could not
+/// be read, no memory); else Done.
+template <typename Item>
+BatchOutcome runFileList(std::size_t count, int workers, const StopCheck& cancelled, FilesProgress& bar,
+    const FileCounter& counter, const std::function<Item(std::size_t, const StopCheck&)>& work,
+    const std::function<bool(std::size_t, Item&&)>& take, std::string& error)
+{
+    const std::function<bool(std::size_t, Item &&)> consume = [&](std::size_t i, Item&& item) {
+        if (!take(i, std::move(item)))
+            return false;
+        bar.fileDone(i);
+        if (counter && i + 1 < count && !cancelled())
+            counter(i + 2, count);
+        return !cancelled();
+    };
+    if (counter && count > 0)
+        counter(1, count);
+    BatchOutcome outcome = BatchOutcome::Done;
+    try {
+        runOrdered<Item>(count, workers, cancelled, work, consume, [&] { bar.report(); });
+    } catch (const std::exception& e) {
+        outcome = BatchOutcome::Failed;
+        error = e.what();
+    }
+    return cancelled() ? BatchOutcome::Cancelled : outcome;
+}
 
 } // namespace sift
