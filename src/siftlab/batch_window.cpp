@@ -35,7 +35,7 @@ void BatchWindow::run(const sift::BatchParams& params)
             showFilesTable({});
         else
             showFilesTable([&result, groats](sift::ResultsTable& table) {
-                table = sift::particleResultsTable(result.rows, { .lightColumn = groats });
+                table = sift::particleResultsTable(std::move(result.rows), { .lightColumn = groats });
             });
         if (result.outcome == sift::BatchOutcome::Failed)
             widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(result.error));

@@ -146,7 +146,7 @@ void ExtendedMeasures::set(Compute compute)
 {
     const Document& ws = m_main.document();
     m_compute = std::move(compute);
-    m_shapes = {};
+    m_shapes = sift::ShapeRows(); // not = {}, which would keep the capacity
     m_labelX = ws.LabelX;
     m_labelY = ws.LabelY;
     m_action->setEnabled(current());
@@ -155,7 +155,7 @@ void ExtendedMeasures::set(Compute compute)
 void ExtendedMeasures::clear()
 {
     m_compute = nullptr;
-    m_shapes = {};
+    m_shapes = sift::ShapeRows(); // not = {}, which would keep the capacity
     m_labelX.clear();
     m_labelY.clear();
     m_action->setEnabled(false);

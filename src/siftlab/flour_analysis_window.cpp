@@ -55,9 +55,10 @@ void FlourAnalysisWindow::run(const sift::FlourParams& params)
             return result.outcome;
         },
         [&] {
-            m_ws.resultsWindow->model().update(
-                [&result](sift::ResultsTable& table) { table = sift::particleResultsTable(result.particles); });
             sift::LabelPositions labels = sift::labelPositions(result.particles);
+            m_ws.resultsWindow->model().update([&result](sift::ResultsTable& table) {
+                table = sift::particleResultsTable(std::move(result.particles));
+            });
             m_ws.LabelX = std::move(labels.x);
             m_ws.LabelY = std::move(labels.y);
             m_ws.ResultsPresent = true;

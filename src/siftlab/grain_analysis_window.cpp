@@ -73,7 +73,7 @@ void GrainAnalysisWindow::run(const sift::GrainParams& params)
         [&] {
             // No message when no kernel was kept: the table keeps its titles and one empty row.
             m_ws.resultsWindow->model().update([&result](sift::ResultsTable& table) {
-                table = sift::particleResultsTable(result.rows, { .titlesWhenEmpty = true });
+                table = sift::particleResultsTable(std::move(result.rows), { .titlesWhenEmpty = true });
             });
             m_ws.ResultsPresent = result.resultsPresent();
             PictureWindow* numbers = m_ws.numberWindow;

@@ -62,7 +62,8 @@ void GroatsAnalysisWindow::run(const sift::GroatsParams& params)
         },
         [&] {
             m_ws.resultsWindow->model().update([&result](sift::ResultsTable& table) {
-                table = sift::particleResultsTable(result.rows, { .lightColumn = true, .titlesWhenEmpty = true });
+                table = sift::particleResultsTable(
+                    std::move(result.rows), { .lightColumn = true, .titlesWhenEmpty = true });
             });
             m_ws.LabelX = std::move(result.labelX);
             m_ws.LabelY = std::move(result.labelY);

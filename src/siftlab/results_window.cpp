@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QTableView>
 
-#include <string_view>
 #include <unordered_map>
 
 namespace siftlab {
@@ -103,15 +102,16 @@ void ResultsWindow::autoSizeColumns()
         // A table of many particles repeats the same few numbers: each distinct text is measured once.
         const sift::ResultsTable& table = m_model->table();
         const QFontMetrics metrics = m_grid->fontMetrics();
-        std::unordered_map<std::string_view, int> widths;
+        std::unordered_map<std::string, int> widths;
         const int gridLine = m_grid->showGrid() ? 1 : 0;
         for (int c = 0; c < columns; ++c) {
             int widest = 0;
             for (int r = 0; r < table.rowCount(); ++r) {
-                const std::string& text = table.cell(c, r);
-                auto [it, added] = widths.try_emplace(text, 0);
+                std::string text = table.cell(c, r);
+                auto [it, added] = widths.try_emplace(std::move(text), 0);
+
                 if (added)
-                    it->second = metrics.horizontalAdvance(QString::fromStdString(text));
+                    it->second = metrics.horizontalAdvance(QString::fromStdString(it->first));
                 widest = std::max(widest, it->second);
             }
             m_grid->setColumnWidth(c, widest + gridLine + 10);

@@ -20,7 +20,8 @@ struct ParticleTableOptions {
 /// light area) in row 0, then one row per particle with number, length, width, area, perimeter (and
 /// light area) as decimal text; a row without a light area leaves that cell empty. No rows give a reset
 /// table (2 rows, 5 columns, all empty), as after a run that found nothing, or with
-/// options.titlesWhenEmpty the titles and one empty row.
-ResultsTable particleResultsTable(const ParticleRows& rows, ParticleTableOptions options = {});
+/// options.titlesWhenEmpty the titles and one empty row. The rows stay numbers until a cell is read
+/// (ResultsTable::setParticleRows); pass them with std::move when they are not needed after.
+ResultsTable particleResultsTable(ParticleRows rows, ParticleTableOptions options = {});
 
 } // namespace sift

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace sift;
@@ -76,6 +79,82 @@ TEST(ParticleTable, GrainAndGroatsKeepTheirTitlesWithoutRows)
     EXPECT_EQ(rowText(groats, 2), (std::vector<std::string> { "2", "3", "3", "4", "8", "4" }));
     EXPECT_EQ(
         particleResultsTable({ { 1, 10, 6, 40, 28, std::nullopt, {} } }, { .titlesWhenEmpty = true }).columnCount(), 5);
+}
+
+// The table as text cells written one by one, as a reader of the cells must see it.
+ResultsTable literalTable(const ParticleRows& rows, bool light)
+{
+    ResultsTable table;
+    table.setParticleTitles(light);
+    table.setRowCount(int(rows.size()) + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ParticleMeasure& m = rows[i];
+        const int r = int(i) + 1;
+        for (const auto& [c, v] : { std::pair { 0, m.number }, std::pair { 1, m.length }, std::pair { 2, m.width },
+                 std::pair { 3, m.area }, std::pair { 4, m.perimeter } })
+            table.setCell(c, r, std::to_string(v));
+        if (m.lightArea)
+            table.setCell(5, r, std::to_string(*m.lightArea));
+    }
+    return table;
+}
+
+// Rows kept as numbers read as the literal text table, cell by cell and in its widest cell, and every
+// change below the titles (a cell, the row or column count) leaves what the same change leaves on text.
+TEST(ParticleTable, RowsKeptAsNumbersReadAsTheTextTable)
+{
+    std::mt19937 rng(4242);
+    std::uniform_int_distribution<int64_t> value(0, 2'000'000);
+    std::uniform_int_distribution<int> digits(0, 12);
+    for (int round = 0; round < 200; ++round) {
+        const int count = 1 + int(rng() % 40);
+        const bool someLight = round % 3 == 0;
+        ParticleRows rows;
+        for (int i = 0; i < count; ++i) {
+            ParticleMeasure m { i + 1, value(rng), value(rng) % 1000, value(rng), value(rng) % 5000, std::nullopt,
+                { int(rng() % 100), int(rng() % 100) } };
+            m.length = m.length % (int64_t(1) << (3 * digits(rng)));
+            if (someLight && rng() % 2)
+                m.lightArea = value(rng) % 777;
+            rows.push_back(m);
+        }
+        const bool light = std::any_of(rows.begin(), rows.end(), [](const ParticleMeasure& m) { return m.lightArea; });
+        const ResultsTable literal = literalTable(rows, light);
+        ResultsTable numeric = particleResultsTable(rows);
+        ASSERT_EQ(numeric.rowCount(), literal.rowCount());
+        ASSERT_EQ(numeric.columnCount(), literal.columnCount());
+        for (int r = -1; r <= literal.rowCount(); ++r)
+            for (int c = -1; c <= literal.columnCount(); ++c)
+                ASSERT_EQ(numeric.cell(c, r), literal.cell(c, r)) << round << ": " << c << ", " << r;
+        EXPECT_EQ(numeric.longestCell(), literal.longestCell()) << round;
+        EXPECT_TRUE(numeric == literal && literal == numeric);
+
+        // The same change on both: a cell below the titles, the row count, the column count, a title.
+        ResultsTable changed = literal;
+        const int row = 1 + int(rng() % unsigned(count)), rowCount = 1 + int(rng() % unsigned(count + 3)),
+                  columns = int(rng() % 8);
+        for (ResultsTable* t : { &numeric, &changed })
+            switch (round % 4) {
+            case 0:
+                t->setCell(1, row, "0,25");
+                break;
+            case 1:
+                t->setRowCount(rowCount);
+                break;
+            case 2:
+                t->setColumnCount(columns);
+                break;
+            case 3:
+                t->setCell(0, 0, "N");
+                break;
+            }
+        ASSERT_EQ(numeric.rowCount(), changed.rowCount());
+        ASSERT_EQ(numeric.columnCount(), changed.columnCount());
+        for (int r = 0; r < changed.rowCount(); ++r)
+            for (int c = 0; c < changed.columnCount(); ++c)
+                ASSERT_EQ(numeric.cell(c, r), changed.cell(c, r)) << round << ": " << c << ", " << r;
+        EXPECT_EQ(numeric.longestCell(), changed.longestCell()) << round;
+    }
 }
 
 } // namespace
