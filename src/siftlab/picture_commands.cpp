@@ -1,6 +1,8 @@
 #include "picture_commands.h"
 
+#include "picture_view.h"
 #include "picture_window.h"
+#include "status_progress.h"
 #include "tool_host.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/messages.h"
@@ -9,6 +11,7 @@
 #include "imaging/colour_commands.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace siftlab {
@@ -17,13 +20,21 @@ namespace PictureCommands {
 
 namespace {
 
-// Runs a command on the source picture; a failed conversion to 24 bits is reported. Returns the
-// outcome, or nothing when the command threw.
+// Runs a command on the source picture on the document's worker thread, as the analyses run, so that
+// a large picture does not freeze the windows; a failed conversion to 24 bits is reported. The picture
+// changes in place (or is replaced by a converted one) meanwhile, so its window does not paint it until
+// the command is done. Returns the outcome, or nothing when the command threw.
 template <class F> std::optional<sift::AdjustResult> onSource(Workspace& ws, F command)
 {
     PictureWindow* source = ws.sourceWindow;
+    widgets::BusyCursor busy;
+    source->pictureControl()->hide();
+    const auto showAgain = [](PictureWindow* window) { window->pictureControl()->show(); };
+    const std::unique_ptr<PictureWindow, decltype(showAgain)> shown(source, showAgain);
     try {
-        return command(source->picture());
+        StatusProgress status(ws.host(), false);
+        return ws.runner().run(
+            status, [&](sift::Progress&) { return command(source->picture()); }, false);
     } catch (const std::exception& e) {
         widgets::Messages::error(widgets::kAppCaption, QString::fromUtf8(e.what()));
         return std::nullopt;
@@ -36,7 +47,6 @@ template <class F> void stretch(Workspace& ws, F command)
 {
     if (ws.sourceWindow->pictureEmpty())
         return;
-    widgets::BusyCursor busy;
     const auto result = onSource(ws, command);
     if (!result)
         return;
@@ -58,7 +68,6 @@ void invert(Workspace& ws)
 {
     if (ws.sourceWindow->pictureEmpty())
         return;
-    widgets::BusyCursor busy;
     const auto result = onSource(ws, [](sift::Picture& p) { return sift::invertPicture(p); });
     if (!result || result->outcome != sift::AdjustOutcome::Done)
         return;
@@ -80,7 +89,6 @@ void equalize(Workspace& ws)
 
 void levelBackground(Workspace& ws)
 {
-    widgets::BusyCursor busy;
     const auto result = onSource(ws, [](sift::Picture& p) { return sift::levelBackground(p); });
     if (result && result->outcome == sift::AdjustOutcome::Done)
         ws.sourceWindow->pictureChanged();

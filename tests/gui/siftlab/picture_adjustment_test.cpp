@@ -5,6 +5,7 @@
 #include "analysis_test_support.h"
 
 #include "filter_window.h"
+#include "picture_view.h"
 #include "picture_window.h"
 
 #include "imaging/colour_commands.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QToolButton>
 
@@ -95,7 +97,11 @@ void PictureAdjustmentTest::invertTwiceGivesBackPictureAndBackground()
     const sift::Picture loaded = ws.sourceWindow->picture();
     QAction* invert = ws.sourceWindow->menuItem(QStringLiteral("NInv"));
     QVERIFY(invert);
+    // The command runs on the document's worker, and the picture shows again afterwards.
+    QSignalSpy runs(&ws.runner(), &BackgroundRun::busyChanged);
     invert->trigger();
+    QCOMPARE(runs.count(), 2);
+    QVERIFY(ws.sourceWindow->pictureControl()->isVisibleTo(ws.sourceWindow));
     QCOMPARE(ws.Display.backgroundIsBlack, !background);
     QCOMPARE(ws.sourceWindow->picture(), applied(loaded, [](sift::Picture& p) { sift::invertPicture(p); }));
     QCOMPARE(ws.sourceWindow->picture().format(), sift::PixelFormat::Bit1);
