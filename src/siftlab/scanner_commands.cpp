@@ -8,6 +8,7 @@
 #include "picture_window.h"
 #include "scan_options_window.h"
 #include "scanner_choice_dialog.h"
+#include "status_progress.h"
 #include "tool_host.h"
 #include "widgets/busy_cursor.h"
 #include "widgets/form_storage.h"
@@ -22,10 +23,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QProgressBar>
 #include <QThread>
 #include <QTimer>
@@ -41,43 +40,6 @@ const char kScannerSection[] = "scanner";
 const char kDeviceKey[] = "Device";
 
 #ifdef SIFTLAB_HAVE_SANE
-
-/// Reports a transfer running on a worker thread to the status bar through queued calls, one
-/// per whole per cent.
-class QueuedProgress final : public sift::Progress {
-public:
-    QueuedProgress(QObject& context, ToolHost& main)
-        : m_context(context)
-        , m_main(main)
-    {
-    }
-    void begin(long max) override
-    {
-        m_max = max;
-        m_percent = -1;
-        ToolHost* main = &m_main;
-        QMetaObject::invokeMethod(
-            &m_context, [main, max] { main->beginProgress(max, true); }, Qt::QueuedConnection);
-    }
-    bool step(long position) override
-    {
-        const int percent = m_max > 0 ? int(std::min(100L, position * 100 / m_max)) : 0;
-        if (percent != m_percent) {
-            m_percent = percent;
-            ToolHost* main = &m_main;
-            QMetaObject::invokeMethod(
-                &m_context, [main, position] { main->showProgress(position); }, Qt::QueuedConnection);
-        }
-        return true; // stopping goes through the ScanStop, which also cancels the device
-    }
-    void end() override { }
-
-private:
-    QObject& m_context;
-    ToolHost& m_main;
-    long m_max = 0;
-    int m_percent = -1;
-};
 
 sift::scan::ApplicationIdentity identity()
 {
@@ -217,37 +179,6 @@ void ScannerCommands::showOptions()
     dialog.exec();
 }
 
-bool ScannerCommands::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!m_scanning)
-        return QObject::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_stop) {
-            m_stop->requestStop();
-        }
-        return true;
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-        return true; // the document must not change while the scanner fills it
-    case QEvent::Close:
-        if (watched == m_main.hostWidget()) {
-            event->ignore();
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 void ScannerCommands::scan()
 {
 #ifdef SIFTLAB_HAVE_SANE
@@ -302,23 +233,25 @@ void ScannerCommands::scan()
         }
     }
     if (transfer) {
-        QueuedProgress progress(*this, m_main);
-        m_stop = &stop;
+        // On the document's worker like an analysis: input is held off, Esc asks the stop, which also
+        // cancels the device so that a read waiting for it returns.
+        BackgroundRun& runner = m_ws.runner();
+        const QMetaObject::Connection esc = connect(
+            &runner, &BackgroundRun::stopAsked, this, [&stop] { stop.requestStop(); }, Qt::DirectConnection);
         m_scanning = true;
-        qApp->installEventFilter(this);
         const bool prepared = source.isOpen();
-        QThread* worker = QThread::create(
-            [&] { result = prepared ? source.transfer(progress, stop) : source.acquire(progress, stop); });
-        QEventLoop loop;
-        connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-        worker->start();
-        loop.exec();
-        worker->wait();
-        delete worker;
-        qApp->removeEventFilter(this);
-        m_stop = nullptr;
+        try {
+            StatusProgress status(m_main, true);
+            result = runner.run(status, [&](sift::Progress& progress) {
+                return prepared ? source.transfer(progress, stop) : source.acquire(progress, stop);
+            });
+        } catch (const std::exception& e) {
+            result = AcquireResult();
+            result.status = AcquireResult::Status::Failed;
+            result.message = e.what();
+        }
+        disconnect(esc);
         m_scanning = false;
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // the last progress reports
         m_main.endProgress();
     }
     m_main.progressBar()->setRange(0, 10);

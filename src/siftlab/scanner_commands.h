@@ -53,9 +53,6 @@ public:
 Q_SIGNALS:
     void probeFinished(bool available);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void probeDone();
 
@@ -65,7 +62,6 @@ private:
     std::unique_ptr<sift::scan::ScannerManager> m_probed; // written by the probe thread only
     std::atomic<bool> m_probedAvailable { false };
     QThread* m_probe = nullptr;
-    sift::scan::ScanStop* m_stop = nullptr; // while a transfer runs
     bool m_scanning = false;
 };
 

@@ -75,6 +75,12 @@ BackgroundRun::~BackgroundRun()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+void BackgroundRun::requestStop() noexcept
+{
+    m_stop.requestStop();
+    Q_EMIT stopAsked();
+}
+
 void BackgroundRun::execute(sift::Progress& display, bool cancellable, const std::function<void(sift::Progress&)>& work)
 {
     if (m_busy)

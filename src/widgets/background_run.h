@@ -37,7 +37,7 @@ public:
     bool busy() const { return m_busy; }
     /// Asks the running work to stop at its next poll point (any thread, any time; no effect on
     /// a run that cannot be cancelled). The request is cleared when the next run starts.
-    void requestStop() noexcept { m_stop.requestStop(); }
+    void requestStop() noexcept;
     bool stopRequested() const noexcept { return m_stop.stopRequested(); }
 
     /// Runs work(progress) on a worker thread as described above and returns what it returns.
@@ -57,6 +57,9 @@ public:
 Q_SIGNALS:
     /// A run starts (true) or has ended (false); emitted on the user-interface thread.
     void busyChanged(bool busy);
+    /// A stop was requested (Esc, a window closed, requestStop); emitted on the thread that asked. Work
+    /// that blocks where it cannot poll (a scanner's transfer) connects here to be woken.
+    void stopAsked();
     /// Emitted on the worker thread at every poll point passed on to the display, before it is
     /// posted; a direct connection can hold the worker there.
     void polled(long position);
