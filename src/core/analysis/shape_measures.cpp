@@ -314,6 +314,39 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour, const Le
     return measureOnHull(contour, from, to);
 }
 
+double ShapeMeasurer::momentLength(const std::vector<Point>& contour, int32_t minY, int32_t maxY)
+{
+    // Each row's leftmost and rightmost point, then the sums over the pixels between them in closed form,
+    // about the first point so that they stay small.
+    m_rowEnds.assign(std::size_t(maxY - minY) + 1, { INT32_MAX, INT32_MIN });
+    for (const Point& p : contour) {
+        auto& [left, right] = m_rowEnds[std::size_t(p.y - minY)];
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+    }
+    const int64_t x0 = contour[0].x, y0 = contour[0].y;
+    // The sum of k^2 for k = 1 .. n, whose differences give the sum over any run of integers.
+    auto squares = [](int64_t n) { return n * (n + 1) * (2 * n + 1) / 6; };
+    int64_t count = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (std::size_t i = 0; i < m_rowEnds.size(); ++i) {
+        const auto [left, right] = m_rowEnds[i];
+        if (left > right)
+            continue;
+        const int64_t a = left - x0, b = right - x0, y = int64_t(minY) + int64_t(i) - y0;
+        const int64_t k = b - a + 1, rowX = (a + b) * k / 2;
+        count += k;
+        sx += rowX;
+        sy += y * k;
+        sxx += squares(b) - squares(a - 1);
+        syy += y * y * k;
+        sxy += y * rowX;
+    }
+    const double n = double(count), mx = double(sx) / n, my = double(sy) / n;
+    const double cxx = double(sxx) / n - mx * mx, cyy = double(syy) / n - my * my, cxy = double(sxy) / n - mx * my;
+    const double largest = (cxx + cyy) / 2 + std::sqrt((cxx - cyy) * (cxx - cyy) / 4 + cxy * cxy);
+    return 4 * std::sqrt(std::max(0.0, largest) + 1.0 / 12);
+}
+
 ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, std::size_t from, std::size_t to)
 {
     ShapeMeasures m;
@@ -434,7 +467,10 @@ ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, st
         const double diameter = std::sqrt(double(diameter2));
         // The diameter's ends are the hull's extreme points along it.
         const double ux = (m_hull[to].x - m_hull[from].x) / diameter, uy = (m_hull[to].y - m_hull[from].y) / diameter;
-        m.feretMax = diameter + capGapFrom(m_hull, to, ux, uy) + capGapFrom(m_hull, from, -ux, -uy);
+        const double fromHull = diameter + capGapFrom(m_hull, to, ux, uy) + capGapFrom(m_hull, from, -ux, -uy);
+        const double fromMoments = momentLength(contour, minY, maxY);
+        const double r = fromHull / kFeretBlendLength;
+        m.feretMax = fromHull + (fromMoments - fromHull) / (1 + r * r);
         m.feretMin = std::min(m.feretMax, widened);
     }
     m.aspect = m.feretMax > 0 ? m.feretMin / m.feretMax : 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sift {
@@ -67,6 +68,15 @@ inline constexpr double kFeretCapDepth = 1.0;
 inline constexpr int kFeretCapSteps = 4;
 inline constexpr double kFeretCapCutoff = 7.0;
 inline constexpr double kFeretMinPixelSide = 0.4;
+/// On small particles the hull's estimate H errs by the gaps' spread, a few tenths of a pixel whatever
+/// the length; a second estimate comes from the pixels' second moments: M = 4 sqrt(l + 1 / 12), l the
+/// largest eigenvalue of the covariance of the centres of the row-filled pixels (in each row of the
+/// contour, those from its leftmost to its rightmost point) and 1 / 12 a pixel square's own variance,
+/// the length of the ellipse of those moments. M reads an ellipse true at any size but a polygon short or
+/// long by its shape (a few per cent), so the two are weighted by the inverse of those errors' squares:
+/// the largest Feret diameter is H + (M - H) / (1 + (H / kFeretBlendLength)^2), kFeretBlendLength the
+/// length at which the two errors are alike. It was fitted on rendered shapes of 3 to 80 px, seeds 7 to 12.
+inline constexpr double kFeretBlendLength = 5.0;
 
 /// Perimeter estimator of an 8-connected contour of pixel centres: a * (axial steps) + b * (diagonal
 /// steps) - c * (corners, places where the step code changes) is the corner-count estimator, unbiased
@@ -123,7 +133,8 @@ public:
     /// The measures of the particle with outer contour P_0 .. P_(N - 1) (N >= 1; the last point repeats
     /// P_0 when N > 1): the ECD from enclosedPixelCount; the largest Feret diameter that of the centre
     /// hull (convexHull) plus capGap at both ends of its diameter (the longest pair of vertices that
-    /// LengthChordFinder::hull names, one that does not depend on where the contour starts), the
+    /// LengthChordFinder::hull names, one that does not depend on where the contour starts), blended with
+    /// the moments' length as kFeretBlendLength says, the
     /// smallest that of the hull widened
     /// by a square of side kFeretMinPixelSide (caliperDiameters), but for a hull of one or two points:
     /// then both are those of the pixel squares' hull (caliperDiameters with side 1), except the largest
@@ -137,11 +148,15 @@ public:
     ShapeMeasures measure(const std::vector<Point>& contour, const LengthChordFinder& finder);
 
 private:
+    // The length 4 sqrt(l + 1 / 12) of the contour's row-filled pixels (kFeretBlendLength), the contour's
+    // rows running from minY to maxY.
+    double momentLength(const std::vector<Point>& contour, int32_t minY, int32_t maxY);
     // The measures of the contour whose hull is in m_hull, with a longest pair of vertices from, to.
     ShapeMeasures measureOnHull(const std::vector<Point>& contour, std::size_t from, std::size_t to);
 
     LengthChordFinder m_finder; // builds the hull for measure(contour)
     std::vector<Point> m_hull;
+    std::vector<std::pair<int32_t, int32_t>> m_rowEnds; // per row from the top: leftmost and rightmost x
 };
 
 } // namespace sift

@@ -140,6 +140,36 @@ double literalCapGap(const std::vector<Point>& hull, double ux, double uy)
     return gap * kFeretCapDepth / kFeretCapSteps;
 }
 
+// 4 sqrt(l + 1 / 12), l the largest eigenvalue of the covariance of the centres of the pixels that lie in
+// a row of the contour between its leftmost and rightmost point there, summed pixel by pixel.
+double literalMomentLength(const std::vector<Point>& contour)
+{
+    std::map<int, std::pair<int, int>> rows;
+    for (const Point& p : contour) {
+        auto [it, fresh] = rows.try_emplace(p.y, p.x, p.x);
+        it->second.first = std::min(it->second.first, p.x);
+        it->second.second = std::max(it->second.second, p.x);
+    }
+    std::vector<std::pair<double, double>> pixels;
+    for (const auto& [y, ends] : rows)
+        for (int x = ends.first; x <= ends.second; ++x)
+            pixels.push_back({ x, y });
+    double mx = 0, my = 0;
+    for (const auto& [x, y] : pixels) {
+        mx += x / double(pixels.size());
+        my += y / double(pixels.size());
+    }
+    double cxx = 0, cyy = 0, cxy = 0;
+    for (const auto& [x, y] : pixels) {
+        cxx += (x - mx) * (x - mx) / double(pixels.size());
+        cyy += (y - my) * (y - my) / double(pixels.size());
+        cxy += (x - mx) * (y - my) / double(pixels.size());
+    }
+    // The largest root of l^2 - (cxx + cyy) l + cxx cyy - cxy^2.
+    const double l = (cxx + cyy + std::sqrt((cxx + cyy) * (cxx + cyy) - 4 * (cxx * cyy - cxy * cxy))) / 2;
+    return 4 * std::sqrt(l + 1.0 / 12);
+}
+
 } // namespace
 
 // Random point clouds: the hull holds every point, its vertices are points of the set with strictly
@@ -228,7 +258,9 @@ TEST(ShapeMeasures, ChainCountsAreaAndMeasuresMatchTheLiteralOnes)
                 for (const Point& b : hull)
                     if (std::abs(std::sqrt(double(squaredDistance(a, b))) - diameter) < 1e-12) {
                         const double ux = (b.x - a.x) / diameter, uy = (b.y - a.y) / diameter;
-                        matched |= std::abs(diameter + literalCapGap(hull, ux, uy) + literalCapGap(hull, -ux, -uy)
+                        const double fromHull = diameter + literalCapGap(hull, ux, uy) + literalCapGap(hull, -ux, -uy);
+                        const double r = fromHull / kFeretBlendLength;
+                        matched |= std::abs(fromHull + (literalMomentLength(p.contour) - fromHull) / (1 + r * r)
                                        - m.feretMax)
                             < 1e-4;
                     }
