@@ -299,7 +299,7 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
         return {};
     if (contour.size() == 1) {
         m_hull.assign(1, contour[0]);
-        return measureOnHull(contour, 0, 0);
+        return measureOnHull(contour, m_finder, 0, 0);
     }
     m_finder.find(contour.data(), contour.size() - 1);
     return measure(contour, m_finder);
@@ -311,28 +311,24 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour, const Le
         return measure(contour);
     std::size_t from = 0, to = 0;
     finder.hull(m_hull, from, to);
-    return measureOnHull(contour, from, to);
+    return measureOnHull(contour, finder, from, to);
 }
 
-double ShapeMeasurer::momentLength(const std::vector<Point>& contour, int32_t minY, int32_t maxY)
+namespace {
+
+// The length 4 sqrt(l + 1 / 12) of the pixels from the leftmost to the rightmost point of each row
+// (kFeretBlendLength): the sums over each row's pixels in closed form, about the first row's left end so
+// that they stay small.
+double momentLength(const std::vector<LengthChordFinder::RowEnds>& rows)
 {
-    // Each row's leftmost and rightmost point, then the sums over the pixels between them in closed form,
-    // about the first point so that they stay small.
-    m_rowEnds.assign(std::size_t(maxY - minY) + 1, { INT32_MAX, INT32_MIN });
-    for (const Point& p : contour) {
-        auto& [left, right] = m_rowEnds[std::size_t(p.y - minY)];
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-    }
-    const int64_t x0 = contour[0].x, y0 = contour[0].y;
     // The sum of k^2 for k = 1 .. n, whose differences give the sum over any run of integers.
     auto squares = [](int64_t n) { return n * (n + 1) * (2 * n + 1) / 6; };
+    const int64_t x0 = rows[0].min;
     int64_t count = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-    for (std::size_t i = 0; i < m_rowEnds.size(); ++i) {
-        const auto [left, right] = m_rowEnds[i];
-        if (left > right)
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].min > rows[i].max)
             continue;
-        const int64_t a = left - x0, b = right - x0, y = int64_t(minY) + int64_t(i) - y0;
+        const int64_t a = rows[i].min - x0, b = rows[i].max - x0, y = int64_t(i);
         const int64_t k = b - a + 1, rowX = (a + b) * k / 2;
         count += k;
         sx += rowX;
@@ -347,7 +343,10 @@ double ShapeMeasurer::momentLength(const std::vector<Point>& contour, int32_t mi
     return 4 * std::sqrt(std::max(0.0, largest) + 1.0 / 12);
 }
 
-ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, std::size_t from, std::size_t to)
+} // namespace
+
+ShapeMeasures ShapeMeasurer::measureOnHull(
+    const std::vector<Point>& contour, const LengthChordFinder& finder, std::size_t from, std::size_t to)
 {
     ShapeMeasures m;
     const std::size_t n = contour.size();
@@ -468,7 +467,7 @@ ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, st
         // The diameter's ends are the hull's extreme points along it.
         const double ux = (m_hull[to].x - m_hull[from].x) / diameter, uy = (m_hull[to].y - m_hull[from].y) / diameter;
         const double fromHull = diameter + capGapFrom(m_hull, to, ux, uy) + capGapFrom(m_hull, from, -ux, -uy);
-        const double fromMoments = momentLength(contour, minY, maxY);
+        const double fromMoments = momentLength(finder.rows());
         const double r = fromHull / kFeretBlendLength;
         m.feretMax = fromHull + (fromMoments - fromHull) / (1 + r * r);
         m.feretMin = std::min(m.feretMax, widened);

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace sift {
@@ -148,15 +147,13 @@ public:
     ShapeMeasures measure(const std::vector<Point>& contour, const LengthChordFinder& finder);
 
 private:
-    // The length 4 sqrt(l + 1 / 12) of the contour's row-filled pixels (kFeretBlendLength), the contour's
-    // rows running from minY to maxY.
-    double momentLength(const std::vector<Point>& contour, int32_t minY, int32_t maxY);
-    // The measures of the contour whose hull is in m_hull, with a longest pair of vertices from, to.
-    ShapeMeasures measureOnHull(const std::vector<Point>& contour, std::size_t from, std::size_t to);
+    // The measures of the contour whose hull is in m_hull, with a longest pair of vertices from, to, and
+    // whose rows are those of finder (when the hull has more than two vertices).
+    ShapeMeasures measureOnHull(
+        const std::vector<Point>& contour, const LengthChordFinder& finder, std::size_t from, std::size_t to);
 
     LengthChordFinder m_finder; // builds the hull for measure(contour)
     std::vector<Point> m_hull;
-    std::vector<std::pair<int32_t, int32_t>> m_rowEnds; // per row from the top: leftmost and rightmost x
 };
 
 } // namespace sift
