@@ -316,10 +316,15 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour, const Le
 
 namespace {
 
-// The length 4 sqrt(l + 1 / 12) of the pixels from the leftmost to the rightmost point of each row
-// (kFeretBlendLength): the sums over each row's pixels in closed form, about the first row's left end so
-// that they stay small.
-double momentLength(const std::vector<LengthChordFinder::RowEnds>& rows)
+// The second moments of the pixels from the leftmost to the rightmost point of each row (kFeretBlendLength):
+// the sums over each row's pixels in closed form, about the first row's left end so that they stay small.
+struct RowMoments {
+    double count = 0;
+    double largest = 0; // the covariance's eigenvalues, each with 1 / 12 added
+    double smallest = 0;
+};
+
+RowMoments rowMoments(const std::vector<LengthChordFinder::RowEnds>& rows)
 {
     // The sum of k^2 for k = 1 .. n, whose differences give the sum over any run of integers.
     auto squares = [](int64_t n) { return n * (n + 1) * (2 * n + 1) / 6; };
@@ -339,8 +344,9 @@ double momentLength(const std::vector<LengthChordFinder::RowEnds>& rows)
     }
     const double n = double(count), mx = double(sx) / n, my = double(sy) / n;
     const double cxx = double(sxx) / n - mx * mx, cyy = double(syy) / n - my * my, cxy = double(sxy) / n - mx * my;
-    const double largest = (cxx + cyy) / 2 + std::sqrt((cxx - cyy) * (cxx - cyy) / 4 + cxy * cxy);
-    return 4 * std::sqrt(std::max(0.0, largest) + 1.0 / 12);
+    const double spread = std::sqrt((cxx - cyy) * (cxx - cyy) / 4 + cxy * cxy);
+    return { n, std::max(0.0, (cxx + cyy) / 2 + spread) + 1.0 / 12,
+        std::max(0.0, (cxx + cyy) / 2 - spread) + 1.0 / 12 };
 }
 
 } // namespace
@@ -466,8 +472,13 @@ ShapeMeasures ShapeMeasurer::measureOnHull(
         const double diameter = std::sqrt(double(diameter2));
         // The diameter's ends are the hull's extreme points along it.
         const double ux = (m_hull[to].x - m_hull[from].x) / diameter, uy = (m_hull[to].y - m_hull[from].y) / diameter;
-        const double fromHull = diameter + capGapFrom(m_hull, to, ux, uy) + capGapFrom(m_hull, from, -ux, -uy);
-        const double fromMoments = momentLength(finder.rows());
+        const RowMoments moments = rowMoments(finder.rows());
+        const double deficit = 1
+            - moments.count / (4 * std::numbers::pi * std::sqrt(moments.largest * moments.smallest))
+            - 1 / moments.count;
+        const double fromHull = diameter + capGapFrom(m_hull, to, ux, uy) + capGapFrom(m_hull, from, -ux, -uy)
+            + kFeretEndOffset + kFeretCornerGap * std::clamp(deficit / kFeretCornerDeficit, 0.0, 1.0);
+        const double fromMoments = 4 * std::sqrt(moments.largest);
         const double r = fromHull / kFeretBlendLength;
         m.feretMax = fromHull + (fromMoments - fromHull) / (1 + r * r);
         m.feretMin = std::min(m.feretMax, widened);

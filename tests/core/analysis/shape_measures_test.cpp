@@ -140,9 +140,9 @@ double literalCapGap(const std::vector<Point>& hull, double ux, double uy)
     return gap * kFeretCapDepth / kFeretCapSteps;
 }
 
-// 4 sqrt(l + 1 / 12), l the largest eigenvalue of the covariance of the centres of the pixels that lie in
-// a row of the contour between its leftmost and rightmost point there, summed pixel by pixel.
-double literalMomentLength(const std::vector<Point>& contour)
+// The largest Feret diameter from the hull's diameter plus both cap gaps, hullPlusGaps, and the pixels
+// that lie in a row of the contour between its leftmost and rightmost point there, summed pixel by pixel.
+double literalFeretMax(const std::vector<Point>& contour, double hullPlusGaps)
 {
     std::map<int, std::pair<int, int>> rows;
     for (const Point& p : contour) {
@@ -154,20 +154,25 @@ double literalMomentLength(const std::vector<Point>& contour)
     for (const auto& [y, ends] : rows)
         for (int x = ends.first; x <= ends.second; ++x)
             pixels.push_back({ x, y });
+    const double n = double(pixels.size());
     double mx = 0, my = 0;
     for (const auto& [x, y] : pixels) {
-        mx += x / double(pixels.size());
-        my += y / double(pixels.size());
+        mx += x / n;
+        my += y / n;
     }
-    double cxx = 0, cyy = 0, cxy = 0;
+    double cxx = 1.0 / 12, cyy = 1.0 / 12, cxy = 0;
     for (const auto& [x, y] : pixels) {
-        cxx += (x - mx) * (x - mx) / double(pixels.size());
-        cyy += (y - my) * (y - my) / double(pixels.size());
-        cxy += (x - mx) * (y - my) / double(pixels.size());
+        cxx += (x - mx) * (x - mx) / n;
+        cyy += (y - my) * (y - my) / n;
+        cxy += (x - mx) * (y - my) / n;
     }
-    // The largest root of l^2 - (cxx + cyy) l + cxx cyy - cxy^2.
-    const double l = (cxx + cyy + std::sqrt((cxx + cyy) * (cxx + cyy) - 4 * (cxx * cyy - cxy * cxy))) / 2;
-    return 4 * std::sqrt(l + 1.0 / 12);
+    // The roots of l^2 - (cxx + cyy) l + cxx cyy - cxy^2.
+    const double root = std::sqrt((cxx + cyy) * (cxx + cyy) - 4 * (cxx * cyy - cxy * cxy));
+    const double l1 = (cxx + cyy + root) / 2, l2 = (cxx + cyy - root) / 2;
+    const double deficit = std::max(0.0, 1 - n / (4 * std::numbers::pi * std::sqrt(l1 * l2)) - 1 / n);
+    const double h = hullPlusGaps + kFeretEndOffset + kFeretCornerGap * std::min(1.0, deficit / kFeretCornerDeficit);
+    const double r = h / kFeretBlendLength;
+    return h + (4 * std::sqrt(l1) - h) / (1 + r * r);
 }
 
 } // namespace
@@ -258,11 +263,9 @@ TEST(ShapeMeasures, ChainCountsAreaAndMeasuresMatchTheLiteralOnes)
                 for (const Point& b : hull)
                     if (std::abs(std::sqrt(double(squaredDistance(a, b))) - diameter) < 1e-12) {
                         const double ux = (b.x - a.x) / diameter, uy = (b.y - a.y) / diameter;
-                        const double fromHull = diameter + literalCapGap(hull, ux, uy) + literalCapGap(hull, -ux, -uy);
-                        const double r = fromHull / kFeretBlendLength;
-                        matched |= std::abs(fromHull + (literalMomentLength(p.contour) - fromHull) / (1 + r * r)
-                                       - m.feretMax)
-                            < 1e-4;
+                        const double hullPlusGaps
+                            = diameter + literalCapGap(hull, ux, uy) + literalCapGap(hull, -ux, -uy);
+                        matched |= std::abs(literalFeretMax(p.contour, hullPlusGaps) - m.feretMax) < 1e-4;
                     }
             EXPECT_TRUE(matched) << m.feretMax;
             const auto corners = widenedCorners(hull, kFeretMinPixelSide);
@@ -315,61 +318,66 @@ TEST(ShapeMeasures, SmallParticles)
 }
 
 // Shapes of known size rendered and traced by the engine: the measures against the true ones, overall
-// and by length band. The seed is none the estimator's constants were chosen on.
+// and by length band. The seeds are none the estimator's constants were chosen on.
 TEST(ShapeMeasures, AccuracyOnRenderedShapes)
 {
     ShapeMeasurer measurer;
     const double bands[] = { 3, 5, 7, 10, 20, 40, 80 };
     constexpr std::size_t kBands = std::size(bands) - 1;
-    for (const double minAspect : { 0.3, 0.5 }) {
-        std::mt19937 rng(90210);
-        std::vector<RenderedShape> shapes;
-        for (int picture = 0; picture < 3; ++picture) {
-            auto more = renderAndTrace(rng, 40, 40, 100, 3, 80, minAspect);
-            shapes.insert(shapes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    for (const uint32_t seed : { 90210u, 31337u })
+        for (const double minAspect : { 0.3, 0.5 }) {
+            std::mt19937 rng(seed);
+            std::vector<RenderedShape> shapes;
+            for (int picture = 0; picture < 3; ++picture) {
+                auto more = renderAndTrace(rng, 40, 40, 100, 3, 80, minAspect);
+                shapes.insert(shapes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+            }
+            ASSERT_GT(shapes.size(), 4500u);
+            std::vector<double> feret, feret20, feretMin, ecd, perimeter10, oldLength;
+            std::vector<double> band[kBands], bandSigned[kBands];
+            std::vector<Point> hull;
+            for (const RenderedShape& r : shapes) {
+                const ShapeMeasures m = measurer.measure(r.particle.contour);
+                const double signedError = m.feretMax / r.shape.feretMax - 1;
+                const double e = std::abs(signedError);
+                feret.push_back(e);
+                if (r.shape.feretMax > 20)
+                    feret20.push_back(e);
+                std::size_t b = 0;
+                while (b + 1 < kBands && r.shape.feretMax >= bands[b + 1])
+                    ++b;
+                band[b].push_back(e);
+                bandSigned[b].push_back(signedError);
+                feretMin.push_back(std::abs(m.feretMin / r.shape.feretMin - 1));
+                ecd.push_back(std::abs(m.ecd / std::sqrt(4 * r.shape.area / std::numbers::pi) - 1));
+                if (r.shape.feretMax > 10)
+                    perimeter10.push_back(std::abs(m.perimeter / r.shape.perimeter - 1));
+                convexHull(r.particle.contour, hull);
+                oldLength.push_back(std::abs(caliperDiameters(hull, 0).max / r.shape.feretMax - 1));
+            }
+            std::printf(
+                "seed %u, aspect %.1f..1, %zu shapes: max Feret median %.2f %% p95 %.2f %%, over 20 px median %.2f %%; "
+                "min Feret median %.2f %%; ECD median %.2f %%; perimeter over 10 px median %.2f %% p95 %.2f %%; "
+                "centre hull alone: max Feret median %.2f %%\n",
+                seed, minAspect, shapes.size(), 100 * quantile(feret, .5), 100 * quantile(feret, .95),
+                100 * quantile(feret20, .5), 100 * quantile(feretMin, .5), 100 * quantile(ecd, .5),
+                100 * quantile(perimeter10, .5), 100 * quantile(perimeter10, .95), 100 * quantile(oldLength, .5));
+            std::printf("  max Feret by length: band, shapes, median |error|, p95 |error|, median signed error\n");
+            for (std::size_t b = 0; b < kBands; ++b)
+                std::printf("  %2.0f..%2.0f px %5zu %6.2f %% %6.2f %% %+6.2f %%\n", bands[b], bands[b + 1],
+                    band[b].size(), 100 * quantile(band[b], .5), 100 * quantile(band[b], .95),
+                    100 * quantile(bandSigned[b], .5));
+            EXPECT_LT(quantile(feret20, .5), 0.01);
+            EXPECT_LT(quantile(ecd, .5), 0.02);
+            EXPECT_LT(quantile(perimeter10, .5), 0.03);
+            EXPECT_LT(quantile(feretMin, .5), 0.03);
+            // Over the whole range the particles under 10 px hold the figures at 1.3 to 1.6 % median and 12 to
+            // 14 % at the 95th percentile (the aim is 1.5 % and 10 %; no estimator from the pixels alone gets
+            // under about 1.5 % and 11.5 % for aspects from 0.3, as DISABLED_FeretOracleOnSmallParticles
+            // shows); these bounds catch a step back.
+            EXPECT_LT(quantile(feret, .5), 0.017);
+            EXPECT_LT(quantile(feret, .95), 0.15);
         }
-        ASSERT_GT(shapes.size(), 4500u);
-        std::vector<double> feret, feret20, feretMin, ecd, perimeter10, oldLength;
-        std::vector<double> band[kBands], bandSigned[kBands];
-        std::vector<Point> hull;
-        for (const RenderedShape& r : shapes) {
-            const ShapeMeasures m = measurer.measure(r.particle.contour);
-            const double signedError = m.feretMax / r.shape.feretMax - 1;
-            const double e = std::abs(signedError);
-            feret.push_back(e);
-            if (r.shape.feretMax > 20)
-                feret20.push_back(e);
-            std::size_t b = 0;
-            while (b + 1 < kBands && r.shape.feretMax >= bands[b + 1])
-                ++b;
-            band[b].push_back(e);
-            bandSigned[b].push_back(signedError);
-            feretMin.push_back(std::abs(m.feretMin / r.shape.feretMin - 1));
-            ecd.push_back(std::abs(m.ecd / std::sqrt(4 * r.shape.area / std::numbers::pi) - 1));
-            if (r.shape.feretMax > 10)
-                perimeter10.push_back(std::abs(m.perimeter / r.shape.perimeter - 1));
-            convexHull(r.particle.contour, hull);
-            oldLength.push_back(std::abs(caliperDiameters(hull, 0).max / r.shape.feretMax - 1));
-        }
-        std::printf("aspect %.1f..1, %zu shapes: max Feret median %.2f %% p95 %.2f %%, over 20 px median %.2f %%; "
-                    "min Feret median %.2f %%; ECD median %.2f %%; perimeter over 10 px median %.2f %% p95 %.2f %%; "
-                    "centre hull alone: max Feret median %.2f %%\n",
-            minAspect, shapes.size(), 100 * quantile(feret, .5), 100 * quantile(feret, .95),
-            100 * quantile(feret20, .5), 100 * quantile(feretMin, .5), 100 * quantile(ecd, .5),
-            100 * quantile(perimeter10, .5), 100 * quantile(perimeter10, .95), 100 * quantile(oldLength, .5));
-        std::printf("  max Feret by length: band, shapes, median |error|, p95 |error|, median signed error\n");
-        for (std::size_t b = 0; b < kBands; ++b)
-            std::printf("  %2.0f..%2.0f px %5zu %6.2f %% %6.2f %% %+6.2f %%\n", bands[b], bands[b + 1], band[b].size(),
-                100 * quantile(band[b], .5), 100 * quantile(band[b], .95), 100 * quantile(bandSigned[b], .5));
-        EXPECT_LT(quantile(feret20, .5), 0.01);
-        EXPECT_LT(quantile(ecd, .5), 0.02);
-        EXPECT_LT(quantile(perimeter10, .5), 0.03);
-        EXPECT_LT(quantile(feretMin, .5), 0.03);
-        // Over the whole range the particles under 10 px hold the figures at about 1.7 % median and
-        // 15 % at the 95th percentile (the aim is 1.5 % and 10 %); these bounds catch a step back.
-        EXPECT_LT(quantile(feret, .5), 0.02);
-        EXPECT_LT(quantile(feret, .95), 0.17);
-    }
 }
 
 // The flour analysis and the binary contours with extended measures: the table and pictures as without
