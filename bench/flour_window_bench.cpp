@@ -1,6 +1,6 @@
 // Benchmark of the whole flour run in the window against `siftlab-cli flour` on the same picture.
 //
-//   bench_flour_window_bench [--small] [--repeats N]
+//   bench_flour_window_bench [--small] [--repeats N] [--phases]
 //
 // Generates a 9900 x 14000 1-bit picture (1200 dpi A4) with about 1.36 million particles (one small
 // blob in nearly every cell of a 10-pixel grid; --small: 2400 x 3500), writes it as BMP into a
@@ -10,7 +10,9 @@
 //           window draws them);
 //   window  the real main window (offscreen), the picture already open: the flour window's preview
 //           from the click to the table filled, both pictures set and the windows repainted.
-// Reported: the best wall time of each over the repeats and their ratio.
+// Reported: the best wall time of each over the repeats and their ratio. --phases instead times the
+// parts of a run in this process (engine, pictures, extended measures, table text, label positions), the best of the
+// repeats.
 
 #include "flour_analysis_window.h"
 #include "main_window.h"
@@ -21,8 +23,10 @@
 #include "startup.h"
 #include "workspace.h"
 
+#include "analysis/flour_analysis.h"
 #include "imaging/picture.h"
 #include "imaging/picture_io.h"
+#include "output/particle_table.h"
 
 #include <QApplication>
 #include <QFile>
@@ -112,17 +116,58 @@ double runWindow(MainWindow& main, int& rows)
     return seconds;
 }
 
+// The parts of a window run timed one by one in this process: the engine without and with its
+// pictures and extended measures, the table text and the label positions from the rows.
+void timePhases(const sift::Picture& picture, int repeats)
+{
+    sift::NullProgress progress;
+    const sift::DisplayOptions options;
+    for (const auto& [drawing, measures, name] :
+        { std::tuple { sift::Drawing::None, sift::Measures::Standard, "engine" },
+            std::tuple { sift::Drawing::Pictures, sift::Measures::Standard, "engine + pictures" },
+            std::tuple { sift::Drawing::None, sift::Measures::Extended, "engine + extended" },
+            std::tuple { sift::Drawing::Pictures, sift::Measures::Extended, "engine + pictures + extended" } }) {
+        sift::FlourResult result;
+        double best = 1e30;
+        for (int r = 0; r < repeats; ++r) {
+            result = {};
+            const auto begin = Clock::now();
+            result = sift::run({}, picture, options, progress, drawing, measures);
+            best = std::min(best, secondsSince(begin));
+        }
+        std::printf("%-30s %.3f s\n", name, best);
+        auto start = Clock::now();
+        if (drawing == sift::Drawing::None && measures == sift::Measures::Standard) {
+            start = Clock::now();
+            const sift::ResultsTable table = sift::particleResultsTable(result.particles);
+            std::printf("%-30s %.3f s\n", "table text", secondsSince(start));
+            start = Clock::now();
+            {
+                sift::ResultsTable empty;
+                empty.setRowCount(int(result.particles.size()) + 1);
+                std::printf("%-30s %.3f s\n", "  of which the empty cells", secondsSince(start));
+            }
+            start = Clock::now();
+            const sift::LabelPositions labels = sift::labelPositions(result.particles);
+            std::printf("%-30s %.3f s\n", "label positions", secondsSince(start));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     bool small = false;
+    bool phases = false;
     int repeats = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--small")
             small = true;
+        else if (a == "--phases")
+            phases = true;
         else if (a == "--repeats" && i + 1 < argc)
             repeats = std::max(1, std::atoi(argv[++i]));
     }
@@ -132,7 +177,14 @@ int main(int argc, char** argv)
     const int height = small ? 3500 : 14000;
     const std::string picturePath = dir.filePath(QStringLiteral("flour.bmp")).toStdString();
     std::printf("generating %d x %d 1-bit picture ...\n", width, height);
-    sift::saveBmp(makePicture(width, height, 7), picturePath);
+    {
+        const sift::Picture picture = makePicture(width, height, 7);
+        if (phases) {
+            timePhases(picture, repeats);
+            return 0;
+        }
+        sift::saveBmp(picture, picturePath);
+    }
 
     QApplication app(argc, argv);
     ProgramLauncher::setProgramFolder(dir.path());

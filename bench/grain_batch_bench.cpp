@@ -158,7 +158,7 @@ int main(int argc, char** argv)
     std::printf("load average before: %s\n", loadAverage().c_str());
 
     Times single, one, two;
-    std::vector<ParticleMeasure> singleRows, oneRows, twoRows;
+    ParticleRows singleRows, oneRows, twoRows;
     for (int r = 0; r < repeats; ++r) {
         measure(single, [&] {
             singleRows.clear();

@@ -58,7 +58,7 @@ const char kMergeUsage[]
       "результатов.\n";
 
 // The text rows of a batch table: number, length, width, area, perimeter (and light area).
-std::vector<std::vector<std::string>> textRows(const std::vector<sift::ParticleMeasure>& rows)
+std::vector<std::vector<std::string>> textRows(const sift::ParticleRows& rows)
 {
     std::vector<std::vector<std::string>> text;
     for (const sift::ParticleMeasure& m : rows) {

@@ -1,6 +1,7 @@
 #include "extended_measures_window.h"
 
 #include "document.h"
+#include "status_progress.h"
 #include "tool_host.h"
 #include "widgets/messages.h"
 
@@ -31,7 +32,7 @@ ShapeMeasuresModel::ShapeMeasuresModel(QObject* parent)
 {
 }
 
-void ShapeMeasuresModel::setMeasures(std::vector<sift::ShapeMeasures> shapes)
+void ShapeMeasuresModel::setMeasures(sift::ShapeRows shapes)
 {
     beginResetModel();
     m_shapes = std::move(shapes);
@@ -96,7 +97,7 @@ ExtendedMeasuresWindow::ExtendedMeasuresWindow(QWidget* parent)
     resize(760, 420);
 }
 
-void ExtendedMeasuresWindow::setMeasures(std::vector<sift::ShapeMeasures> shapes)
+void ExtendedMeasuresWindow::setMeasures(sift::ShapeRows shapes)
 {
     m_model->setMeasures(std::move(shapes));
     m_grid->resizeColumnsToContents();
@@ -141,25 +142,49 @@ ExtendedMeasures::ExtendedMeasures(ToolHost& main, QMenu& popup, QWidget* window
     connect(m_action, &QAction::triggered, this, &ExtendedMeasures::show);
 }
 
-void ExtendedMeasures::set(std::vector<sift::ShapeMeasures> shapes)
+void ExtendedMeasures::set(Compute compute)
 {
     const Document& ws = m_main.document();
-    m_shapes = std::move(shapes);
+    m_compute = std::move(compute);
+    m_shapes = {};
     m_labelX = ws.LabelX;
     m_labelY = ws.LabelY;
     m_action->setEnabled(current());
 }
 
+void ExtendedMeasures::clear()
+{
+    m_compute = nullptr;
+    m_shapes = {};
+    m_labelX.clear();
+    m_labelY.clear();
+    m_action->setEnabled(false);
+}
+
 bool ExtendedMeasures::current() const
 {
     const Document& ws = m_main.document();
-    return !m_shapes.empty() && m_shapes.size() == ws.LabelX.size() && ws.LabelX == m_labelX && ws.LabelY == m_labelY;
+    return (m_compute || !m_shapes.empty()) && !ws.LabelX.empty() && ws.LabelX == m_labelX && ws.LabelY == m_labelY;
 }
 
 void ExtendedMeasures::show()
 {
     if (!current())
         return;
+    if (m_shapes.empty()) {
+        sift::ShapeRows shapes;
+        try {
+            StatusProgress status(m_main, true);
+            shapes = m_main.document().runner().run(status, m_compute);
+        } catch (const std::exception& e) {
+            widgets::Messages::error(kTitle, QString::fromUtf8(e.what()));
+            return;
+        }
+        if (shapes.size() != m_labelX.size())
+            return; // stopped
+        m_shapes = std::move(shapes);
+        m_compute = nullptr; // and what it kept of the picture
+    }
     if (!m_window)
         m_window = new ExtendedMeasuresWindow(m_windowParent);
     m_window->setMeasures(m_shapes);

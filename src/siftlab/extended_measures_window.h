@@ -1,12 +1,14 @@
 #pragma once
 
 #include "analysis/shape_measures.h"
+#include "base/progress.h"
 
 #include <QAbstractTableModel>
 #include <QObject>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -25,8 +27,8 @@ class ShapeMeasuresModel : public QAbstractTableModel {
 public:
     explicit ShapeMeasuresModel(QObject* parent = nullptr);
 
-    void setMeasures(std::vector<sift::ShapeMeasures> shapes);
-    const std::vector<sift::ShapeMeasures>& measures() const { return m_shapes; }
+    void setMeasures(sift::ShapeRows shapes);
+    const sift::ShapeRows& measures() const { return m_shapes; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -34,7 +36,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    std::vector<sift::ShapeMeasures> m_shapes;
+    sift::ShapeRows m_shapes;
 };
 
 /// The extended measures window (ExtendedMeasuresWindow, "Расширенные измерения"): the grid
@@ -45,7 +47,7 @@ class ExtendedMeasuresWindow : public QWidget {
 public:
     explicit ExtendedMeasuresWindow(QWidget* parent = nullptr);
 
-    void setMeasures(std::vector<sift::ShapeMeasures> shapes);
+    void setMeasures(sift::ShapeRows shapes);
     ShapeMeasuresModel& model() const { return *m_model; }
     QTableView* grid() const { return m_grid; }
     QPushButton* saveButton() const { return m_save; }
@@ -61,23 +63,36 @@ private:
     QPushButton* m_save;
 };
 
-/// The results table's extended measures: the shape measures an analysis computed beside the table,
-/// kept with the particles' label positions of that moment, and the results grid's pop-up entry NExtended
-/// "Расширенные измерения..." that shows them in an ExtendedMeasuresWindow. The measures belong to the
-/// table while the workspace's label positions are the same (a new analysis or a loaded results file
-/// changes them; a change of units does not); otherwise the entry is disabled.
+/// The results table's extended measures: the shape measures of the particles of the table an analysis
+/// just made, kept with the particles' label positions of that moment, and the results grid's pop-up
+/// entry NExtended "Расширенные измерения..." that shows them in an ExtendedMeasuresWindow. They belong
+/// to the table while the workspace's label positions are the same (a new analysis or a loaded results
+/// file changes them; a change of units does not); otherwise the entry is disabled.
+///
+/// An analysis does not compute them: it leaves a way to compute them (its engine again on a copy of
+/// the picture it analysed), which runs on the document's worker thread, with progress and Esc, the
+/// first time the window is asked for. Most tables are never looked at this way, and on a picture of a
+/// million particles they cost about as much as the analysis itself.
 class ExtendedMeasures : public QObject {
     Q_OBJECT
 public:
-    /// Adds the entry to popup; main gives the workspace's label positions.
+    /// Computes the measures, particle n in element n - 1; empty when the progress stopped it.
+    using Compute = std::function<sift::ShapeRows(sift::Progress&)>;
+
+    /// Adds the entry to popup; main gives the workspace's label positions and the worker.
     ExtendedMeasures(ToolHost& main, QMenu& popup, QWidget* windowParent);
 
-    /// The measures of the particles of the table just made (particle n in element n - 1).
-    void set(std::vector<sift::ShapeMeasures> shapes);
-    /// Whether the kept measures are those of the current table.
+    /// The measures of the particles of the table just made: computed by compute on first use.
+    void set(Compute compute);
+    /// Drops the measures and the way to compute them (the table they belonged to is gone).
+    void clear();
+    /// Whether the kept measures, or the way to compute them, belong to the current table.
     bool current() const;
+    /// Whether the measures are computed (they are once the window has been shown).
+    bool computed() const { return !m_shapes.empty(); }
     QAction* NExtended() const { return m_action; }
-    /// Shows the window with the measures (made on first use); nothing when they are not current.
+    /// Shows the window with the measures (computing them first if need be; a stopped computation shows
+    /// nothing); nothing when they are not current.
     void show();
     ExtendedMeasuresWindow* window() const { return m_window; }
 
@@ -86,7 +101,8 @@ private:
     QWidget* m_windowParent;
     QAction* m_action;
     ExtendedMeasuresWindow* m_window = nullptr;
-    std::vector<sift::ShapeMeasures> m_shapes;
+    Compute m_compute;
+    sift::ShapeRows m_shapes;
     std::vector<int32_t> m_labelX;
     std::vector<int32_t> m_labelY;
 };

@@ -15,6 +15,8 @@
 
 #include <QTableView>
 
+#include <memory>
+
 namespace siftlab {
 
 FlourAnalysisWindow::FlourAnalysisWindow(ToolHost& main, QWidget* parent)
@@ -49,7 +51,7 @@ void FlourAnalysisWindow::run(const sift::FlourParams& params)
     runParticleAnalysis(
         { .caption = caption, .nothingFoundCaption = caption },
         [&](sift::Progress& progress) {
-            result = sift::run(params, source, options, progress, sift::Drawing::Pictures, sift::Measures::Extended);
+            result = sift::run(params, source, options, progress, sift::Drawing::Pictures);
             return result.outcome;
         },
         [&] {
@@ -59,7 +61,13 @@ void FlourAnalysisWindow::run(const sift::FlourParams& params)
             m_ws.LabelX = std::move(labels.x);
             m_ws.LabelY = std::move(labels.y);
             m_ws.ResultsPresent = true;
-            m_ws.resultsWindow->extendedMeasures().set(std::move(result.shapes));
+            // The shape measures are worked out when asked for, by the engine again on this picture.
+            m_ws.resultsWindow->extendedMeasures().set(
+                [params, options, picture = std::make_shared<const sift::Picture>(source)](sift::Progress& progress) {
+                    sift::FlourResult extended
+                        = sift::run(params, *picture, options, progress, sift::Drawing::None, sift::Measures::Extended);
+                    return std::move(extended.shapes);
+                });
             m_ws.lengthWindow->setPicture(std::move(result.lengthPicture));
             m_ws.numberWindow->setPicture(std::move(result.numbersPicture));
         });

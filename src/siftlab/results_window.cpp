@@ -90,6 +90,7 @@ int ResultsWindow::longestCellLength() const
 void ResultsWindow::resetTable()
 {
     m_model->update([](sift::ResultsTable& table) { table.reset(); });
+    m_extended->clear();
     autoSizeColumns();
 }
 

@@ -33,7 +33,7 @@ std::size_t batchWorkingBytes(const std::vector<std::string>& files)
 
 namespace {
 
-using Rows = std::vector<ParticleMeasure>;
+using Rows = ParticleRows;
 
 // The measured rows of one flour file, numbered within the file.
 Rows flourRows(const std::string& path, const BatchParams& params, FilesProgress::File& progress)
@@ -162,7 +162,7 @@ bool pointTable(const RowSource& rows, int w, int h, const BatchParams& params, 
 
 // The map and the scan of a preprocessed picture.
 template <typename RowSource>
-std::optional<std::vector<ParticleMeasure>> scanRows(const RowSource& rows, int w, int h,
+std::optional<ParticleRows> scanRows(const RowSource& rows, int w, int h,
     const std::optional<ChannelTable>& table, const BatchParams& params, Progress& progress)
 {
     const bool groats = params.kind == BatchKind::Groats;
@@ -200,7 +200,7 @@ Rows colourRows(const std::string& path, const BatchParams& params, FilesProgres
 
 } // namespace
 
-std::optional<std::vector<ParticleMeasure>> colourBatchRows(
+std::optional<ParticleRows> colourBatchRows(
     Picture& picture, const BatchParams& params, Progress& progress)
 {
     const int w = picture.width();

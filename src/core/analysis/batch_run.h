@@ -103,7 +103,7 @@ BatchParams defaultBatchParams(BatchKind kind);
 /// which gives the reset table when there are no rows.
 struct BatchResult {
     BatchOutcome outcome = BatchOutcome::Done;
-    std::vector<ParticleMeasure> rows; ///< empty after a stop
+    ParticleRows rows; ///< empty after a stop
     std::string error; ///< Failed: the message of the file that ended the run
 };
 
@@ -139,7 +139,7 @@ BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& p
 /// P_0 .. P_(a-2); area = fill + N - 1; perimeter by steps and turns; groats' light area = area - dark
 /// fill. Rows are numbered 1, 2, … in the picture. progress runs 0 .. H: step(sy) after every particle
 /// is the poll point; nothing when stopped.
-std::optional<std::vector<ParticleMeasure>> colourBatchRows(
+std::optional<ParticleRows> colourBatchRows(
     Picture& picture, const BatchParams& params, Progress& progress);
 
 } // namespace sift

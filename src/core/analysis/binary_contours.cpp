@@ -41,7 +41,7 @@ public:
 
     std::vector<std::size_t> indices;
     ContourStore contours;
-    std::vector<ShapeMeasures> shapes;
+    ShapeRows shapes;
 
 private:
     IndexedCanvas& m_canvas;

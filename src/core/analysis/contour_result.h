@@ -19,7 +19,7 @@ struct ContourResult {
     /// How many particles were numbered.
     std::size_t count = 0;
     /// With Measures::Extended (binary pictures) the shape measures of particle n in element n - 1.
-    std::vector<ShapeMeasures> shapes;
+    ShapeRows shapes;
 
     /// The applied flag after the run.
     bool applied() const { return appliedAfter(outcome); }

@@ -9,13 +9,17 @@
 #include "base/progress.h"
 #include "imaging/draw_indexed.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 namespace sift {
 
@@ -89,26 +93,110 @@ private:
     ShapeMeasurer m_shapeMeasurer;
 };
 
-// The two pictures while they are drawn, with the slots of the display colours.
-struct FlourPictures {
-    FlourPictures(int w, int h, const DisplayOptions& display)
-        : length(w, h, kWhite)
-        , numbers(w, h, kWhite)
-        , lengthLine(length.slot(display.lineColour))
-        , numbersLine(numbers.slot(display.lineColour))
-        , text(numbers.slot(display.textColour))
-        , fill(numbers.slot(display.darkFillColour))
+// The numbers picture while it is drawn, with the slots of the display colours. It is drawn on the
+// run's thread: the scan paints the fill into it, the measurement pass the numbers and contours.
+struct NumbersPicture {
+    NumbersPicture(int w, int h, const DisplayOptions& display)
+        : canvas(w, h, kWhite)
+        , line(canvas.slot(display.lineColour))
+        , text(canvas.slot(display.textColour))
+        , fill(canvas.slot(display.darkFillColour))
         , transparent(display.transparentText)
     {
     }
 
-    IndexedCanvas length;
-    IndexedCanvas numbers;
-    uint8_t lengthLine;
-    uint8_t numbersLine;
+    IndexedCanvas canvas;
+    uint8_t line;
     uint8_t text;
     uint8_t fill;
     bool transparent;
+};
+
+// The length picture, which shares nothing with the numbers picture but the read-only particle list, is
+// made on a thread of its own: its canvas while the run's thread scans, its chords and contours while
+// the run's thread draws the numbers picture. Each picture gets the same drawing calls in the same
+// order as on one thread, so the pixels are the same. A stop (or leaving the run early) is seen by the
+// drawing at its next particle; the destructor waits for the thread.
+class LengthPicture {
+public:
+    LengthPicture(int w, int h, Colour lineColour)
+        : m_thread([this, w, h, lineColour] {
+            run([&] {
+                m_canvas.emplace(w, h, kWhite);
+                m_line = m_canvas->slot(lineColour);
+            });
+        })
+    {
+    }
+    ~LengthPicture() { stop(); }
+    LengthPicture(const LengthPicture&) = delete;
+    LengthPicture& operator=(const LengthPicture&) = delete;
+
+    /// Waits for the canvas; rethrows what making it threw.
+    void waitForCanvas() { wait(); }
+
+    /// Starts drawing the chord and the contour of every kept particle, in the order found, and
+    /// finishing the picture.
+    void draw(const FlourCollector& collector)
+    {
+        m_thread = std::thread([this, &collector] {
+            run([&] {
+                SlotPainter painter(*m_canvas);
+                std::vector<Point> contour;
+                for (std::size_t i = 0; i < collector.entries.size(); ++i) {
+                    if (m_stop.load(std::memory_order_relaxed))
+                        return;
+                    const FlourCollector::Entry& entry = collector.entries[i];
+                    if (entry.measure >= 0)
+                        painter.line(entry.chordFrom.x, entry.chordFrom.y, entry.chordTo.x, entry.chordTo.y, m_line);
+                    collector.contours.get(entry.contour, contour);
+                    for (const Point& p : contour)
+                        painter.put(p.x, p.y, m_line);
+                }
+                m_picture = m_canvas->finish();
+            });
+        });
+    }
+
+    /// Stops the drawing at its next particle and waits for the thread; what it threw is dropped.
+    void stop() noexcept
+    {
+        m_stop.store(true, std::memory_order_relaxed);
+        if (m_thread.joinable())
+            m_thread.join();
+        m_error = nullptr;
+    }
+
+    /// Waits for the drawing and returns the picture; rethrows what the drawing threw.
+    Picture take()
+    {
+        wait();
+        return std::move(m_picture);
+    }
+
+private:
+    template <typename F> void run(F&& work)
+    {
+        try {
+            work();
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+    }
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_error)
+            std::rethrow_exception(std::exchange(m_error, nullptr));
+    }
+
+    std::optional<IndexedCanvas> m_canvas;
+    uint8_t m_line = 0;
+    Picture m_picture;
+    std::atomic<bool> m_stop { false };
+    std::exception_ptr m_error;
+    std::thread m_thread; // last: started once the members it uses exist
 };
 
 FlourResult finished(AnalysisOutcome outcome)
@@ -118,37 +206,30 @@ FlourResult finished(AnalysisOutcome outcome)
     return result;
 }
 
-// The measurement pass: in the order found, the chord, the number and then the contour of each
-// particle, so later particles draw over earlier ones; a poll after every particle, dropped ones
+// The measurement pass on the numbers picture: in the order found, the number and then the contour of
+// each particle, so later particles draw over earlier ones; a poll after every particle, dropped ones
 // included. Returns false when the run was stopped.
-bool measurementPass(
-    const ScanPhase& phase, FlourCollector& collector, std::optional<FlourPictures>& pictures, Progress& progress)
+bool measurementPass(const ScanPhase& phase, FlourCollector& collector, std::optional<NumbersPicture>& pictureNumbers,
+    Progress& progress)
 {
     std::vector<Point> contour;
-    std::optional<SlotPainter> length;
     std::optional<SlotPainter> numbers;
-    if (pictures) {
-        length.emplace(pictures->length);
-        numbers.emplace(pictures->numbers);
-    }
+    if (pictureNumbers)
+        numbers.emplace(pictureNumbers->canvas);
     std::size_t next = 0;
     for (std::size_t k = 0; k < phase.found; ++k) {
-        if (pictures && next < collector.entries.size() && collector.entries[next].index == k) {
+        if (pictureNumbers && next < collector.entries.size() && collector.entries[next].index == k) {
             const FlourCollector::Entry& entry = collector.entries[next++];
             if (entry.measure >= 0) {
                 const ParticleMeasure& m = collector.measures[std::size_t(entry.measure)];
-                length->line(
-                    entry.chordFrom.x, entry.chordFrom.y, entry.chordTo.x, entry.chordTo.y, pictures->lengthLine);
                 char digits[24];
                 const auto written = std::to_chars(std::begin(digits), std::end(digits), m.number);
                 numbers->number(m.label.x, m.label.y, std::string_view(digits, std::size_t(written.ptr - digits)),
-                    pictures->text, pictures->transparent, 0);
+                    pictureNumbers->text, pictureNumbers->transparent, 0);
             }
             collector.contours.get(entry.contour, contour);
-            for (const Point& p : contour) {
-                length->put(p.x, p.y, pictures->lengthLine);
-                numbers->put(p.x, p.y, pictures->numbersLine);
-            }
+            for (const Point& p : contour)
+                numbers->put(p.x, p.y, pictureNumbers->line);
         }
         if (!progress.step(progressPosition(k, phase.found, 50) + 50))
             return false;
@@ -166,10 +247,12 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
     ProgressRun progressRun(progress, 100);
 
     try {
-        std::optional<FlourPictures> pictures;
+        std::optional<LengthPicture> length;
+        std::optional<NumbersPicture> numbers;
         if (drawing == Drawing::Pictures) {
             try {
-                pictures.emplace(picture.width(), picture.height(), display);
+                length.emplace(picture.width(), picture.height(), display.lineColour);
+                numbers.emplace(picture.width(), picture.height(), display);
             } catch (const ImageError&) {
                 return finished(AnalysisOutcome::NoResources);
             }
@@ -177,15 +260,35 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
 
         BlockList<ParticleMeasure> measures;
         BlockList<ShapeMeasures> shapes;
+        Picture lengthPicture;
         {
-            FlourCollector collector(pictures ? &pictures->numbers : nullptr, pictures ? pictures->fill : 0, extended);
+            FlourCollector collector(numbers ? &numbers->canvas : nullptr, numbers ? numbers->fill : 0, extended);
             ScanPhase phase;
             {
                 ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
                 phase = scanMap(map, kBinaryMapRules, params.filter, collector, progress);
             }
-            if (phase.cancelled || !measurementPass(phase, collector, pictures, progress))
+            if (phase.cancelled)
                 return finished(AnalysisOutcome::Cancelled);
+            if (length) {
+                try {
+                    length->waitForCanvas();
+                } catch (const ImageError&) {
+                    return finished(AnalysisOutcome::NoResources);
+                }
+                length->draw(collector);
+            }
+            // However this block is left, the drawing is over before the collector goes.
+            const auto stopDrawing = [](LengthPicture* p) {
+                if (p)
+                    p->stop();
+            };
+            const std::unique_ptr<LengthPicture, decltype(stopDrawing)> drawingGuard(
+                length ? &*length : nullptr, stopDrawing);
+            if (!measurementPass(phase, collector, numbers, progress))
+                return finished(AnalysisOutcome::Cancelled);
+            if (length)
+                lengthPicture = length->take();
             measures = std::move(collector.measures);
             shapes = std::move(collector.shapes);
         } // the contours go here
@@ -202,9 +305,9 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
         result.shapes.reserve(shapes.size());
         for (std::size_t i = 0; i < shapes.size(); ++i)
             result.shapes.push_back(shapes[i]);
-        if (pictures) {
-            result.lengthPicture = pictures->length.finish();
-            result.numbersPicture = pictures->numbers.finish();
+        if (numbers) {
+            result.lengthPicture = std::move(lengthPicture);
+            result.numbersPicture = numbers->canvas.finish();
         }
         return result;
     } catch (const std::bad_alloc&) {

@@ -44,9 +44,9 @@ struct FlourResult {
     /// One row per measured particle (number, length, width, area, perimeter in whole pixels, label at
     /// P0), numbered 1, 2, ... in table order, when Done; empty otherwise. output/particle_table.h
     /// writes them as the results table (a reset table for no rows).
-    std::vector<ParticleMeasure> particles;
+    ParticleRows particles;
     /// With Measures::Extended the shape measures of particle n in element n - 1; empty otherwise.
-    std::vector<ShapeMeasures> shapes;
+    ShapeRows shapes;
 
     /// The applied flag after the run.
     bool applied() const { return appliedAfter(outcome); }

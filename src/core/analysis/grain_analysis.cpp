@@ -228,7 +228,7 @@ public:
     void finish() { m_white.reach(m_length.height() - 1); }
 
     std::size_t count = 0;
-    std::vector<ParticleMeasure> rows;
+    ParticleRows rows;
 
 private:
     int m_minSize;

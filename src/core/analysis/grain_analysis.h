@@ -58,7 +58,7 @@ struct GrainResult {
     Picture lengthPicture;
     /// One row per kept kernel (length, width, area, perimeter), in the order kept; the table is
     /// particleResultsTable(rows, { .titlesWhenEmpty = true }), with no kernel kept the titles and one empty row.
-    std::vector<ParticleMeasure> rows;
+    ParticleRows rows;
     /// How many kernels were kept.
     std::size_t count = 0;
 

@@ -84,7 +84,7 @@ public:
     }
 
     ContourStore contours;
-    std::vector<ParticleMeasure> rows;
+    ParticleRows rows;
 
 private:
     const Picture& m_source;

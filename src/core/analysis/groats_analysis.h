@@ -58,7 +58,7 @@ struct GroatsResult {
     Picture numbersPicture;
     /// One row per measured particle (length, width, area, perimeter, light area) when Done; the table
     /// is particleResultsTable(rows, { .lightColumn = true, .titlesWhenEmpty = true }), six columns.
-    std::vector<ParticleMeasure> rows;
+    ParticleRows rows;
     /// P0 of particle n in element n - 1; empty unless Done.
     std::vector<int32_t> labelX;
     std::vector<int32_t> labelY;

@@ -52,7 +52,7 @@ MeasuredParticle measureParticle(const std::vector<Point>& contour, int64_t fill
     return measured;
 }
 
-LabelPositions labelPositions(const std::vector<ParticleMeasure>& rows)
+LabelPositions labelPositions(const ParticleRows& rows)
 {
     LabelPositions labels;
     labels.x.reserve(rows.size());

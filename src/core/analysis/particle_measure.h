@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/length_chord.h"
+#include "base/pixel_allocator.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,10 @@ struct ParticleMeasure {
 
     bool operator==(const ParticleMeasure&) const = default;
 };
+
+/// The rows of a run, in memory of the picture layer's allocator: a table of a million particles is
+/// mapped in large pages already faulted in, rather than faulted in page by page as it is filled.
+using ParticleRows = std::vector<ParticleMeasure, PixelAllocator<ParticleMeasure>>;
 
 /// A particle's measures with its length chord P_a .. P_b, which the length picture shows.
 struct MeasuredParticle {
@@ -49,6 +54,6 @@ struct LabelPositions {
     std::vector<int32_t> x;
     std::vector<int32_t> y;
 };
-LabelPositions labelPositions(const std::vector<ParticleMeasure>& rows);
+LabelPositions labelPositions(const ParticleRows& rows);
 
 } // namespace sift

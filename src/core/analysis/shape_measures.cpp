@@ -516,7 +516,7 @@ void appendShapeMeasures(std::string& csv, const ShapeMeasures& m)
     }
 }
 
-std::string shapeMeasuresCsv(const std::vector<ShapeMeasures>& shapes)
+std::string shapeMeasuresCsv(const ShapeRows& shapes)
 {
     std::string csv = "n";
     for (const char* column : kShapeMeasureColumns) {

@@ -2,6 +2,7 @@
 
 #include "analysis/contour_tracer.h"
 #include "analysis/length_chord.h"
+#include "base/pixel_allocator.h"
 
 #include <array>
 #include <cstdint>
@@ -29,6 +30,9 @@ struct ShapeMeasures {
     bool operator==(const ShapeMeasures&) const = default;
 };
 
+/// The shape measures of a run's particles, in memory of the picture layer's allocator (see ParticleRows).
+using ShapeRows = std::vector<ShapeMeasures, PixelAllocator<ShapeMeasures>>;
+
 /// The measures' columns as text writes them: CSV names, the value of each and its decimals (lengths in
 /// pixels with 3, the ratios with 4).
 inline constexpr std::array<const char*, 6> kShapeMeasureColumns
@@ -40,7 +44,7 @@ std::string shapeMeasureText(const ShapeMeasures& m, std::size_t i);
 /// Appends ",ecd,feret_max,feret_min,perimeter_est,circularity,aspect" of m, each as shapeMeasureText.
 void appendShapeMeasures(std::string& csv, const ShapeMeasures& m);
 /// The table "n,ecd,...,aspect" with a line per particle (n from 1), lines ended by '\n'.
-std::string shapeMeasuresCsv(const std::vector<ShapeMeasures>& shapes);
+std::string shapeMeasuresCsv(const ShapeRows& shapes);
 
 /// Whether an analysis run also computes the shape measures of every particle it numbers.
 enum class Measures { Standard, Extended };

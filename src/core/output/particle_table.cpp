@@ -5,7 +5,7 @@
 
 namespace sift {
 
-ResultsTable particleResultsTable(const std::vector<ParticleMeasure>& rows, ParticleTableOptions options)
+ResultsTable particleResultsTable(const ParticleRows& rows, ParticleTableOptions options)
 {
     ResultsTable table;
     if (rows.empty() && !options.titlesWhenEmpty)

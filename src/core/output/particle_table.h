@@ -21,6 +21,6 @@ struct ParticleTableOptions {
 /// light area) as decimal text; a row without a light area leaves that cell empty. No rows give a reset
 /// table (2 rows, 5 columns, all empty), as after a run that found nothing, or with
 /// options.titlesWhenEmpty the titles and one empty row.
-ResultsTable particleResultsTable(const std::vector<ParticleMeasure>& rows, ParticleTableOptions options = {});
+ResultsTable particleResultsTable(const ParticleRows& rows, ParticleTableOptions options = {});
 
 } // namespace sift

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<BatchDirectRow> asDirect(const std::vector<ParticleMeasure>& rows)
+std::vector<BatchDirectRow> asDirect(const ParticleRows& rows)
 {
     std::vector<BatchDirectRow> out;
     for (const ParticleMeasure& r : rows)
@@ -33,12 +33,12 @@ BatchParams plain(BatchKind kind, int filter = 0)
     return params;
 }
 
-std::vector<ParticleMeasure> rowsOf(Picture picture, const BatchParams& params)
+ParticleRows rowsOf(Picture picture, const BatchParams& params)
 {
     NullProgress none;
-    std::optional<std::vector<ParticleMeasure>> rows = colourBatchRows(picture, params, none);
+    std::optional<ParticleRows> rows = colourBatchRows(picture, params, none);
     EXPECT_TRUE(rows.has_value());
-    return rows.value_or(std::vector<ParticleMeasure> {});
+    return rows.value_or(ParticleRows {});
 }
 
 TEST(ColourBatch, ExamplesOfTheVariantEngine)

@@ -23,7 +23,7 @@ std::ostream& operator<<(std::ostream& out, const Row& r)
     return out << "{" << r.n << ", " << r.length << ", " << r.width << ", " << r.area << ", " << r.perimeter << "}";
 }
 
-std::vector<Row> rowsOf(const std::vector<ParticleMeasure>& particles)
+std::vector<Row> rowsOf(const ParticleRows& particles)
 {
     std::vector<Row> rows;
     for (const ParticleMeasure& m : particles) {

@@ -82,7 +82,7 @@ inline Picture randomColourPicture(std::mt19937& rng, int w, int h)
 }
 
 /// The rows of a run in the form the literal versions give them.
-inline std::vector<GrainDirectRow> directRows(const std::vector<ParticleMeasure>& rows)
+inline std::vector<GrainDirectRow> directRows(const ParticleRows& rows)
 {
     std::vector<GrainDirectRow> out;
     for (const ParticleMeasure& r : rows)

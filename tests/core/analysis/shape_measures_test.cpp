@@ -407,7 +407,7 @@ TEST(ShapeMeasures, EnginesComputeThemBesideTheirRows)
         ParticleMap map = ParticleMap::fromBit1(picture, display.backgroundIsBlack);
         TraceCollector collector;
         scanMap(map, kBinaryMapRules, filter, collector, progress);
-        std::vector<ShapeMeasures> expected;
+        ShapeRows expected;
         ShapeMeasurer measurer;
         for (const TracedParticle& p : collector.particles)
             if (p.contour.size() >= 2)

@@ -2,6 +2,7 @@
 // shape measures in their own window, the same the core computes for the picture, and saves them as
 // CSV; a table of other particles turns the entry off.
 
+#include "analysis_test_support.h"
 #include "gui_test_support.h"
 
 #include "extended_measures_window.h"
@@ -28,11 +29,12 @@ private Q_SLOTS:
     void showsTheAnalysisMeasures();
     void savesTheTableAsCsv();
     void otherParticlesTurnTheEntryOff();
+    void areComputedWhenFirstAskedFor();
 
 private:
     // Draws ellipses of growing size into a 1-bit picture, opens it and runs the flour analysis;
     // returns the core's shape measures of the same picture.
-    std::vector<sift::ShapeMeasures> analyse(int particles);
+    sift::ShapeRows analyse(int particles);
     // Opens the grid's pop-up long enough to update its entries, and closes it.
     void popUp();
 
@@ -59,7 +61,7 @@ void ExtendedMeasuresWindowTest::cleanup()
     m_config.reset();
 }
 
-std::vector<sift::ShapeMeasures> ExtendedMeasuresWindowTest::analyse(int particles)
+sift::ShapeRows ExtendedMeasuresWindowTest::analyse(int particles)
 {
     sift::Picture picture(400, 300, sift::PixelFormat::Bit1);
     for (int i = 0; i < particles; ++i) {
@@ -102,7 +104,7 @@ void ExtendedMeasuresWindowTest::showsTheAnalysisMeasures()
     popUp();
     QVERIFY(!entry->isEnabled()); // no table yet
 
-    const std::vector<sift::ShapeMeasures> expected = analyse(9);
+    const sift::ShapeRows expected = analyse(9);
     QCOMPARE(int(m_grid->model().rowCount()), 9);
     QCOMPARE(expected.size(), std::size_t(9));
     popUp();
@@ -139,7 +141,7 @@ void ExtendedMeasuresWindowTest::showsTheAnalysisMeasures()
 
 void ExtendedMeasuresWindowTest::savesTheTableAsCsv()
 {
-    const std::vector<sift::ShapeMeasures> expected = analyse(4);
+    const sift::ShapeRows expected = analyse(4);
     m_grid->extendedMeasures().show();
     ExtendedMeasuresWindow* window = m_grid->extendedMeasures().window();
     QVERIFY(window);
@@ -177,9 +179,30 @@ void ExtendedMeasuresWindowTest::otherParticlesTurnTheEntryOff()
     extended.show();
     QVERIFY(!extended.window());
     // A new analysis brings its own.
-    const std::vector<sift::ShapeMeasures> expected = analyse(3);
+    const sift::ShapeRows expected = analyse(3);
     QVERIFY(extended.current());
     extended.show();
+    QCOMPARE(extended.window()->model().measures(), expected);
+}
+
+// The analysis leaves the measures to be computed on the worker when the window is first asked for;
+// Esc during that computation shows nothing and keeps the way to compute them.
+void ExtendedMeasuresWindowTest::areComputedWhenFirstAskedFor()
+{
+    const sift::ShapeRows expected = analyse(6);
+    ExtendedMeasures& extended = m_grid->extendedMeasures();
+    QVERIFY(extended.current());
+    QVERIFY(!extended.computed());
+    {
+        EscAtFirstPoll esc(m_main->workspace().runner(), m_main.get());
+        extended.show();
+    }
+    QVERIFY(!extended.window());
+    QVERIFY(!extended.computed());
+    QVERIFY(extended.current());
+    QVERIFY(!m_main->workspace().runner().busy());
+    extended.show();
+    QVERIFY(extended.computed());
     QCOMPARE(extended.window()->model().measures(), expected);
 }
 
