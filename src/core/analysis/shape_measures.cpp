@@ -326,24 +326,22 @@ struct RowMoments {
 
 RowMoments rowMoments(const std::vector<LengthChordFinder::RowEnds>& rows)
 {
-    // The sum of k^2 for k = 1 .. n, whose differences give the sum over any run of integers.
-    auto squares = [](int64_t n) { return n * (n + 1) * (2 * n + 1) / 6; };
-    const int64_t x0 = rows[0].min;
-    int64_t count = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    // A row of k pixels centred on m adds k to the count, k m to the sum of x and k (m^2 + (k^2 - 1) / 12)
+    // to that of x^2; a row without points (min > max) has k <= 0 and adds nothing.
+    const double x0 = rows[0].min;
+    double count = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].min > rows[i].max)
-            continue;
-        const int64_t a = rows[i].min - x0, b = rows[i].max - x0, y = int64_t(i);
-        const int64_t k = b - a + 1, rowX = (a + b) * k / 2;
+        const double left = rows[i].min, right = rows[i].max, y = double(i);
+        const double k = std::max(0.0, right - left + 1), m = (left + right) / 2 - x0;
         count += k;
-        sx += rowX;
-        sy += y * k;
-        sxx += squares(b) - squares(a - 1);
-        syy += y * y * k;
-        sxy += y * rowX;
+        sx += k * m;
+        sy += k * y;
+        sxx += k * (m * m + (k * k - 1) * (1.0 / 12));
+        syy += k * y * y;
+        sxy += k * m * y;
     }
-    const double n = double(count), mx = double(sx) / n, my = double(sy) / n;
-    const double cxx = double(sxx) / n - mx * mx, cyy = double(syy) / n - my * my, cxy = double(sxy) / n - mx * my;
+    const double n = count, mx = sx / n, my = sy / n;
+    const double cxx = sxx / n - mx * mx, cyy = syy / n - my * my, cxy = sxy / n - mx * my;
     const double spread = std::sqrt((cxx - cyy) * (cxx - cyy) / 4 + cxy * cxy);
     return { n, std::max(0.0, (cxx + cyy) / 2 + spread) + 1.0 / 12,
         std::max(0.0, (cxx + cyy) / 2 - spread) + 1.0 / 12 };
