@@ -72,19 +72,20 @@ inline constexpr int kFeretCapSteps = 4;
 inline constexpr double kFeretCapCutoff = 7.0;
 inline constexpr double kFeretMinPixelSide = 0.4;
 /// The cap gaps tell a blunt end from a sharp one only in part: the centre hull plus both gaps reads an
-/// ellipse's length about kFeretEndOffset long and a polygon's up to kFeretCornerGap short, corners
-/// reaching further past the last centres than round ends. Whether a particle has corners shows in its
-/// pixels' second moments: an ellipse has the area 4 pi sqrt(l1 l2) of the ellipse of its moments (l1, l2
-/// the covariance's eigenvalues, each with a pixel square's own variance 1 / 12 added), a polygon less
-/// (a triangle 17 % less, a square 5 %, an octagon under 1 %); pixels taken for the area make an ellipse
-/// read about 1 / N short as well (N the pixels). The moments and N are those of the row-filled pixels:
-/// in each row of the contour, those from its leftmost to its rightmost point. So the hull's estimate is
+/// ellipse about 0.15 px long (-kFeretEndOffset) and a triangle or a square about 0.6 px short
+/// (kFeretCornerGap + kFeretEndOffset), corners reaching further past the last centres than round ends.
+/// Whether a particle has corners shows in its pixels' second moments: an ellipse has the area
+/// 4 pi sqrt(l1 l2) of the ellipse of its moments (l1, l2 the covariance's eigenvalues, each with a pixel
+/// square's own variance 1 / 12 added), a polygon less (a triangle 17 % less, a square 5 %, an octagon
+/// under 1 %); pixels taken for the area make an ellipse read about 1 / N short as well (N the pixels).
+/// The moments and N are those of the row-filled pixels: in each row of the contour, those from its
+/// leftmost to its rightmost point. So the hull's estimate is
 /// H = diameter + both cap gaps + kFeretEndOffset + kFeretCornerGap * min(1, d / kFeretCornerDeficit),
 /// d = max(0, 1 - N / (4 pi sqrt(l1 l2)) - 1 / N) the area's deficit from the moments' ellipse.
 /// On small particles H errs by the gaps' spread, a few tenths of a pixel whatever the length; the
-/// moments give a second estimate, M = 4 sqrt(l1), the length of the moments' ellipse, true for an ellipse
-/// at any size but a few per cent off for a polygon by its shape. The two are weighted by the inverse
-/// squares of those errors: the largest Feret diameter is H + (M - H) / (1 + (H / kFeretBlendLength)^2),
+/// moments give a second estimate, M = 4 sqrt(l1), the length of the moments' ellipse, true for an
+/// ellipse at any size but a few per cent off for a polygon by its shape. The two are weighted by the
+/// inverse squares of those errors: the largest Feret diameter is H + (M - H) / (1 + (H / kFeretBlendLength)^2),
 /// kFeretBlendLength the length at which the two errors are alike. These four constants were fitted on
 /// rendered shapes of 3 to 80 px (seeds 7 to 12, none the accuracy test uses).
 inline constexpr double kFeretEndOffset = -0.15;
