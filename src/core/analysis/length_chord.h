@@ -47,16 +47,21 @@ public:
     /// depend on where the point list starts (0 and 0 for a hull of one point).
     void hull(std::vector<Point>& out, std::size_t& longestFrom, std::size_t& longestTo) const;
 
-private:
-    struct Candidate {
-        Point point;
-        std::size_t first = 0; // index of the first occurrence
-    };
     struct RowEnds {
         int32_t min = 0; // leftmost x of the row
         int32_t max = 0; // rightmost x of the row
         std::size_t minFirst = 0; // index of the first occurrence of (min, y)
         std::size_t maxFirst = 0; // index of the first occurrence of (max, y)
+    };
+    /// The ends of every row of the points the last find() had, from their top row down (a row without
+    /// points, only in lists that are no contour, has min > max). Stale when that find() had fewer than
+    /// two points.
+    const std::vector<RowEnds>& rows() const { return m_rows; }
+
+private:
+    struct Candidate {
+        Point point;
+        std::size_t first = 0; // index of the first occurrence
     };
     std::vector<RowEnds> m_rows;
     std::vector<Candidate> m_hull;

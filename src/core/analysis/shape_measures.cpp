@@ -299,7 +299,7 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour)
         return {};
     if (contour.size() == 1) {
         m_hull.assign(1, contour[0]);
-        return measureOnHull(contour, 0, 0);
+        return measureOnHull(contour, m_finder, 0, 0);
     }
     m_finder.find(contour.data(), contour.size() - 1);
     return measure(contour, m_finder);
@@ -311,10 +311,46 @@ ShapeMeasures ShapeMeasurer::measure(const std::vector<Point>& contour, const Le
         return measure(contour);
     std::size_t from = 0, to = 0;
     finder.hull(m_hull, from, to);
-    return measureOnHull(contour, from, to);
+    return measureOnHull(contour, finder, from, to);
 }
 
-ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, std::size_t from, std::size_t to)
+namespace {
+
+// The second moments of the pixels from the leftmost to the rightmost point of each row (kFeretBlendLength):
+// the sums over each row's pixels in closed form, about the first row's left end so that they stay small.
+struct RowMoments {
+    double count = 0;
+    double largest = 0; // the covariance's eigenvalues, each with 1 / 12 added
+    double smallest = 0;
+};
+
+RowMoments rowMoments(const std::vector<LengthChordFinder::RowEnds>& rows)
+{
+    // A row of k pixels centred on m adds k to the count, k m to the sum of x and k (m^2 + (k^2 - 1) / 12)
+    // to that of x^2; a row without points (min > max) has k <= 0 and adds nothing.
+    const double x0 = rows[0].min;
+    double count = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double left = rows[i].min, right = rows[i].max, y = double(i);
+        const double k = std::max(0.0, right - left + 1), m = (left + right) / 2 - x0;
+        count += k;
+        sx += k * m;
+        sy += k * y;
+        sxx += k * (m * m + (k * k - 1) * (1.0 / 12));
+        syy += k * y * y;
+        sxy += k * m * y;
+    }
+    const double n = count, mx = sx / n, my = sy / n;
+    const double cxx = sxx / n - mx * mx, cyy = syy / n - my * my, cxy = sxy / n - mx * my;
+    const double spread = std::sqrt((cxx - cyy) * (cxx - cyy) / 4 + cxy * cxy);
+    return { n, std::max(0.0, (cxx + cyy) / 2 + spread) + 1.0 / 12,
+        std::max(0.0, (cxx + cyy) / 2 - spread) + 1.0 / 12 };
+}
+
+} // namespace
+
+ShapeMeasures ShapeMeasurer::measureOnHull(
+    const std::vector<Point>& contour, const LengthChordFinder& finder, std::size_t from, std::size_t to)
 {
     ShapeMeasures m;
     const std::size_t n = contour.size();
@@ -434,7 +470,15 @@ ShapeMeasures ShapeMeasurer::measureOnHull(const std::vector<Point>& contour, st
         const double diameter = std::sqrt(double(diameter2));
         // The diameter's ends are the hull's extreme points along it.
         const double ux = (m_hull[to].x - m_hull[from].x) / diameter, uy = (m_hull[to].y - m_hull[from].y) / diameter;
-        m.feretMax = diameter + capGapFrom(m_hull, to, ux, uy) + capGapFrom(m_hull, from, -ux, -uy);
+        const RowMoments moments = rowMoments(finder.rows());
+        const double deficit = 1
+            - moments.count / (4 * std::numbers::pi * std::sqrt(moments.largest * moments.smallest))
+            - 1 / moments.count;
+        const double fromHull = diameter + capGapFrom(m_hull, to, ux, uy) + capGapFrom(m_hull, from, -ux, -uy)
+            + kFeretEndOffset + kFeretCornerGap * std::clamp(deficit / kFeretCornerDeficit, 0.0, 1.0);
+        const double fromMoments = 4 * std::sqrt(moments.largest);
+        const double r = fromHull / kFeretBlendLength;
+        m.feretMax = fromHull + (fromMoments - fromHull) / (1 + r * r);
         m.feretMin = std::min(m.feretMax, widened);
     }
     m.aspect = m.feretMax > 0 ? m.feretMin / m.feretMax : 0;

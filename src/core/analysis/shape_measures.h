@@ -71,6 +71,27 @@ inline constexpr double kFeretCapDepth = 1.0;
 inline constexpr int kFeretCapSteps = 4;
 inline constexpr double kFeretCapCutoff = 7.0;
 inline constexpr double kFeretMinPixelSide = 0.4;
+/// The cap gaps tell a blunt end from a sharp one only in part: the centre hull plus both gaps reads an
+/// ellipse about 0.15 px long (-kFeretEndOffset) and a triangle or a square about 0.6 px short
+/// (kFeretCornerGap + kFeretEndOffset), corners reaching further past the last centres than round ends.
+/// Whether a particle has corners shows in its pixels' second moments: an ellipse has the area
+/// 4 pi sqrt(l1 l2) of the ellipse of its moments (l1, l2 the covariance's eigenvalues, each with a pixel
+/// square's own variance 1 / 12 added), a polygon less (a triangle 17 % less, a square 5 %, an octagon
+/// under 1 %); pixels taken for the area make an ellipse read about 1 / N short as well (N the pixels).
+/// The moments and N are those of the row-filled pixels: in each row of the contour, those from its
+/// leftmost to its rightmost point. So the hull's estimate is
+/// H = diameter + both cap gaps + kFeretEndOffset + kFeretCornerGap * min(1, d / kFeretCornerDeficit),
+/// d = max(0, 1 - N / (4 pi sqrt(l1 l2)) - 1 / N) the area's deficit from the moments' ellipse.
+/// On small particles H errs by the gaps' spread, a few tenths of a pixel whatever the length; the
+/// moments give a second estimate, M = 4 sqrt(l1), the length of the moments' ellipse, true for an
+/// ellipse at any size but a few per cent off for a polygon by its shape. The two are weighted by the
+/// inverse squares of those errors: the largest Feret diameter is H + (M - H) / (1 + (H / kFeretBlendLength)^2),
+/// kFeretBlendLength the length at which the two errors are alike. These four constants were fitted on
+/// rendered shapes of 3 to 80 px (seeds 7 to 12, none the accuracy test uses).
+inline constexpr double kFeretEndOffset = -0.15;
+inline constexpr double kFeretCornerGap = 0.75;
+inline constexpr double kFeretCornerDeficit = 0.025;
+inline constexpr double kFeretBlendLength = 6.0;
 
 /// Perimeter estimator of an 8-connected contour of pixel centres: a * (axial steps) + b * (diagonal
 /// steps) - c * (corners, places where the step code changes) is the corner-count estimator, unbiased
@@ -127,7 +148,8 @@ public:
     /// The measures of the particle with outer contour P_0 .. P_(N - 1) (N >= 1; the last point repeats
     /// P_0 when N > 1): the ECD from enclosedPixelCount; the largest Feret diameter that of the centre
     /// hull (convexHull) plus capGap at both ends of its diameter (the longest pair of vertices that
-    /// LengthChordFinder::hull names, one that does not depend on where the contour starts), the
+    /// LengthChordFinder::hull names, one that does not depend on where the contour starts), corrected and
+    /// blended with the moments' length as kFeretEndOffset to kFeretBlendLength say, the
     /// smallest that of the hull widened
     /// by a square of side kFeretMinPixelSide (caliperDiameters), but for a hull of one or two points:
     /// then both are those of the pixel squares' hull (caliperDiameters with side 1), except the largest
@@ -141,8 +163,10 @@ public:
     ShapeMeasures measure(const std::vector<Point>& contour, const LengthChordFinder& finder);
 
 private:
-    // The measures of the contour whose hull is in m_hull, with a longest pair of vertices from, to.
-    ShapeMeasures measureOnHull(const std::vector<Point>& contour, std::size_t from, std::size_t to);
+    // The measures of the contour whose hull is in m_hull, with a longest pair of vertices from, to, and
+    // whose rows are those of finder (when the hull has more than two vertices).
+    ShapeMeasures measureOnHull(
+        const std::vector<Point>& contour, const LengthChordFinder& finder, std::size_t from, std::size_t to);
 
     LengthChordFinder m_finder; // builds the hull for measure(contour)
     std::vector<Point> m_hull;

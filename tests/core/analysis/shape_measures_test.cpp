@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <random>
 #include <set>
 
@@ -138,6 +140,41 @@ double literalCapGap(const std::vector<Point>& hull, double ux, double uy)
     return gap * kFeretCapDepth / kFeretCapSteps;
 }
 
+// The largest Feret diameter from the hull's diameter plus both cap gaps, hullPlusGaps, and the pixels
+// that lie in a row of the contour between its leftmost and rightmost point there, summed pixel by pixel.
+double literalFeretMax(const std::vector<Point>& contour, double hullPlusGaps)
+{
+    std::map<int, std::pair<int, int>> rows;
+    for (const Point& p : contour) {
+        auto [it, fresh] = rows.try_emplace(p.y, p.x, p.x);
+        it->second.first = std::min(it->second.first, p.x);
+        it->second.second = std::max(it->second.second, p.x);
+    }
+    std::vector<std::pair<double, double>> pixels;
+    for (const auto& [y, ends] : rows)
+        for (int x = ends.first; x <= ends.second; ++x)
+            pixels.push_back({ x, y });
+    const double n = double(pixels.size());
+    double mx = 0, my = 0;
+    for (const auto& [x, y] : pixels) {
+        mx += x / n;
+        my += y / n;
+    }
+    double cxx = 1.0 / 12, cyy = 1.0 / 12, cxy = 0;
+    for (const auto& [x, y] : pixels) {
+        cxx += (x - mx) * (x - mx) / n;
+        cyy += (y - my) * (y - my) / n;
+        cxy += (x - mx) * (y - my) / n;
+    }
+    // The roots of l^2 - (cxx + cyy) l + cxx cyy - cxy^2.
+    const double root = std::sqrt((cxx + cyy) * (cxx + cyy) - 4 * (cxx * cyy - cxy * cxy));
+    const double l1 = (cxx + cyy + root) / 2, l2 = (cxx + cyy - root) / 2;
+    const double deficit = std::max(0.0, 1 - n / (4 * std::numbers::pi * std::sqrt(l1 * l2)) - 1 / n);
+    const double h = hullPlusGaps + kFeretEndOffset + kFeretCornerGap * std::min(1.0, deficit / kFeretCornerDeficit);
+    const double r = h / kFeretBlendLength;
+    return h + (4 * std::sqrt(l1) - h) / (1 + r * r);
+}
+
 } // namespace
 
 // Random point clouds: the hull holds every point, its vertices are points of the set with strictly
@@ -226,9 +263,9 @@ TEST(ShapeMeasures, ChainCountsAreaAndMeasuresMatchTheLiteralOnes)
                 for (const Point& b : hull)
                     if (std::abs(std::sqrt(double(squaredDistance(a, b))) - diameter) < 1e-12) {
                         const double ux = (b.x - a.x) / diameter, uy = (b.y - a.y) / diameter;
-                        matched |= std::abs(diameter + literalCapGap(hull, ux, uy) + literalCapGap(hull, -ux, -uy)
-                                       - m.feretMax)
-                            < 1e-4;
+                        const double hullPlusGaps
+                            = diameter + literalCapGap(hull, ux, uy) + literalCapGap(hull, -ux, -uy);
+                        matched |= std::abs(literalFeretMax(p.contour, hullPlusGaps) - m.feretMax) < 1e-4;
                     }
             EXPECT_TRUE(matched) << m.feretMax;
             const auto corners = widenedCorners(hull, kFeretMinPixelSide);
@@ -281,61 +318,66 @@ TEST(ShapeMeasures, SmallParticles)
 }
 
 // Shapes of known size rendered and traced by the engine: the measures against the true ones, overall
-// and by length band. The seed is none the estimator's constants were chosen on.
+// and by length band. The seeds are none the estimator's constants were chosen on.
 TEST(ShapeMeasures, AccuracyOnRenderedShapes)
 {
     ShapeMeasurer measurer;
     const double bands[] = { 3, 5, 7, 10, 20, 40, 80 };
     constexpr std::size_t kBands = std::size(bands) - 1;
-    for (const double minAspect : { 0.3, 0.5 }) {
-        std::mt19937 rng(90210);
-        std::vector<RenderedShape> shapes;
-        for (int picture = 0; picture < 3; ++picture) {
-            auto more = renderAndTrace(rng, 40, 40, 100, 3, 80, minAspect);
-            shapes.insert(shapes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    for (const uint32_t seed : { 90210u, 31337u })
+        for (const double minAspect : { 0.3, 0.5 }) {
+            std::mt19937 rng(seed);
+            std::vector<RenderedShape> shapes;
+            for (int picture = 0; picture < 3; ++picture) {
+                auto more = renderAndTrace(rng, 40, 40, 100, 3, 80, minAspect);
+                shapes.insert(shapes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+            }
+            ASSERT_GT(shapes.size(), 4500u);
+            std::vector<double> feret, feret20, feretMin, ecd, perimeter10, oldLength;
+            std::vector<double> band[kBands], bandSigned[kBands];
+            std::vector<Point> hull;
+            for (const RenderedShape& r : shapes) {
+                const ShapeMeasures m = measurer.measure(r.particle.contour);
+                const double signedError = m.feretMax / r.shape.feretMax - 1;
+                const double e = std::abs(signedError);
+                feret.push_back(e);
+                if (r.shape.feretMax > 20)
+                    feret20.push_back(e);
+                std::size_t b = 0;
+                while (b + 1 < kBands && r.shape.feretMax >= bands[b + 1])
+                    ++b;
+                band[b].push_back(e);
+                bandSigned[b].push_back(signedError);
+                feretMin.push_back(std::abs(m.feretMin / r.shape.feretMin - 1));
+                ecd.push_back(std::abs(m.ecd / std::sqrt(4 * r.shape.area / std::numbers::pi) - 1));
+                if (r.shape.feretMax > 10)
+                    perimeter10.push_back(std::abs(m.perimeter / r.shape.perimeter - 1));
+                convexHull(r.particle.contour, hull);
+                oldLength.push_back(std::abs(caliperDiameters(hull, 0).max / r.shape.feretMax - 1));
+            }
+            std::printf(
+                "seed %u, aspect %.1f..1, %zu shapes: max Feret median %.2f %% p95 %.2f %%, over 20 px median %.2f %%; "
+                "min Feret median %.2f %%; ECD median %.2f %%; perimeter over 10 px median %.2f %% p95 %.2f %%; "
+                "centre hull alone: max Feret median %.2f %%\n",
+                seed, minAspect, shapes.size(), 100 * quantile(feret, .5), 100 * quantile(feret, .95),
+                100 * quantile(feret20, .5), 100 * quantile(feretMin, .5), 100 * quantile(ecd, .5),
+                100 * quantile(perimeter10, .5), 100 * quantile(perimeter10, .95), 100 * quantile(oldLength, .5));
+            std::printf("  max Feret by length: band, shapes, median |error|, p95 |error|, median signed error\n");
+            for (std::size_t b = 0; b < kBands; ++b)
+                std::printf("  %2.0f..%2.0f px %5zu %6.2f %% %6.2f %% %+6.2f %%\n", bands[b], bands[b + 1],
+                    band[b].size(), 100 * quantile(band[b], .5), 100 * quantile(band[b], .95),
+                    100 * quantile(bandSigned[b], .5));
+            EXPECT_LT(quantile(feret20, .5), 0.01);
+            EXPECT_LT(quantile(ecd, .5), 0.02);
+            EXPECT_LT(quantile(perimeter10, .5), 0.03);
+            EXPECT_LT(quantile(feretMin, .5), 0.03);
+            // Over the whole range the particles under 10 px hold the figures at 1.3 to 1.6 % median and 12 to
+            // 14 % at the 95th percentile (the aim is 1.5 % and 10 %; no estimator from the pixels alone gets
+            // under about 1.5 % and 11.5 % for aspects from 0.3, as DISABLED_FeretOracleOnSmallParticles
+            // shows); these bounds catch a step back.
+            EXPECT_LT(quantile(feret, .5), 0.017);
+            EXPECT_LT(quantile(feret, .95), 0.15);
         }
-        ASSERT_GT(shapes.size(), 4500u);
-        std::vector<double> feret, feret20, feretMin, ecd, perimeter10, oldLength;
-        std::vector<double> band[kBands], bandSigned[kBands];
-        std::vector<Point> hull;
-        for (const RenderedShape& r : shapes) {
-            const ShapeMeasures m = measurer.measure(r.particle.contour);
-            const double signedError = m.feretMax / r.shape.feretMax - 1;
-            const double e = std::abs(signedError);
-            feret.push_back(e);
-            if (r.shape.feretMax > 20)
-                feret20.push_back(e);
-            std::size_t b = 0;
-            while (b + 1 < kBands && r.shape.feretMax >= bands[b + 1])
-                ++b;
-            band[b].push_back(e);
-            bandSigned[b].push_back(signedError);
-            feretMin.push_back(std::abs(m.feretMin / r.shape.feretMin - 1));
-            ecd.push_back(std::abs(m.ecd / std::sqrt(4 * r.shape.area / std::numbers::pi) - 1));
-            if (r.shape.feretMax > 10)
-                perimeter10.push_back(std::abs(m.perimeter / r.shape.perimeter - 1));
-            convexHull(r.particle.contour, hull);
-            oldLength.push_back(std::abs(caliperDiameters(hull, 0).max / r.shape.feretMax - 1));
-        }
-        std::printf("aspect %.1f..1, %zu shapes: max Feret median %.2f %% p95 %.2f %%, over 20 px median %.2f %%; "
-                    "min Feret median %.2f %%; ECD median %.2f %%; perimeter over 10 px median %.2f %% p95 %.2f %%; "
-                    "centre hull alone: max Feret median %.2f %%\n",
-            minAspect, shapes.size(), 100 * quantile(feret, .5), 100 * quantile(feret, .95),
-            100 * quantile(feret20, .5), 100 * quantile(feretMin, .5), 100 * quantile(ecd, .5),
-            100 * quantile(perimeter10, .5), 100 * quantile(perimeter10, .95), 100 * quantile(oldLength, .5));
-        std::printf("  max Feret by length: band, shapes, median |error|, p95 |error|, median signed error\n");
-        for (std::size_t b = 0; b < kBands; ++b)
-            std::printf("  %2.0f..%2.0f px %5zu %6.2f %% %6.2f %% %+6.2f %%\n", bands[b], bands[b + 1], band[b].size(),
-                100 * quantile(band[b], .5), 100 * quantile(band[b], .95), 100 * quantile(bandSigned[b], .5));
-        EXPECT_LT(quantile(feret20, .5), 0.01);
-        EXPECT_LT(quantile(ecd, .5), 0.02);
-        EXPECT_LT(quantile(perimeter10, .5), 0.03);
-        EXPECT_LT(quantile(feretMin, .5), 0.03);
-        // Over the whole range the particles under 10 px hold the figures at about 1.7 % median and
-        // 15 % at the 95th percentile (the aim is 1.5 % and 10 %); these bounds catch a step back.
-        EXPECT_LT(quantile(feret, .5), 0.02);
-        EXPECT_LT(quantile(feret, .95), 0.17);
-    }
 }
 
 // The flour analysis and the binary contours with extended measures: the table and pictures as without
@@ -376,4 +418,201 @@ TEST(ShapeMeasures, EnginesComputeThemBesideTheirRows)
             = run(BinaryContoursParams { filter }, picture, display, progress, Measures::Extended);
         EXPECT_EQ(contours.shapes, expected);
     }
+}
+
+namespace {
+
+// The pixel set of a traced particle as a key: its contour moved to its bounding box's origin (the tracer
+// starts every contour at the same place of a pixel set, so equal sets give equal keys).
+using PixelSetKey = std::vector<std::pair<int, int>>;
+
+PixelSetKey pixelSetKey(const std::vector<Point>& contour)
+{
+    int x0 = contour[0].x, y0 = contour[0].y;
+    for (const Point& p : contour) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+    }
+    PixelSetKey key;
+    for (const Point& p : contour)
+        key.push_back({ p.x - x0, p.y - y0 });
+    return key;
+}
+
+// The value e minimising the sum of |e / L - 1| over lengths L: their median weighted by 1 / L.
+double bestRelativeGuess(std::vector<double> lengths)
+{
+    std::sort(lengths.begin(), lengths.end());
+    double total = 0;
+    for (const double l : lengths)
+        total += 1 / l;
+    double below = 0;
+    for (const double l : lengths) {
+        below += 1 / l;
+        if (below >= total / 2)
+            return l;
+    }
+    return lengths.back();
+}
+
+// The q-quantile of a mixture: each list of values with its weight, shared evenly among its values.
+double mixedQuantile(const std::vector<std::pair<const std::vector<double>*, double>>& parts, double q)
+{
+    std::vector<std::pair<double, double>> all;
+    double total = 0;
+    for (const auto& [values, weight] : parts) {
+        for (const double v : *values)
+            all.push_back({ v, weight / double(values->size()) });
+        total += weight;
+    }
+    std::sort(all.begin(), all.end());
+    double sum = 0;
+    for (const auto& [v, w] : all)
+        if ((sum += w) >= q * total)
+            return v;
+    return all.back().first;
+}
+
+} // namespace
+
+// How well any estimator that sees only the pixels could do on small particles: shapes of 3 to 10 px
+// rendered as the accuracy test renders them, grouped by their exact pixel set, each group given the one
+// length that fits its shapes best. A shape alone in its group fits itself exactly, so the figures are
+// taken in two ways: over the shapes of groups of at least 5 (in-sample, a bound from below), and with
+// the lengths chosen on half the seeds and scored on the other half (the shapes whose set appears in
+// the first half). Not an assertion: it prints the bound, run it by name.
+TEST(ShapeMeasures, DISABLED_FeretOracleOnSmallParticles)
+{
+    const double bands[] = { 3, 5, 7, 10 };
+    const char* seedsText = std::getenv("SIFT_FERET_ORACLE_SEEDS");
+    const uint32_t kSeeds = seedsText ? uint32_t(std::atoi(seedsText)) : 20;
+    for (const double minAspect : { 0.3, 0.5 }) {
+        std::map<PixelSetKey, std::vector<double>> groups[2];
+        struct Seen {
+            PixelSetKey key;
+            double length;
+            int half;
+        };
+        std::vector<Seen> seen;
+        for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+            std::mt19937 rng(seed);
+            for (RenderedShape& r : renderAndTrace(rng, 100, 100, 24, 3, 10, minAspect)) {
+                const int half = int(seed % 2);
+                seen.push_back({ pixelSetKey(r.particle.contour), r.shape.feretMax, half });
+                groups[half][seen.back().key].push_back(r.shape.feretMax);
+            }
+        }
+        std::map<PixelSetKey, std::vector<double>> all = groups[0];
+        for (const auto& [key, lengths] : groups[1])
+            all[key].insert(all[key].end(), lengths.begin(), lengths.end());
+        std::map<PixelSetKey, double> guessAll, guessHalf[2];
+        for (const auto& [key, lengths] : all)
+            guessAll[key] = bestRelativeGuess(lengths);
+        for (int h = 0; h < 2; ++h)
+            for (const auto& [key, lengths] : groups[h])
+                if (lengths.size() >= 3)
+                    guessHalf[h][key] = bestRelativeGuess(lengths);
+        std::vector<double> inSample[3], crossed[3];
+        std::size_t covered = 0, crossCovered = 0, inBand[3] = {};
+        for (const Seen& s : seen) {
+            const std::size_t b = s.length < bands[1] ? 0 : s.length < bands[2] ? 1 : 2;
+            ++inBand[b];
+            if (all[s.key].size() >= 5) {
+                const double e = std::abs(guessAll[s.key] / s.length - 1);
+                inSample[b].push_back(e);
+                ++covered;
+            }
+            const auto other = guessHalf[1 - s.half].find(s.key);
+            if (other != guessHalf[1 - s.half].end()) {
+                const double e = std::abs(other->second / s.length - 1);
+                crossed[b].push_back(e);
+                ++crossCovered;
+            }
+        }
+        std::printf("aspect %.1f..1: %zu shapes of 3..10 px, %zu pixel sets; in-sample over groups of 5 or more "
+                    "(%.0f %% of shapes), chosen on other seeds (%.0f %%)\n",
+            minAspect, seen.size(), all.size(), 100.0 * double(covered) / double(seen.size()),
+            100.0 * double(crossCovered) / double(seen.size()));
+        for (std::size_t b = 0; b < 3; ++b)
+            std::printf("  %2.0f..%2.0f px, %zu shapes: in-sample (%zu) median %.2f %% p95 %.2f %%; other seeds (%zu) "
+                        "median %.2f %% p95 %.2f %%\n",
+                bands[b], bands[b + 1], inBand[b], inSample[b].size(), 100 * quantile(inSample[b], .5),
+                100 * quantile(inSample[b], .95), crossed[b].size(), 100 * quantile(crossed[b], .5),
+                100 * quantile(crossed[b], .95));
+
+        // Today's errors over 10 to 80 px, and the mixture over 3 to 80 px: log-uniform lengths put
+        // ln(upper / lower) / ln(80 / 3) of the shapes in each band.
+        ShapeMeasurer measurer;
+        std::vector<double> large;
+        for (uint32_t seed = 101; seed <= 103; ++seed) {
+            std::mt19937 rng(seed);
+            for (const RenderedShape& r : renderAndTrace(rng, 40, 40, 100, 10, 80, minAspect))
+                large.push_back(std::abs(measurer.measure(r.particle.contour).feretMax / r.shape.feretMax - 1));
+        }
+        for (auto* errors : { &inSample, &crossed }) {
+            std::vector<std::pair<const std::vector<double>*, double>> parts = { { &large, std::log(8.0) } };
+            for (std::size_t b = 0; b < 3; ++b)
+                parts.push_back({ &(*errors)[b], std::log(bands[b + 1] / bands[b]) });
+            std::printf("  3..80 px with today's errors over 10 px (%zu shapes), %s: median %.2f %% p95 %.2f %%\n",
+                large.size(), errors == &inSample ? "in-sample" : "other seeds", 100 * mixedQuantile(parts, .5),
+                100 * mixedQuantile(parts, .95));
+        }
+    }
+}
+
+// Exploration aid: writes one line per rendered shape (true measures, pixel moments, centre hull) to
+// the file named by SIFT_FERET_DUMP, for the seeds in SIFT_FERET_SEEDS.
+TEST(ShapeMeasures, DISABLED_DumpRenderedShapes)
+{
+    const char* path = std::getenv("SIFT_FERET_DUMP");
+    const char* seeds = std::getenv("SIFT_FERET_SEEDS");
+    ASSERT_TRUE(path && seeds);
+    FILE* out = std::fopen(path, "w");
+    ASSERT_TRUE(out);
+    std::vector<Point> hull;
+    LengthChordFinder finder;
+    ShapeMeasurer measurer;
+    for (const char* s = seeds; *s;) {
+        char* end = nullptr;
+        const unsigned long seed = std::strtoul(s, &end, 10);
+        s = *end ? end + 1 : end;
+        for (const double minAspect : { 0.3, 0.5 }) {
+            std::mt19937 rng { uint32_t(seed) };
+            for (int picture = 0; picture < 3; ++picture)
+                for (const RenderedShape& r : renderAndTrace(rng, 40, 40, 100, 3, 80, minAspect)) {
+                    const auto& c = r.particle.contour;
+                    std::map<int, std::pair<int, int>> rows;
+                    for (const Point& p : c) {
+                        auto [it, fresh] = rows.try_emplace(p.y, p.x, p.x);
+                        it->second.first = std::min(it->second.first, p.x);
+                        it->second.second = std::max(it->second.second, p.x);
+                    }
+                    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+                    for (const auto& [y, ends] : rows)
+                        for (int x = ends.first; x <= ends.second; ++x) {
+                            n += 1;
+                            sx += x;
+                            sy += y;
+                            sxx += double(x) * x;
+                            syy += double(y) * y;
+                            sxy += double(x) * y;
+                        }
+                    const ShapeMeasures m = measurer.measure(c);
+                    std::size_t from = 0, to = 0;
+                    if (c.size() > 1) {
+                        finder.find(c.data(), c.size() - 1);
+                        finder.hull(hull, from, to);
+                    } else {
+                        hull.assign(1, c[0]);
+                    }
+                    std::fprintf(out, "%lu %.1f %.6f %d %zu %.6f %.6f %.0f %.12g %.12g %.12g %.12g %.12g %.6f %zu %zu",
+                        seed, minAspect, r.shape.feretMax, r.shape.ellipse ? 1 : 0, r.shape.vertices.size(),
+                        r.shape.feretMin, r.shape.area, n, sx, sy, sxx, syy, sxy, m.feretMax, from, to);
+                    for (const Point& p : hull)
+                        std::fprintf(out, " %d %d", p.x, p.y);
+                    std::fprintf(out, "\n");
+                }
+        }
+    }
+    std::fclose(out);
 }
