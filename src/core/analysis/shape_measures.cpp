@@ -322,29 +322,36 @@ struct RowMoments {
     double count = 0;
     double largest = 0; // the covariance's eigenvalues, each with 1 / 12 added
     double smallest = 0;
+    int32_t minX = 0; // the least and largest x of the rows
+    int32_t maxX = 0;
 };
 
 RowMoments rowMoments(const std::vector<LengthChordFinder::RowEnds>& rows)
 {
     // A row of k pixels centred on m adds k to the count, k m to the sum of x and k (m^2 + (k^2 - 1) / 12)
-    // to that of x^2; a row without points (min > max) has k <= 0 and adds nothing.
-    const double x0 = rows[0].min;
-    double count = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    // to that of x^2; a row without points (min > max) has k <= 0 and adds nothing. With s = 2 m, an
+    // integer, the sums are kept as integers: 2 sum(x), 12 sum(x^2) = sum(3 k s^2 + k^3 - k) and 2 sum(x y).
+    const int64_t x0 = rows[0].min;
+    int64_t count = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    int32_t minX = rows[0].min, maxX = rows[0].max;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const double left = rows[i].min, right = rows[i].max, y = double(i);
-        const double k = std::max(0.0, right - left + 1), m = (left + right) / 2 - x0;
+        minX = std::min(minX, rows[i].min);
+        maxX = std::max(maxX, rows[i].max);
+        const int64_t left = rows[i].min, right = rows[i].max, y = int64_t(i);
+        const int64_t k = std::max<int64_t>(0, right - left + 1), s = left + right - 2 * x0;
         count += k;
-        sx += k * m;
+        sx += k * s;
         sy += k * y;
-        sxx += k * (m * m + (k * k - 1) * (1.0 / 12));
+        sxx += k * (3 * s * s + k * k - 1);
         syy += k * y * y;
-        sxy += k * m * y;
+        sxy += k * s * y;
     }
-    const double n = count, mx = sx / n, my = sy / n;
-    const double cxx = sxx / n - mx * mx, cyy = syy / n - my * my, cxy = sxy / n - mx * my;
+    const double n = double(count), inverse = 1 / n, mx = double(sx) * inverse / 2, my = double(sy) * inverse;
+    const double cxx = double(sxx) * inverse / 12 - mx * mx, cyy = double(syy) * inverse - my * my;
+    const double cxy = double(sxy) * inverse / 2 - mx * my;
     const double spread = std::sqrt((cxx - cyy) * (cxx - cyy) / 4 + cxy * cxy);
-    return { n, std::max(0.0, (cxx + cyy) / 2 + spread) + 1.0 / 12,
-        std::max(0.0, (cxx + cyy) / 2 - spread) + 1.0 / 12 };
+    return { n, std::max(0.0, (cxx + cyy) / 2 + spread) + 1.0 / 12, std::max(0.0, (cxx + cyy) / 2 - spread) + 1.0 / 12,
+        minX, maxX };
 }
 
 } // namespace
@@ -360,29 +367,36 @@ ShapeMeasures ShapeMeasurer::measureOnHull(
     // point. A corner is a step whose code differs from the one before, the step before the first being
     // the last one; repeated points are skipped, which the plain count below does not do, so a path with
     // any is counted again step by step.
-    const int32_t x0 = c[0].x, y0 = c[0].y; // the area about the first point keeps the terms small
-    // x_i y_(i+1) - x_(i+1) y_i = x_i dy - y_i dx: with steps of at most one pixel each term is a sum of
-    // coordinates, no product of two. The counts are int32_t in the loop, so that it works on four at once.
+    // Twice the area is the sum of (x_i + x_(i+1)) (y_(i+1) - y_i) over the closed path (trapezoids down to
+    // a vertical line, here x = x0, the first point's, which keeps the terms small): one product per step.
+    // On a closed path of s unit steps |x_i - x0| <= s / 2, so a term is at most s + 1 and the sum fits
+    // an int32_t, so that the loop works on four steps at once, while s (s + 1) does.
+    const int32_t x0 = c[0].x;
     auto stepCode = [c](std::size_t i) { return (c[i + 1].y - c[i].y) * 3 + (c[i + 1].x - c[i].x); };
-    auto areaTerm = [c, x0, y0](std::size_t i) {
-        return int64_t((c[i].x - x0) * (c[i + 1].y - c[i].y) - (c[i].y - y0) * (c[i + 1].x - c[i].x));
-    };
     const std::size_t s = n - 1; // steps
     int64_t twiceArea = 0;
     int32_t diagonal = 0, corners = 0, repeated = 0;
-    if (s > 0) {
-        twiceArea = areaTerm(0);
-        repeated = stepCode(0) == 0;
-        diagonal = (stepCode(0) & 1) == 0;
-        corners = stepCode(0) != stepCode(s - 1);
-    }
-    for (std::size_t i = 1; i < s; ++i) {
-        const int code = stepCode(i), before = stepCode(i - 1);
-        twiceArea += areaTerm(i);
-        repeated += code == 0;
-        diagonal += (code & 1) == 0;
-        corners += code != before;
-    }
+    auto sums = [&]<typename Area>(Area) {
+        Area area = 0;
+        if (s > 0) {
+            area = Area(c[0].x + c[1].x - 2 * x0) * Area(c[1].y - c[0].y);
+            repeated = stepCode(0) == 0;
+            diagonal = (stepCode(0) & 1) == 0;
+            corners = stepCode(0) != stepCode(s - 1);
+        }
+        for (std::size_t i = 1; i < s; ++i) {
+            const int code = stepCode(i), before = stepCode(i - 1);
+            area += Area(c[i].x + c[i + 1].x - 2 * x0) * Area(c[i + 1].y - c[i].y);
+            repeated += code == 0;
+            diagonal += (code & 1) == 0;
+            corners += code != before;
+        }
+        twiceArea = area;
+    };
+    if (s < 46000)
+        sums(int32_t());
+    else
+        sums(int64_t());
     const int64_t moves = int64_t(s) - repeated;
     diagonal -= repeated; // 0 is even
     if (repeated > 0) {

@@ -68,7 +68,7 @@ inline constexpr double kFeretCapDensity = 2.0;
 inline constexpr double kFeretCapDepth = 1.0;
 /// The integral is taken by the midpoint rule in kFeretCapSteps steps, and stops once
 /// kFeretCapDensity * a(t) passes kFeretCapCutoff (the rest adds under 0.001 px).
-inline constexpr int kFeretCapSteps = 4;
+inline constexpr int kFeretCapSteps = 2;
 inline constexpr double kFeretCapCutoff = 7.0;
 inline constexpr double kFeretMinPixelSide = 0.4;
 /// The cap gaps tell a blunt end from a sharp one only in part: the centre hull plus both gaps reads an
