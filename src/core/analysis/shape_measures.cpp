@@ -444,10 +444,9 @@ ShapeMeasures ShapeMeasurer::measureOnHull(
         // Rotating calipers over the centre hull for the least width of the hull widened by the square
         // (across one of the hull's edges, or along an axis, the square's edges); the diameter is the
         // longest pair LengthChordFinder::hull names.
-        int32_t minX = m_hull[0].x, maxX = minX, minY = m_hull[0].y, maxY = minY;
         // The least of (c + s (|ex| + |ey|))^2 / |e|^2 over the edges e, c the cross product of the edge and
         // its farthest vertex: compared as a fraction, one square root at the end.
-        double bestNumerator = -1, bestDenominator = 1;
+        double bestNumerator = INFINITY, bestDenominator = 1;
         const int64_t diameter2 = squaredDistance(m_hull[from], m_hull[to]);
         // The hull twice over, so that neither caliper wraps round: edge i runs from H[i] to H[i + 1] and
         // its farthest vertex j stays in i + 1 .. i + h - 1.
@@ -458,10 +457,6 @@ ShapeMeasures ShapeMeasurer::measureOnHull(
         for (std::size_t i = 0; i < h; ++i) {
             const Point a = H[i];
             const Point b = H[i + 1];
-            minX = std::min(minX, a.x);
-            maxX = std::max(maxX, a.x);
-            minY = std::min(minY, a.y);
-            maxY = std::max(maxY, a.y);
             // The farthest vertex from edge (a, b); the cross product with it is twice their triangle.
             const int64_t ex = int64_t(b.x) - a.x, ey = int64_t(b.y) - a.y;
             auto across = [&](Point p) { return ex * (int64_t(p.y) - a.y) - ey * (int64_t(p.x) - a.x); };
@@ -473,18 +468,18 @@ ShapeMeasures ShapeMeasurer::measureOnHull(
             }
             const double width = double(far) + kFeretMinPixelSide * double(std::abs(ex) + std::abs(ey));
             const double numerator = width * width, denominator = double(ex * ex + ey * ey);
-            if (bestNumerator < 0 || numerator * bestDenominator < bestNumerator * denominator) {
-                bestNumerator = numerator;
-                bestDenominator = denominator;
-            }
+            const bool less = numerator * bestDenominator < bestNumerator * denominator;
+            bestNumerator = less ? numerator : bestNumerator;
+            bestDenominator = less ? denominator : bestDenominator;
         }
         m_hull.resize(h);
+        // The bounding box is that of the rows.
+        const RowMoments moments = rowMoments(finder.rows());
         const double widened = std::min(std::sqrt(bestNumerator / bestDenominator),
-            std::min(double(maxX - minX), double(maxY - minY)) + kFeretMinPixelSide);
+            std::min(double(moments.maxX - moments.minX), double(finder.rows().size() - 1)) + kFeretMinPixelSide);
         const double diameter = std::sqrt(double(diameter2));
         // The diameter's ends are the hull's extreme points along it.
         const double ux = (m_hull[to].x - m_hull[from].x) / diameter, uy = (m_hull[to].y - m_hull[from].y) / diameter;
-        const RowMoments moments = rowMoments(finder.rows());
         const double deficit = 1
             - moments.count / (4 * std::numbers::pi * std::sqrt(moments.largest * moments.smallest))
             - 1 / moments.count;
