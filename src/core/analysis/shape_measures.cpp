@@ -486,7 +486,9 @@ ShapeMeasures ShapeMeasurer::measureOnHull(
         const double fromHull = diameter + capGapFrom(m_hull, to, ux, uy) + capGapFrom(m_hull, from, -ux, -uy)
             + kFeretEndOffset + kFeretCornerGap * std::clamp(deficit / kFeretCornerDeficit, 0.0, 1.0);
         const double fromMoments = 4 * std::sqrt(moments.largest);
-        const double r = fromHull / kFeretBlendLength;
+        // H / L, L the length at which the two errors are alike, shorter with corners.
+        const double r = fromHull * (1 + kFeretBlendCorner * std::clamp(deficit / kFeretBlendDeficit, 0.0, 1.0))
+            / kFeretBlendLength;
         m.feretMax = fromHull + (fromMoments - fromHull) / (1 + r * r);
         m.feretMin = std::min(m.feretMax, widened);
     }

@@ -59,12 +59,11 @@ enum class Measures { Standard, Extended };
 /// integral of exp(-kFeretCapDensity * a(t)) over t in [0, kFeretCapDepth]. The smallest diameter,
 /// taken across flat sides where the gap is near half a pixel, is that of the centre hull widened by a
 /// square of side kFeretMinPixelSide (adding kFeretMinPixelSide * (|cos| + |sin|) in every direction).
-/// The constants were fitted on rendered ellipses and polygons of 3 to 80 px at random angles.
 /// The pixel centres outside the hull (background) bound each gap from above, but too loosely to help:
 /// a convex object holding the hull and none of them can still reach 1 to 2 px past the top (2 px or
 /// more for most particles under 5 px long, about 1.1 px over 10 px), beyond this estimate at almost
 /// every end, so the bound is not applied; its midpoint reads particles under 10 px 9 to 27 % long.
-inline constexpr double kFeretCapDensity = 2.0;
+inline constexpr double kFeretCapDensity = 1.5;
 inline constexpr double kFeretCapDepth = 1.0;
 /// The integral is taken by the midpoint rule in kFeretCapSteps steps, and stops once
 /// kFeretCapDensity * a(t) passes kFeretCapCutoff (the rest adds under 0.001 px).
@@ -72,7 +71,7 @@ inline constexpr int kFeretCapSteps = 2;
 inline constexpr double kFeretCapCutoff = 7.0;
 inline constexpr double kFeretMinPixelSide = 0.4;
 /// The cap gaps tell a blunt end from a sharp one only in part: the centre hull plus both gaps reads an
-/// ellipse about 0.15 px long (-kFeretEndOffset) and a triangle or a square about 0.6 px short
+/// ellipse about 0.2 px long (-kFeretEndOffset) and a triangle or a square about 0.6 px short
 /// (kFeretCornerGap + kFeretEndOffset), corners reaching further past the last centres than round ends.
 /// Whether a particle has corners shows in its pixels' second moments: an ellipse has the area
 /// 4 pi sqrt(l1 l2) of the ellipse of its moments (l1, l2 the covariance's eigenvalues, each with a pixel
@@ -85,13 +84,20 @@ inline constexpr double kFeretMinPixelSide = 0.4;
 /// On small particles H errs by the gaps' spread, a few tenths of a pixel whatever the length; the
 /// moments give a second estimate, M = 4 sqrt(l1), the length of the moments' ellipse, true for an
 /// ellipse at any size but a few per cent off for a polygon by its shape. The two are weighted by the
-/// inverse squares of those errors: the largest Feret diameter is H + (M - H) / (1 + (H / kFeretBlendLength)^2),
-/// kFeretBlendLength the length at which the two errors are alike. These four constants were fitted on
-/// rendered shapes of 3 to 80 px (seeds 7 to 12, none the accuracy test uses).
-inline constexpr double kFeretEndOffset = -0.15;
+/// inverse squares of those errors: the largest Feret diameter is H + (M - H) / (1 + (H / L)^2), L the
+/// length at which the two errors are alike. M's error grows with the corners, so L falls with the
+/// deficit: L = kFeretBlendLength / (1 + kFeretBlendCorner * min(1, d / kFeretBlendDeficit)), about
+/// 20 px for a smooth outline (M is trusted over most of the mid sizes) and under 7 px for one with
+/// corners. kFeretCapDensity, kFeretEndOffset and the three blend constants were fitted on rendered shapes
+/// of 3 to 80 px, aspects from 0.3 and from 0.5 (seeds 1 to 8, none the accuracy test uses): the least
+/// mean of the median errors whose 95th percentile is no worse than with a plain L = 6 px; kFeretCornerGap
+/// and kFeretCornerDeficit are from an earlier fit (seeds 7 to 12).
+inline constexpr double kFeretEndOffset = -0.2;
 inline constexpr double kFeretCornerGap = 0.75;
 inline constexpr double kFeretCornerDeficit = 0.025;
-inline constexpr double kFeretBlendLength = 6.0;
+inline constexpr double kFeretBlendLength = 20.0;
+inline constexpr double kFeretBlendCorner = 2.0;
+inline constexpr double kFeretBlendDeficit = 0.0125;
 
 /// Perimeter estimator of an 8-connected contour of pixel centres: a * (axial steps) + b * (diagonal
 /// steps) - c * (corners, places where the step code changes) is the corner-count estimator, unbiased
@@ -149,7 +155,7 @@ public:
     /// P_0 when N > 1): the ECD from enclosedPixelCount; the largest Feret diameter that of the centre
     /// hull (convexHull) plus capGap at both ends of its diameter (the longest pair of vertices that
     /// LengthChordFinder::hull names, one that does not depend on where the contour starts), corrected and
-    /// blended with the moments' length as kFeretEndOffset to kFeretBlendLength say, the
+    /// blended with the moments' length as kFeretEndOffset to kFeretBlendDeficit say, the
     /// smallest that of the hull widened
     /// by a square of side kFeretMinPixelSide (caliperDiameters), but for a hull of one or two points:
     /// then both are those of the pixel squares' hull (caliperDiameters with side 1), except the largest

@@ -171,7 +171,7 @@ double literalFeretMax(const std::vector<Point>& contour, double hullPlusGaps)
     const double l1 = (cxx + cyy + root) / 2, l2 = (cxx + cyy - root) / 2;
     const double deficit = std::max(0.0, 1 - n / (4 * std::numbers::pi * std::sqrt(l1 * l2)) - 1 / n);
     const double h = hullPlusGaps + kFeretEndOffset + kFeretCornerGap * std::min(1.0, deficit / kFeretCornerDeficit);
-    const double r = h / kFeretBlendLength;
+    const double r = h * (1 + kFeretBlendCorner * std::min(1.0, deficit / kFeretBlendDeficit)) / kFeretBlendLength;
     return h + (4 * std::sqrt(l1) - h) / (1 + r * r);
 }
 
@@ -371,11 +371,11 @@ TEST(ShapeMeasures, AccuracyOnRenderedShapes)
             EXPECT_LT(quantile(ecd, .5), 0.02);
             EXPECT_LT(quantile(perimeter10, .5), 0.03);
             EXPECT_LT(quantile(feretMin, .5), 0.03);
-            // Over the whole range the particles under 10 px hold the figures at 1.3 to 1.6 % median and 12 to
-            // 14 % at the 95th percentile (the aim is 1.5 % and 10 %; no estimator from the pixels alone gets
-            // under about 1.5 % and 11.5 % for aspects from 0.3, as DISABLED_FeretOracleOnSmallParticles
+            // Over the whole range the particles under 10 px hold the figures at 1.3 to 1.55 % median and 12
+            // to 14.5 % at the 95th percentile (the aim is 1.5 % and 10 %; no estimator from the pixels alone
+            // gets under about 1.5 % and 11.5 % for aspects from 0.3, as DISABLED_FeretOracleOnSmallParticles
             // shows); these bounds catch a step back.
-            EXPECT_LT(quantile(feret, .5), 0.017);
+            EXPECT_LT(quantile(feret, .5), 0.016);
             EXPECT_LT(quantile(feret, .95), 0.15);
         }
 }
