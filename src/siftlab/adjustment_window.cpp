@@ -268,18 +268,20 @@ void AdjustmentWindow::preview(int g)
         }
         if (ready) {
             sift::AdjustResult result;
-            if (g == int(sift::Effect::Smoothing)) {
-                SmoothingProgress progress(m_main);
+            {
                 // The worker changes the picture in place: the control must not paint it meanwhile.
                 sift::Picture& picture = source->picture();
                 source->pictureControl()->hide();
                 const auto shown = qScopeGuard([source] { source->pictureControl()->show(); });
-                result = m_ws.runner().run(progress, [&](sift::Progress& worker) {
-                    return sift::applyEffect(picture, sift::Effect::Smoothing, p, worker);
-                });
-            } else {
-                sift::NullProgress none;
-                result = sift::applyEffect(source->picture(), sift::Effect(g), p, none);
+                const auto effect
+                    = [&](sift::Progress& worker) { return sift::applyEffect(picture, sift::Effect(g), p, worker); };
+                if (g == int(sift::Effect::Smoothing)) {
+                    SmoothingProgress progress(m_main); // the long one: a bar, and Esc stops it
+                    result = m_ws.runner().run(progress, effect);
+                } else {
+                    sift::NullProgress none;
+                    result = m_ws.runner().run(none, effect, false);
+                }
             }
             if (result.outcome == sift::AdjustOutcome::Cancelled) {
                 source->restoreFromRestoreBuffer();

@@ -13,15 +13,11 @@ class ResultsWindow;
 class PictureWindow;
 class ToolHost;
 
-/// What the commands of siftlab share about the current picture and its analysis, plus the four
-/// standing document windows. One instance, owned by the main window, for the whole run; touched
-/// only from the user-interface thread. Field names are those the commands use everywhere.
-///
-/// The pictures are owned by the image windows; the measured values live only in the cells of
-/// ResultsWindow's table.
-/// The document of siftlab with the four standing document windows that show it, and what
-/// touches both. One instance, owned by the main window, for the whole run; touched only from the
-/// user-interface thread. The data lives in Document; this class adds the windows.
+/// The document of siftlab with the four standing document windows that show it, and the commands
+/// that touch both (clearing the results with their grid, reloading the source into its window). One
+/// instance, owned by the main window, for the whole run; touched only from the user-interface thread.
+/// The data lives in Document, which knows no window; code that only reads or changes the data takes
+/// a Document (ToolHost::document()), code that also drives the windows takes this class.
 class Workspace : public Document {
     Q_OBJECT
 public:

@@ -58,7 +58,9 @@ struct FlourResult {
 /// measures the particles, draws the length and numbers pictures and returns the results rows.
 /// progress goes from 0 to 100: 0..50 during the scan (after each particle), 50..100 during the
 /// measurement pass (after each particle); a false answer from step() cancels the run. Throws
-/// ImageError("Изображение не бинарное!") for a picture that is not 1-bit.
+/// ImageError("Изображение не бинарное!") for a picture that is not 1-bit. With Drawing::Pictures the
+/// length picture is made and drawn on a second thread meanwhile (joined before run returns); the
+/// pictures are the same as drawn one after the other.
 FlourResult run(const FlourParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress,
     Drawing drawing = Drawing::Pictures, Measures measures = Measures::Standard);
 
