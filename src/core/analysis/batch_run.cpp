@@ -116,12 +116,7 @@ public:
         if (n < 2)
             return;
         const BoxChord chord = m_finder.firstPair(contour.data(), n);
-        ParticleMeasure r;
-        r.number = int64_t(rows.size()) + 1;
-        r.length = int64_t(std::nearbyint(std::sqrt(double(chord.d))));
-        r.width = boxChordWidth(contour, chord);
-        r.area = fillCount + int64_t(n) - 1;
-        r.perimeter = stepsAndTurns(contour);
+        ParticleMeasure r = boxChordMeasure(contour, fillCount, chord, int64_t(rows.size()) + 1);
         if (m_groats)
             r.lightArea = r.area - dark;
         rows.push_back(r);
@@ -162,8 +157,8 @@ bool pointTable(const RowSource& rows, int w, int h, const BatchParams& params, 
 
 // The map and the scan of a preprocessed picture.
 template <typename RowSource>
-std::optional<ParticleRows> scanRows(const RowSource& rows, int w, int h,
-    const std::optional<ChannelTable>& table, const BatchParams& params, Progress& progress)
+std::optional<ParticleRows> scanRows(const RowSource& rows, int w, int h, const std::optional<ChannelTable>& table,
+    const BatchParams& params, Progress& progress)
 {
     const bool groats = params.kind == BatchKind::Groats;
     ParticleMap map = batchMap(rows, w, h, table ? &*table : nullptr, params.level, params.inner, groats);
@@ -200,8 +195,7 @@ Rows colourRows(const std::string& path, const BatchParams& params, FilesProgres
 
 } // namespace
 
-std::optional<ParticleRows> colourBatchRows(
-    Picture& picture, const BatchParams& params, Progress& progress)
+std::optional<ParticleRows> colourBatchRows(Picture& picture, const BatchParams& params, Progress& progress)
 {
     const int w = picture.width();
     const int h = picture.height();

@@ -139,7 +139,6 @@ BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& p
 /// P_0 .. P_(a-2); area = fill + N - 1; perimeter by steps and turns; groats' light area = area - dark
 /// fill. Rows are numbered 1, 2, … in the picture. progress runs 0 .. H: step(sy) after every particle
 /// is the poll point; nothing when stopped.
-std::optional<ParticleRows> colourBatchRows(
-    Picture& picture, const BatchParams& params, Progress& progress);
+std::optional<ParticleRows> colourBatchRows(Picture& picture, const BatchParams& params, Progress& progress);
 
 } // namespace sift

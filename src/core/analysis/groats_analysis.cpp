@@ -67,12 +67,7 @@ public:
         if (n < 2)
             return;
         const BoxChord chord = m_finder.firstPair(contour.data(), n);
-        ParticleMeasure r;
-        r.number = int64_t(rows.size()) + 1;
-        r.length = int64_t(std::nearbyint(std::sqrt(double(chord.d))));
-        r.width = boxChordWidth(contour, chord);
-        r.area = fillCount + int64_t(n) - 1;
-        r.perimeter = stepsAndTurns(contour);
+        ParticleMeasure r = boxChordMeasure(contour, fillCount, chord, int64_t(rows.size()) + 1);
         r.lightArea = r.area - dark;
         r.label = contour[0];
         rows.push_back(r);

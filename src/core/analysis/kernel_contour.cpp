@@ -114,4 +114,17 @@ int64_t stepsAndTurns(const std::vector<Point>& points)
     return perimeter;
 }
 
+ParticleMeasure boxChordMeasure(
+    const std::vector<Point>& contour, int64_t fillCount, const BoxChord& chord, int64_t number)
+{
+    const std::size_t n = contour.size();
+    ParticleMeasure r;
+    r.number = number;
+    r.length = int64_t(std::nearbyint(std::sqrt(double(chord.d))));
+    r.width = boxChordWidth(contour, chord);
+    r.area = fillCount + int64_t(n) - 1;
+    r.perimeter = stepsAndTurns(contour);
+    return r;
+}
+
 } // namespace sift

@@ -2,6 +2,7 @@
 
 #include "analysis/box_chord.h"
 #include "analysis/contour_tracer.h"
+#include "analysis/particle_measure.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,5 +76,12 @@ private:
 /// y while s = 0 sets s = 1 and counts 1, and every step counts 1. So the first horizontal step counts
 /// as a turn and diagonal steps change nothing.
 int64_t stepsAndTurns(const std::vector<Point>& points);
+
+/// A particle's row as the groats analysis and the colour batches measure it, across its chord at the
+/// largest box diagonal (BoxChordFinder::firstPair over the contour): length round(sqrt(d)), width
+/// boxChordWidth across the chord, area fillCount + N - 1, perimeter stepsAndTurns; number as given, no
+/// light area and no label. The contour has N >= 2 points, the last repeating the first.
+ParticleMeasure boxChordMeasure(
+    const std::vector<Point>& contour, int64_t fillCount, const BoxChord& chord, int64_t number);
 
 } // namespace sift

@@ -128,7 +128,7 @@ ParticleMap ParticleMap::fromBit1(const Picture& picture, bool backgroundIsBlack
     return map;
 }
 
-ParticleMap ParticleMap::fromBrightness(const Picture& picture, int level, bool backgroundIsBlack)
+ParticleMap ParticleMap::fromSums(const Picture& picture, const std::array<uint8_t, 766>& cellOfSum)
 {
     if (picture.format() != PixelFormat::Bit24)
         throw ImageError("Изображение должно быть 24-битным.");
@@ -137,6 +137,19 @@ ParticleMap ParticleMap::fromBrightness(const Picture& picture, int level, bool 
     ParticleMap map(w, h, Uninitialised {});
     if (w == 0 || h == 0)
         return map;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = picture.row(y);
+        uint8_t* dst = map.m_cells.get() + map.index(0, y);
+        for (int x = 0; x < w - 1; ++x, src += 3)
+            dst[x] = cellOfSum[std::size_t(src[0]) + src[1] + src[2]];
+        dst[w - 1] = 0;
+    }
+    map.clearFrame();
+    return map;
+}
+
+ParticleMap ParticleMap::fromBrightness(const Picture& picture, int level, bool backgroundIsBlack)
+{
     // Object when m > level (black background) or m < 255 - level (white background), as a table over
     // the sums B + G + R so that the division happens once per sum.
     std::array<uint8_t, 766> object {};
@@ -144,26 +157,11 @@ ParticleMap ParticleMap::fromBrightness(const Picture& picture, int level, bool 
         const int m = sum / 3;
         object[std::size_t(sum)] = uint8_t(backgroundIsBlack ? m > level : m < 255 - level);
     }
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* src = picture.row(y);
-        uint8_t* dst = map.m_cells.get() + map.index(0, y);
-        for (int x = 0; x < w - 1; ++x, src += 3)
-            dst[x] = object[std::size_t(src[0]) + src[1] + src[2]];
-        dst[w - 1] = 0;
-    }
-    map.clearFrame();
-    return map;
+    return fromSums(picture, object);
 }
 
 ParticleMap ParticleMap::fromTwoLevels(const Picture& picture, int level, int inner, bool backgroundIsBlack)
 {
-    if (picture.format() != PixelFormat::Bit24)
-        throw ImageError("Изображение должно быть 24-битным.");
-    const int w = picture.width();
-    const int h = picture.height();
-    ParticleMap map(w, h, Uninitialised {});
-    if (w == 0 || h == 0)
-        return map;
     std::array<uint8_t, 766> value {};
     for (int sum = 0; sum < 766; ++sum) {
         const int m = sum / 3;
@@ -172,15 +170,7 @@ ParticleMap ParticleMap::fromTwoLevels(const Picture& picture, int level, int in
         else
             value[std::size_t(sum)] = m < 255 - inner ? 2 : m < 255 - level ? 1 : 0;
     }
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* src = picture.row(y);
-        uint8_t* dst = map.m_cells.get() + map.index(0, y);
-        for (int x = 0; x < w - 1; ++x, src += 3)
-            dst[x] = value[std::size_t(src[0]) + src[1] + src[2]];
-        dst[w - 1] = 0;
-    }
-    map.clearFrame();
-    return map;
+    return fromSums(picture, value);
 }
 
 bool ParticleMap::findNext(int& x, int& y) const

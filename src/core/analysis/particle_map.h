@@ -2,6 +2,7 @@
 
 #include "imaging/picture.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,9 @@ public:
 private:
     struct Uninitialised { };
     ParticleMap(int width, int height, Uninitialised);
+    // The map of a 24-bit picture whose cell (x, y) is cellOfSum[B + G + R] of pixel (x, y), the last
+    // column and the frame 0; throws ImageError for another depth.
+    static ParticleMap fromSums(const Picture& picture, const std::array<uint8_t, 766>& cellOfSum);
 
     // Frees the cells through the picture layer's allocator, which maps large blocks on populated
     // huge pages: first-touch page faults would otherwise cost more than building the map.
