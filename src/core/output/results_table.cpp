@@ -147,9 +147,8 @@ int ResultsTable::longestCell() const
         }
         return m_rows > 1 ? int(longest) : 0;
     }
-    for (int r = 1; r < m_rows; ++r)
-        for (int c = 0; c < m_columns; ++c)
-            longest = std::max(longest, utf8Length(cell(c, r)));
+    for (std::size_t i = std::size_t(m_columns); i < m_cells.size(); ++i) // rows 1 on, no copies
+        longest = std::max(longest, utf8Length(m_cells[i]));
     return int(longest);
 }
 
