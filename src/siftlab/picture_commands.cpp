@@ -10,8 +10,9 @@
 
 #include "imaging/colour_commands.h"
 
+#include <QScopeGuard>
+
 #include <exception>
-#include <memory>
 #include <optional>
 
 namespace siftlab {
@@ -29,8 +30,7 @@ template <class F> std::optional<sift::AdjustResult> onSource(Workspace& ws, F c
     PictureWindow* source = ws.sourceWindow;
     widgets::BusyCursor busy;
     source->pictureControl()->hide();
-    const auto showAgain = [](PictureWindow* window) { window->pictureControl()->show(); };
-    const std::unique_ptr<PictureWindow, decltype(showAgain)> shown(source, showAgain);
+    const auto shown = qScopeGuard([source] { source->pictureControl()->show(); });
     try {
         StatusProgress status(ws.host(), false);
         return ws.runner().run(
