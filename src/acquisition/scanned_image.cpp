@@ -1,5 +1,6 @@
 #include "acquisition/scanned_image.h"
 
+#include "base/atomic_file.h"
 #include "base/image_error.h"
 #include "imaging/bmp_header.h"
 #include "imaging/picture_io.h"
@@ -89,29 +90,15 @@ int writeScannedImage(const ScannedImage& image, const std::string& path)
     put32(bytes.data() + 14 + 28, image.pelsPerMetreY());
 
     struct stat before { };
-    const bool existed = ::stat(path.c_str(), &before) == 0;
-    if (existed && S_ISDIR(before.st_mode))
+    if (::stat(path.c_str(), &before) == 0 && S_ISDIR(before.st_mode))
         return kWriteBadName;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return resultFromErrno(errno);
-    int result = 0;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            result = resultFromErrno(n < 0 ? errno : ENOSPC);
-            break;
-        }
-        done += std::size_t(n);
+    // Whole or not at all: a full disk or a kill while writing leaves the old file (or none).
+    try {
+        writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const FileError& e) {
+        return resultFromErrno(e.error());
     }
-    if (::close(fd) != 0 && result == 0)
-        result = resultFromErrno(errno);
-    if (result != 0 && !existed)
-        ::unlink(path.c_str());
-    return result;
+    return 0;
 }
 
 } // namespace sift::scan

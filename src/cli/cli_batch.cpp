@@ -5,10 +5,14 @@
 #include "command.h"
 
 #include "analysis/batch_run.h"
+#include "base/atomic_file.h"
 #include "imaging/picture_io.h"
 #include "output/particle_table.h"
+#include "output/results_reader.h"
 #include "output/results_writer.h"
 
+#include <array>
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -190,35 +194,16 @@ int runBatchCommand(const std::vector<std::string>& args)
     return rows.empty() ? cli::kExitNothingFound : cli::kExitOk;
 }
 
-// The rows of one results file: lines of whole numbers separated by blanks, all lines of the same
-// length. UsageError naming the file otherwise.
-std::vector<std::vector<std::string>> readResultsRows(const std::string& path)
+// A whole number of pixels as the results file holds it (shortest form for anything else).
+void appendNumber(std::string& out, double v)
 {
-    const std::vector<uint8_t> bytes = sift::readFileBytes(path);
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::istringstream cells(line);
-        std::vector<std::string> row { "" };
-        for (std::string cell; cells >> cell;) {
-            if (cell.find_first_not_of("0123456789") != std::string::npos)
-                throw cli::UsageError { path + ":" + std::to_string(lineNumber) + ": это не строка результатов" };
-            row.push_back(cell);
-        }
-        if (row.size() == 1)
-            continue;
-        if (!rows.empty() && rows.front().size() != row.size())
-            throw cli::UsageError { path + ":" + std::to_string(lineNumber) + ": меняется число столбцов" };
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    out.append(buffer, end);
 }
 
+// Joins the results files record by record: the CSV goes to stdout and the joined results file into
+// its temporary file as the records come, so a file of any size takes a few MB.
 int runMerge(const std::vector<std::string>& args)
 {
     const cli::ParsedArguments parsed = cli::parseArguments(args, { "--results" });
@@ -227,18 +212,60 @@ int runMerge(const std::vector<std::string>& args)
         resultsPath = value;
     if (parsed.files.empty())
         throw cli::UsageError { "не указаны файлы результатов (см. siftlab-cli merge --help)" };
-    std::vector<std::vector<std::string>> rows;
-    for (const std::string& file : parsed.files)
-        for (auto& row : readResultsRows(file)) {
-            if (!rows.empty() && rows.front().size() != row.size())
-                throw cli::UsageError { file + ": столбцы не те, что в файлах перед ним" };
-            row[0] = std::to_string(rows.size() + 1);
-            rows.push_back(std::move(row));
-        }
-    std::cout << csv(rows, !rows.empty() && rows.front().size() > 5) << std::flush;
+    std::optional<sift::AtomicFile> results;
     if (!resultsPath.empty())
-        writeText(resultsPath, resultsFile(rows));
-    return rows.empty() ? cli::kExitNothingFound : cli::kExitOk;
+        results.emplace(resultsPath);
+
+    constexpr std::size_t kFlushAt = std::size_t(1) << 16;
+    std::string csvText, resultsText;
+    long long count = 0;
+    int values = 0; // per record, from the first file that has records
+    std::array<double, sift::kValueListCount> record {};
+    const auto flush = [&] {
+        std::cout << csvText;
+        csvText.clear();
+        if (results)
+            results->write(resultsText);
+        resultsText.clear();
+    };
+    for (const std::string& file : parsed.files) {
+        sift::ResultsFileReader reader;
+        if (!reader.open(file))
+            throw cli::UsageError { reader.error() };
+        bool first = true;
+        while (reader.next(record)) {
+            if (first && values != 0 && reader.valuesPerRecord() != values)
+                throw cli::UsageError { file + ": столбцы не те, что в файлах перед ним" };
+            first = false;
+            if (values == 0) {
+                values = reader.valuesPerRecord();
+                csvText = values > 4 ? "n,length,width,area,perimeter,light_area\n" : "n,length,width,area,perimeter\n";
+            }
+            csvText += std::to_string(++count);
+            for (int v = 0; v < values; ++v) {
+                csvText += ',';
+                appendNumber(csvText, record[std::size_t(v)]);
+                if (results) {
+                    appendNumber(resultsText, record[std::size_t(v)]);
+                    resultsText += ' ';
+                }
+            }
+            csvText += '\n';
+            if (results)
+                resultsText += "\r\n";
+            if (csvText.size() >= kFlushAt)
+                flush();
+        }
+        if (!reader.error().empty())
+            throw cli::UsageError { reader.error() };
+    }
+    if (count == 0)
+        csvText = "n,length,width,area,perimeter\n";
+    flush();
+    std::cout << std::flush;
+    if (results)
+        results->commit();
+    return count == 0 ? cli::kExitNothingFound : cli::kExitOk;
 }
 
 const cli::CommandRegistration batchRegistration({

@@ -25,8 +25,15 @@ int run(const std::vector<std::string>& args)
     int quality = 90;
     std::optional<sift::PixelFormat> depth;
     std::vector<std::string> files;
+    bool onlyFiles = false; // after "--"
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (onlyFiles || arg == "--") {
+            if (onlyFiles)
+                files.push_back(arg);
+            onlyFiles = true;
+            continue;
+        }
         const auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size())
                 throw cli::UsageError { arg + ": не указано значение" };

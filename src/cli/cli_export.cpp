@@ -60,8 +60,15 @@ struct Arguments {
 Arguments parseArguments(const std::vector<std::string>& args)
 {
     Arguments a;
+    bool onlyFiles = false; // after "--"
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (onlyFiles || arg == "--") {
+            if (onlyFiles)
+                a.files.push_back(arg);
+            onlyFiles = true;
+            continue;
+        }
         const auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size())
                 throw cli::UsageError { arg + ": не указано значение" };

@@ -26,10 +26,11 @@ int depthOf(sift::PixelFormat format)
 
 int run(const std::vector<std::string>& args)
 {
-    if (args.size() != 1 || (!args[0].empty() && args[0][0] == '-' && args[0].size() > 1))
+    const bool afterEnd = args.size() == 2 && args[0] == "--"; // "info -- -x.jpg"
+    if (!afterEnd && (args.size() != 1 || (!args[0].empty() && args[0][0] == '-' && args[0].size() > 1)))
         throw cli::UsageError { "нужен ровно один файл FILE (см. siftlab-cli info --help)" };
-    // A JPEG's headers are enough: its scans are never decoded here.
-    const sift::PictureSummary picture = sift::summarizePicture(args[0]);
+    // The headers are enough: nothing of the picture is decoded here.
+    const sift::PictureSummary picture = sift::summarizePicture(args[afterEnd ? 1 : 0]);
     std::cout << "width: " << picture.width << "\n"
               << "height: " << picture.height << "\n"
               << "depth: " << depthOf(picture.format) << "\n"

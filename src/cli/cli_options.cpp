@@ -63,6 +63,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& args, const std::
     ParsedArguments parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--") { // the rest are files, whatever their names
+            parsed.files.insert(parsed.files.end(), args.begin() + std::ptrdiff_t(i) + 1, args.end());
+            break;
+        }
         if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             parsed.files.push_back(arg);
             continue;

@@ -35,7 +35,8 @@ struct ParsedArguments {
     std::vector<std::pair<std::string, std::string>> options;
     std::vector<std::string> files;
 };
-/// Options not in known are refused with UsageError, as is an option missing its value.
+/// Options not in known are refused with UsageError, as is an option missing its value. "--" ends
+/// the options: every argument after it is a file.
 ParsedArguments parseArguments(const std::vector<std::string>& args, const std::vector<std::string>& known);
 
 } // namespace cli

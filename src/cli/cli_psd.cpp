@@ -91,6 +91,9 @@ Columns readCsv(const std::string& path, const std::string& text)
             double v;
             if (!parseNumber(std::string_view(line).substr(start, comma - start), v))
                 throw cli::UsageError { path + ", строка " + std::to_string(number) + ": поле не является числом" };
+            // Sizes, areas and ratios are never below zero, as in a results file.
+            if (v < 0)
+                throw cli::UsageError { path + ", строка " + std::to_string(number) + ": отрицательное значение" };
             columns.values[c].push_back(v);
             start = comma + 1;
         }
@@ -197,6 +200,18 @@ int runPsd(const std::vector<std::string>& args)
     if (!d.rrsb || !d.lognormal)
         throw cli::UsageError { path
             + ": распределение не удаётся подобрать: нужны хотя бы два разных размера больше нуля." };
+
+    // Every number printed is finite (JSON has no inf or nan): sizes near the double's range
+    // overflow the moments.
+    bool finite = std::isfinite(d.rrsb->xPrime) && std::isfinite(d.rrsb->n) && std::isfinite(d.rrsb->r2)
+        && std::isfinite(d.lognormal->median) && std::isfinite(d.lognormal->sigmaLn) && std::isfinite(d.lognormal->r2);
+    for (const double v : { d.x10, d.x16, d.x50, d.x84, d.x90, d.span, d.mean, d.sauter })
+        finite = finite && std::isfinite(v);
+    for (const sift::SizeClass& c : d.classes)
+        finite = finite && std::isfinite(c.lower) && std::isfinite(c.upper) && std::isfinite(c.q) && std::isfinite(c.Q);
+    if (!finite)
+        throw cli::UsageError { path
+            + ": распределение не удаётся вычислить: размеры слишком велики для расчёта (переполнение)." };
 
     const std::string unit = dpi ? "mm" : "px";
     const std::pair<const char*, double> values[] = { { "x10", d.x10 }, { "x16", d.x16 }, { "x50", d.x50 },

@@ -4,11 +4,11 @@
 #include "command.h"
 
 #include "analysis/grain_analysis.h"
+#include "base/atomic_file.h"
 #include "imaging/picture_io.h"
 #include "output/results_writer.h"
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 namespace cli {
@@ -29,12 +29,8 @@ std::string particleCsv(const sift::ResultsTable& table, const std::string& head
 
 void writeResultsFile(const sift::ResultsTable& table, const std::string& path)
 {
-    const std::string content = sift::resultsFileContent(table, sift::ResultsFileOptions {});
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(content.data(), std::streamsize(content.size()));
-    file.close();
-    if (!file)
-        throw std::runtime_error("cannot write " + path);
+    // Whole or not at all: a torn results file would read back as fewer particles.
+    sift::writeFileAtomically(path, sift::resultsFileContent(table, sift::ResultsFileOptions {}));
 }
 
 void savePictureIn(const sift::Picture& picture, const std::string& dir, const std::string& name)

@@ -51,9 +51,16 @@ int runStats(const std::vector<std::string>& args)
     std::optional<long> step;
     char separator = '.';
     std::string path;
+    bool onlyFiles = false; // after "--"
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--mm")
+        if (!onlyFiles && a == "--")
+            onlyFiles = true;
+        else if (onlyFiles) {
+            if (!path.empty())
+                throw UsageError { "можно указать только один файл результатов" };
+            path = a;
+        } else if (a == "--mm")
             resolution = wholeArgument(args, i, 1, 100000);
         else if (a == "--places")
             places = wholeArgument(args, i, 0, 5);

@@ -1,6 +1,11 @@
 #include "command.h"
 
+#include "base/atomic_file.h"
+#include "imaging/picture.h"
+
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -40,6 +45,37 @@ void printUsage(std::ostream& out)
     std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     for (const cli::Command& c : list)
         out << "  " << c.name << std::string(c.name.size() < 10 ? 10 - c.name.size() : 1, ' ') << c.summary << "\n";
+    out << "\noptions of every command:\n"
+           "  --max-pixels N  refuse pictures of more than N pixels (default 600000000)\n"
+           "  --              end of options: the arguments after it are files\n";
+}
+
+/// Takes "--max-pixels N" (or "--max-pixels=N") out of args, before any "--", and sets the pixel cap
+/// of the picture decoders.
+void takeMaxPixels(std::vector<std::string>& args)
+{
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        const std::string& arg = args[i];
+        if (arg != "--max-pixels" && arg.rfind("--max-pixels=", 0) != 0)
+            continue;
+        std::string text;
+        std::size_t taken = 1;
+        if (arg == "--max-pixels") {
+            if (i + 1 >= args.size())
+                throw cli::UsageError { "--max-pixels: не указано значение" };
+            text = args[i + 1];
+            taken = 2;
+        } else {
+            text = arg.substr(std::strlen("--max-pixels="));
+        }
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || value == 0)
+            throw cli::UsageError { "--max-pixels: нужно целое положительное число точек, а не «" + text + "»" };
+        sift::setMaxPicturePixels(value);
+        args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i + taken));
+        --i;
+    }
 }
 
 } // namespace
@@ -62,11 +98,16 @@ int main(int argc, char** argv)
         return cli::kExitBadInput;
     }
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
+    // Options end at "--": a file may be named "--help" after it.
+    const auto end = std::find(rest.begin(), rest.end(), "--");
+    if (std::find(rest.begin(), end, "--help") != end) {
         std::cout << it->usage;
         return cli::kExitOk;
     }
+    // A killed write leaves no temporary file behind.
+    sift::installTemporaryFileCleanup();
     try {
+        takeMaxPixels(rest);
         return it->run(rest);
     } catch (const cli::UsageError& e) {
         std::cerr << "siftlab-cli " << it->name << ": " << e.message << "\n";
@@ -77,7 +118,7 @@ int main(int argc, char** argv)
     } catch (const std::filesystem::filesystem_error& e) {
         // The library's own text is English: the path and the system's reason in our words.
         std::cerr << "siftlab-cli " << it->name << ": Ошибка при работе с " << e.path1().string() << ": "
-                  << std::strerror(e.code().value()) << ".\n";
+                  << sift::systemReason(e.code().value()) << ".\n";
         return cli::kExitBadInput;
     } catch (const std::exception& e) {
         std::cerr << "siftlab-cli " << it->name << ": " << e.what() << "\n";

@@ -2,6 +2,8 @@
 #include "desktop/qt_russian.h"
 #include "main_window.h"
 
+#include "base/atomic_file.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QStringList>
@@ -9,6 +11,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // SIGTERM, SIGINT and SIGHUP remove the temporary file of a save in progress before the end.
+    sift::installTemporaryFileCleanup();
     QApplication::setApplicationName("Гистограммы");
     installQtRussianTranslation();
     // Chart windows inherit the program's icon instead of the toolkit's logo.

@@ -1,6 +1,10 @@
 #include "size_distribution_window.h"
 
+#include "base/atomic_file.h"
+#include "widgets/messages.h"
+
 #include <QApplication>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -231,20 +235,19 @@ QString SizeDistributionWindow::tableCsv() const
     return csv;
 }
 
-bool SizeDistributionWindow::save(const QString& path, const QString& format)
+bool SizeDistributionWindow::save(const QString& path, const QString& format, QString* error)
 {
+    // The bytes are made in memory and replace the file whole: a full disk leaves the old file.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     if (format == "csv") {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        buffer.write(tableCsv().toUtf8());
+    } else if (format == "png") {
+        if (!m_view->grab().save(&buffer, "PNG"))
             return false;
-        const QByteArray bytes = tableCsv().toUtf8();
-        return file.write(bytes) == bytes.size() && file.flush();
-    }
-    if (format == "png")
-        return m_view->grab().save(path, "PNG");
-    if (format == "svg") {
+    } else if (format == "svg") {
         QSvgGenerator generator;
-        generator.setFileName(path);
+        generator.setOutputDevice(&buffer);
         generator.setSize(m_view->size());
         generator.setViewBox(QRect(QPoint(0, 0), m_view->size()));
         generator.setTitle(windowTitle());
@@ -252,9 +255,20 @@ bool SizeDistributionWindow::save(const QString& path, const QString& format)
         if (!painter.begin(&generator))
             return false;
         m_view->render(&painter);
-        return painter.end() && QFileInfo(path).size() > 0;
+        if (!painter.end() || buffer.data().isEmpty())
+            return false;
+    } else {
+        return false;
     }
-    return false;
+    try {
+        sift::writeFileAtomically(QFile::encodeName(path).toStdString(),
+            std::string_view(buffer.data().constData(), std::size_t(buffer.data().size())));
+    } catch (const sift::FileError& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
 }
 
 void SizeDistributionWindow::copyToClipboard()
@@ -277,7 +291,10 @@ void SizeDistributionWindow::saveClick()
     QString format = QFileInfo(path).suffix().toLower();
     if (format != "png" && format != "svg" && format != "csv")
         format = selected.left(3).toLower();
-    save(path, format);
+    QString error;
+    if (!save(path, format, &error))
+        widgets::Messages::error("Сохранить",
+            error.isEmpty() ? QStringLiteral("Не удалось сохранить файл %1.").arg(path) : error);
 }
 
 QIcon sizeDistributionIcon()

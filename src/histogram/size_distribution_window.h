@@ -36,8 +36,10 @@ public:
 
     /// The table as CSV (name;value lines, then the class table).
     QString tableCsv() const;
-    /// Writes the chart as "png" or "svg", or the table as "csv". False when it cannot.
-    bool save(const QString& path, const QString& format);
+    /// Writes the chart as "png" or "svg", or the table as "csv", replacing the file whole. False when
+    /// it cannot, with the Russian reason naming the file in error (empty when the picture could not
+    /// be made).
+    bool save(const QString& path, const QString& format, QString* error = nullptr);
     void copyToClipboard();
 
     QChartView* chartView() const { return m_view; }

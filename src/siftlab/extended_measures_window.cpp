@@ -4,13 +4,14 @@
 #include "status_progress.h"
 #include "tool_host.h"
 #include "widgets/messages.h"
+#include "base/atomic_file.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -120,13 +121,13 @@ void ExtendedMeasuresWindow::saveAs()
 bool ExtendedMeasuresWindow::saveCsv(const QString& path)
 {
     const std::string csv = sift::shapeMeasuresCsv(m_model->measures());
-    // Written beside the file and put in its place at the end: a failed save leaves the old file whole.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(csv.data(), qint64(csv.size())) == qint64(csv.size())
-        && file.commit())
-        return true;
-    widgets::Messages::error(kTitle, QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, file.errorString()));
-    return false;
+    try {
+        sift::writeFileAtomically(QFile::encodeName(path).toStdString(), csv);
+    } catch (const sift::FileError& e) {
+        widgets::Messages::error(kTitle, QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
 }
 
 ExtendedMeasures::ExtendedMeasures(ToolHost& main, QMenu& popup, QWidget* windowParent)

@@ -2,11 +2,15 @@
 
 #include "main_window.h"
 
+#include "base/atomic_file.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // SIGTERM, SIGINT and SIGHUP remove the temporary file of a save in progress before the end.
+    sift::installTemporaryFileCleanup();
     // The arguments are picture files to open at start (the first one is opened).
     QStringList files = QCoreApplication::arguments();
     files.removeFirst();

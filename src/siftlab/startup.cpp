@@ -8,6 +8,7 @@
 #include "desktop/app_icon.h"
 #include "desktop/qt_russian.h"
 
+#include "imaging/picture.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>
@@ -15,6 +16,10 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
 
 // Q_INIT_RESOURCE names the resource's init function in the enclosing namespace: called from the
 // global one.
@@ -30,6 +35,21 @@ void reportSettingsProblem()
     const std::string problem = widgets::FormStorage::settingsStore().problem();
     if (!problem.empty())
         widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(problem));
+}
+
+void applyPixelCap()
+{
+    // "MaxPixels" in section "main" raises (or lowers) the largest picture the program opens; it is
+    // read only, never written, so a file without it keeps the default.
+    const std::optional<std::string> text
+        = widgets::FormStorage::settingsStore().readValue("main", "MaxPixels");
+    std::uint64_t pixels = 0;
+    if (text) {
+        const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), pixels);
+        if (error != std::errc() || end != text->data() + text->size())
+            pixels = 0;
+    }
+    sift::setMaxPicturePixels(pixels);
 }
 
 std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
@@ -48,6 +68,7 @@ std::unique_ptr<MainWindow> startSiftlab(const QStringList& files)
 
     main->createStandingWindows();
     main->restoreSettings();
+    applyPixelCap();
     main->arrangeStandingWindows();
     main->workspace().applyStoredOptions(sift::BackgroundOverride::None);
     // Without a window manager nobody maximises the window: give it the screen first.

@@ -17,4 +17,8 @@ std::unique_ptr<MainWindow> startSiftlab(const QStringList& files = {});
 
 void reportSettingsProblem();
 
+/// Sets the decoders' pixel cap from key "MaxPixels" of section "main" (a whole number of pixels),
+/// the default when the key is missing or not a positive number.
+void applyPixelCap();
+
 } // namespace siftlab

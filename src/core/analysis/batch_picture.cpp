@@ -1,5 +1,7 @@
 #include "analysis/batch_picture.h"
 
+#include "base/atomic_file.h"
+
 #include "base/image_error.h"
 #include "imaging/bmp_header.h"
 #include "imaging/picture_io.h"
@@ -43,11 +45,11 @@ constexpr std::size_t kLargestReused = std::size_t(1) << 30;
 // ordinary way, which reports why).
 bool readReused(const std::string& path, std::size_t& size)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info { };
+    const int fd = openForReading(path, info);
     if (fd < 0)
         return false;
-    struct stat info { };
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
+    bool ok = info.st_size > 0
         && std::size_t(info.st_size) <= kLargestReused;
     if (ok) {
         size = std::size_t(info.st_size);

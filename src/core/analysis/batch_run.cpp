@@ -228,8 +228,10 @@ BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& p
     const StopCheck cancelled = [&] { return token.stopRequested() || bar.stopAsked(); };
     const std::function<Rows(std::size_t, const StopCheck&)> work = [&](std::size_t i, const StopCheck& stopped) {
         FilesProgress::File fileProgress(bar, i, stopped);
-        return params.kind == BatchKind::Flour ? flourRows(files[i], params, fileProgress)
-                                               : colourRows(files[i], params, fileProgress);
+        return namingFile(files[i], [&] {
+            return params.kind == BatchKind::Flour ? flourRows(files[i], params, fileProgress)
+                                                   : colourRows(files[i], params, fileProgress);
+        });
     };
     const std::function<bool(std::size_t, Rows &&)> take = [&](std::size_t, Rows&& rows) {
         if (cancelled())

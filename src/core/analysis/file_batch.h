@@ -14,7 +14,10 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sift {
@@ -185,6 +188,22 @@ private:
     std::atomic<bool> m_stopAsked { false };
     long m_shown = -1;
 };
+
+/// Runs work for the file at path; an error whose message does not name the file gets its name in
+/// front ("a.bmp: Изображение слишком велико."), so that a refusal in a list of files says which.
+template <typename Work> auto namingFile(const std::string& path, Work&& work) -> decltype(work())
+{
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error(name + ": Недостаточно памяти.");
+    } catch (const std::exception& e) {
+        if (std::string_view(e.what()).find(name) != std::string_view::npos)
+            throw;
+        throw std::runtime_error(name + ": " + e.what());
+    }
+}
 
 /// The frame of a run over a list of files whose stop wins over a failure (batch, bran evaluation):
 /// file 1 announced to counter, work run on the pool, each item handed to take in file order (take

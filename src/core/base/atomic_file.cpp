@@ -1,7 +1,10 @@
 #include "base/atomic_file.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -67,7 +70,111 @@ std::string randomSuffix()
     return out;
 }
 
+// The temporary files being written, for the signal handler: fixed slots, since a handler may
+// neither allocate nor take a lock. A slot is 0 (free), 1 (being filled) or 2 (holds a path).
+constexpr int kSlots = 64;
+constexpr std::size_t kSlotPath = 4096;
+struct TemporarySlot {
+    std::atomic<int> state { 0 };
+    char path[kSlotPath];
+};
+TemporarySlot g_slots[kSlots];
+
+int registerTemporary(const std::string& path)
+{
+    if (path.size() >= kSlotPath)
+        return -1;
+    for (int i = 0; i < kSlots; ++i) {
+        int expected = 0;
+        if (g_slots[i].state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
+            g_slots[i].state.store(2);
+            return i;
+        }
+    }
+    return -1; // more than kSlots at once: such a file is left to the next write's clean-up
+}
+
+void unregisterTemporary(int slot)
+{
+    if (slot >= 0)
+        g_slots[slot].state.store(0);
+}
+
+void removeOnSignal(int signal)
+{
+    removeTemporaryFiles();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+/// Removes what a process that no longer runs left of its writes to target: files named
+/// ".NAME.PID.XXXXXXXXXXXX.tmp" in target's folder whose PID is not a running process.
+void removeLeftovers(const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const std::string prefix = "." + name + ".";
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view file(entry->d_name);
+        if (file.size() <= prefix.size() + 18 || file.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        // PID digits, '.', 12 characters, ".tmp"
+        std::string_view rest = file.substr(prefix.size());
+        if (rest.size() < 18 || rest.substr(rest.size() - 4) != ".tmp" || rest[rest.size() - 17] != '.')
+            continue;
+        const std::string_view digits = rest.substr(0, rest.size() - 17);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        const pid_t pid = pid_t(std::stol(std::string(digits)));
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
+
+int openForReading(const std::string& path, struct stat& info)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    const bool statted = ::fstat(fd, &info) == 0;
+    if (!statted || !S_ISREG(info.st_mode)) {
+        const int error = !statted ? errno : S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+void removeTemporaryFiles() noexcept
+{
+    for (TemporarySlot& slot : g_slots)
+        if (slot.state.load() == 2)
+            ::unlink(slot.path);
+}
+
+void installTemporaryFileCleanup()
+{
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        struct sigaction action { };
+        action.sa_handler = removeOnSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signal, &action, nullptr);
+    }
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG, which the writer reports,
+    // instead of the signal ending the process with the temporary file left behind.
+    ::signal(SIGXFSZ, SIG_IGN);
+}
 
 ssize_t FileWriteCalls::write(int fd, const void* data, std::size_t size)
 {
@@ -87,42 +194,96 @@ FileWriteCalls& FileWriteCalls::system()
 
 std::string systemReason(int error)
 {
-    return std::strerror(error);
+    switch (error) {
+    case ENOSPC:
+        return "нет места на диске";
+    case EDQUOT:
+        return "превышена дисковая квота";
+    case EACCES:
+    case EPERM:
+        return "доступ запрещён";
+    case EROFS:
+        return "файловая система доступна только для чтения";
+    case EISDIR:
+        return "это папка";
+    case ENOENT:
+        return "нет такого файла или папки";
+    case ENOTDIR:
+        return "часть пути не является папкой";
+    case EEXIST:
+        return "файл уже существует";
+    case EMFILE:
+    case ENFILE:
+        return "открыто слишком много файлов";
+    case EIO:
+        return "ошибка ввода-вывода";
+    case ENAMETOOLONG:
+        return "слишком длинное имя файла";
+    case ELOOP:
+        return "слишком много символических ссылок";
+    case EFBIG:
+        return "файл слишком велик";
+    case EINVAL:
+        return "недопустимый аргумент";
+    case ENOMEM:
+        return "недостаточно памяти";
+    case ENXIO:
+        return "устройство не готово";
+    case EAGAIN:
+        return "ресурс временно недоступен";
+    case EBADF:
+        return "файл не открыт";
+    case kNotRegularFile:
+        return "это не обычный файл, а канал или устройство";
+    default:
+        return std::string(std::strerror(error)) + " (код " + std::to_string(error) + ")";
+    }
 }
 
 AtomicFile::AtomicFile(const std::string& path, FileWriteCalls& calls)
     : m_path(path)
     , m_calls(calls)
 {
+    // A device or a pipe (/dev/null, /dev/stdout, a shell's pipe behind /proc/self/fd) is written as
+    // it is: renaming over it would replace the device node itself. Asked of the path itself, since
+    // the link behind /dev/stdout names no file ("pipe:[1234]"). O_NONBLOCK: a FIFO without a reader
+    // is refused at once (ENXIO) rather than waiting for one.
+    struct stat given { };
+    if (::stat(path.c_str(), &given) == 0 && !S_ISREG(given.st_mode) && !S_ISDIR(given.st_mode)) {
+        m_target = path;
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        if (m_fd < 0)
+            fail("Не удалось открыть файл", errno);
+        const int flags = ::fcntl(m_fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
+        m_direct = true;
+        m_buffer.reserve(kBufferSize);
+        return;
+    }
     if (!resolveLinks(path, m_target))
         fail("Не удалось создать файл", errno);
     struct stat st { };
     if (::stat(m_target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
             fail("Не удалось создать файл", EISDIR);
-        // A device or a pipe (/dev/null, /dev/stdout) is written as it is: renaming over it
-        // would replace the device node itself.
-        if (!S_ISREG(st.st_mode)) {
-            m_fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC);
-            if (m_fd < 0)
-                fail("Не удалось открыть файл", errno);
-            m_direct = true;
-            m_buffer.reserve(kBufferSize);
-            return;
-        }
         // Replacing a file this process may not write would bypass its permissions. A file with no
         // write permission for anyone is the user's word that it stays as it is, for root too.
         if (::access(m_target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
             fail("Не удалось создать файл", EACCES);
     }
-    // A random name created exclusively: an existing file or a link planted under a guessable
-    // name is never opened. Mode 0666 lets the umask decide for a new file.
-    const std::string base = folderOf(m_target) + "/." + nameOf(m_target) + ".";
+    // ".NAME.PID.RANDOM.tmp", created exclusively: an existing file or a link planted under a
+    // guessable name is never opened. Mode 0666 lets the umask decide for a new file. The pid lets
+    // a later write to the same target remove what a killed process left.
+    removeLeftovers(folderOf(m_target), nameOf(m_target));
+    const std::string base
+        = folderOf(m_target) + "/." + nameOf(m_target) + "." + std::to_string(::getpid()) + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = base + randomSuffix() + ".tmp";
         m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (m_fd >= 0) {
             m_temp = temp;
+            m_slot = registerTemporary(temp);
             break;
         }
         if (errno != EEXIST)
@@ -149,6 +310,8 @@ void AtomicFile::discard() noexcept
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+    unregisterTemporary(m_slot);
+    m_slot = -1;
 }
 
 void AtomicFile::fail(const char* what, int error)
@@ -211,9 +374,10 @@ void AtomicFile::commit()
             throw FileError("Ошибка записи файла " + m_path + ": " + systemReason(errno) + ".", errno);
         return;
     }
-    // The replaced file's permissions carry over (the owner cannot be changed by a plain user).
+    // The replaced file's permissions carry over (the owner cannot be changed by a plain user), but
+    // not setuid or setgid: a program's output is no program to run with its owner's rights.
     struct stat st { };
-    if (::stat(m_target.c_str(), &st) == 0 && ::fchmod(m_fd, st.st_mode & 07777) != 0)
+    if (::stat(m_target.c_str(), &st) == 0 && ::fchmod(m_fd, st.st_mode & 01777) != 0)
         fail("Ошибка записи файла", errno);
     if (m_calls.fsync(m_fd) != 0)
         fail("Ошибка записи файла", errno);
@@ -224,6 +388,8 @@ void AtomicFile::commit()
     if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
         fail("Не удалось заменить файл", errno);
     m_temp.clear();
+    unregisterTemporary(m_slot);
+    m_slot = -1;
     m_committed = true;
     // The rename is on the disk only when the folder is.
     const int dir = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

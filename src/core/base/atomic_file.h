@@ -8,12 +8,13 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace sift {
 
 /// A file that could not be written. what() is one Russian line naming the file and the system's
-/// reason, e.g. "Ошибка записи файла /tmp/a.txt: No space left on device.".
+/// reason, e.g. "Ошибка записи файла /tmp/a.txt: нет места на диске.".
 class FileError : public std::runtime_error {
 public:
     FileError(const std::string& message, int error)
@@ -41,13 +42,14 @@ public:
     static FileWriteCalls& system();
 };
 
-/// Replaces a file as a whole or not at all. The bytes go into a new file with a random name in the
-/// target's folder, created exclusively (so no existing file or planted link is ever opened); commit()
+/// Replaces a file as a whole or not at all. The bytes go into a new file ".NAME.PID.RANDOM.tmp" in
+/// the target's folder (a leftover of a process no longer running is removed first), created exclusively (so no existing file or planted link is ever opened); commit()
 /// flushes it to the disk, gives it the permissions of the file it replaces, renames it over the target
 /// and flushes the folder. On any failure, and when the object is destroyed without commit(), the
 /// temporary file is removed and the target stays as it was. Readers of the target see either the
 /// old content or the new one, never a mixture; of two writers at once, the last to commit wins whole.
 ///
+/// The new file keeps the replaced one's permission bits except setuid and setgid.
 /// A target that is a symbolic link is written through: the link's final target is replaced and
 /// the link stays. A target that exists but may not be written by this process (a read-only file)
 /// (or one without any write permission bit) is refused with EACCES. A target that exists and is not
@@ -85,6 +87,7 @@ private:
     std::string m_buffer;
     bool m_committed = false;
     bool m_direct = false; // a device or pipe, written in place
+    int m_slot = -1; // the temporary file's place in the list the signal handler removes
 };
 
 /// An output stream into an AtomicFile, for writers that take a std::ostream. A failed write sets
@@ -125,7 +128,24 @@ void writeFileAtomically(
 void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& produce,
     FileWriteCalls& calls = FileWriteCalls::system());
 
-/// strerror(error) as a std::string.
+/// The system's reason for errno value error, in Russian for the common ones ("нет места на
+/// диске"), else the system's own text with the number.
 std::string systemReason(int error);
+
+/// The error openForReading gives for a path that names a pipe, a socket or a character device:
+/// systemReason says "это не обычный файл".
+constexpr int kNotRegularFile = 100000;
+
+/// Opens a regular file for reading and fills info; -1 with errno set otherwise (EISDIR for a
+/// folder, kNotRegularFile for a pipe or a device). Never waits: a FIFO is refused at once, where a
+/// plain open() would wait for a writer for ever.
+int openForReading(const std::string& path, struct stat& info);
+
+/// Removes every temporary file an AtomicFile of this process is writing (async-signal-safe).
+void removeTemporaryFiles() noexcept;
+/// Makes SIGTERM, SIGINT and SIGHUP remove the temporary files (removeTemporaryFiles) and then end
+/// the process as the signal would have; SIGXFSZ is ignored, so that a write past a file-size limit
+/// fails with EFBIG and is reported.
+void installTemporaryFileCleanup();
 
 } // namespace sift

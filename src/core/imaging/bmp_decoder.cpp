@@ -119,6 +119,20 @@ int largestIndex(const Picture& picture)
 
 } // namespace
 
+PictureSummary readBmpSummary(const uint8_t* data, std::size_t size)
+{
+    const BmpHeader h = parseBmpHeader(data, size);
+    PictureSummary out;
+    out.width = h.width;
+    out.height = h.height;
+    out.format = h.format;
+    if (bitsPerPixel(h.format) <= 8)
+        out.paletteSize = h.palette.empty() ? std::size_t(1) << bitsPerPixel(h.format) : h.palette.size();
+    out.dpiX = h.dpiX;
+    out.dpiY = h.dpiY;
+    return out;
+}
+
 Picture decodeBmp(const uint8_t* data, std::size_t size)
 {
     const BmpHeader h = parseBmpHeader(data, size);

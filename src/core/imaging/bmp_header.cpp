@@ -182,6 +182,7 @@ BmpHeader parseBmpHeader(const uint8_t* data, std::size_t size)
     const std::size_t stride = rowStride(h.width, h.format);
     if (stride == 0 || stride > kMaxPictureBytes / std::size_t(h.height))
         fail(codec::kTooLarge);
+    checkPicturePixels(uint64_t(h.width), uint64_t(h.height));
 
     // The pixel data starts at bfOffBits; 0 there means "right after the palette".
     if (offBits > size || (offBits != 0 && offBits < kFileHeaderSize + infoSize))

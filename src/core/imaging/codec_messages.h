@@ -18,6 +18,7 @@ inline constexpr const char* kEmptyPicture = "Нет изображения.";
 inline constexpr const char* kJpegDamaged = "Файл JPEG повреждён.";
 inline constexpr const char* kPngDamaged = "Файл PNG повреждён.";
 inline constexpr const char* kTiffDamaged = "Файл TIFF повреждён.";
+inline constexpr const char* kTiffCompression = "Этот вид сжатия TIFF не поддерживается.";
 inline constexpr const char* kDataTooSmall
     = "Сжатых данных в файле слишком мало для изображения заявленного размера: файл повреждён.";
 inline constexpr const char* kJpegTooManyScans

@@ -153,6 +153,43 @@ void setDensity(const jpeg_decompress_struct& cinfo, Picture& picture)
         picture.setDpi(int(std::lround(cinfo.X_density * 2.54)), int(std::lround(cinfo.Y_density * 2.54)));
 }
 
+// Whether the entropy-coded data left after the headers can hold the picture the header claims.
+// Every 8 x 8 block of every component is coded at least once with a Huffman code of at least one
+// bit (its DC value, in the first scan that carries the component), so a file needs at least one
+// byte per 8 blocks. A 190-byte file claiming 18000 x 18000 would otherwise make a progressive
+// decoder allocate its 1.9 GB of coefficients before finding the data missing. Arithmetic coding
+// can spend less than a bit on a block; those files are bounded by the pixel cap alone.
+bool dataCanHoldBlocks(const jpeg_decompress_struct& cinfo)
+{
+    if (cinfo.arith_code)
+        return true;
+    uint64_t blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        blocks += uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+    const uint64_t left = cinfo.src ? uint64_t(cinfo.src->bytes_in_buffer) : 0;
+    return blocks <= 8 * left + 8;
+}
+
+// The checks of the header's size shared by the summary and the decoder; throws ImageError.
+void checkSize(const jpeg_decompress_struct& cinfo)
+{
+    const int width = int(cinfo.output_width);
+    const int height = int(cinfo.output_height);
+    if (width <= 0 || height <= 0)
+        throw ImageError(codec::kBadSize);
+    const std::size_t stride = rowStride(width, PixelFormat::Bit24);
+    if (stride == 0 || stride > kMaxPictureBytes / std::size_t(height))
+        throw ImageError(codec::kTooLarge);
+    if (!dataCanHoldBlocks(cinfo)) {
+        // A file without its end marker was cut short; one with it is damaged.
+        const bool ended = cinfo.src && cinfo.src->bytes_in_buffer >= 2
+            && cinfo.src->next_input_byte[cinfo.src->bytes_in_buffer - 2] == 0xFF
+            && cinfo.src->next_input_byte[cinfo.src->bytes_in_buffer - 1] == JPEG_EOI;
+        throw ImageError(ended ? codec::kDataTooSmall : codec::kTruncated);
+    }
+    checkPicturePixels(uint64_t(width), uint64_t(height));
+}
+
 // The message for a failed step; running out of data counts as truncation whatever followed.
 std::string failure(const Decoder& d)
 {
@@ -170,13 +207,9 @@ PictureSummary readJpegSummary(const uint8_t* data, std::size_t size)
         throw ImageError(failure(d));
     if (d.cinfo.out_color_space == JCS_UNKNOWN)
         throw ImageError(codec::kJpegColourSpace);
+    checkSize(d.cinfo);
     const int width = int(d.cinfo.output_width);
     const int height = int(d.cinfo.output_height);
-    if (width <= 0 || height <= 0)
-        throw ImageError(codec::kBadSize);
-    const std::size_t stride = rowStride(width, PixelFormat::Bit24);
-    if (stride == 0 || stride > kMaxPictureBytes / std::size_t(height))
-        throw ImageError(codec::kTooLarge);
     PictureSummary out;
     out.width = width;
     out.height = height;
@@ -198,13 +231,10 @@ Picture decodeJpeg(const uint8_t* data, std::size_t size)
     if (d.cinfo.out_color_space == JCS_UNKNOWN)
         throw ImageError(codec::kJpegColourSpace);
 
+    checkSize(d.cinfo);
     const int width = int(d.cinfo.output_width);
     const int height = int(d.cinfo.output_height);
-    if (width <= 0 || height <= 0)
-        throw ImageError(codec::kBadSize);
     const std::size_t stride = rowStride(width, PixelFormat::Bit24);
-    if (stride == 0 || stride > kMaxPictureBytes / std::size_t(height))
-        throw ImageError(codec::kTooLarge);
 
     if (!startDecoding(d))
         throw ImageError(failure(d));

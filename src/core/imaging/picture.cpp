@@ -3,6 +3,7 @@
 #include "base/image_error.h"
 
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <unordered_map>
@@ -42,6 +43,26 @@ std::size_t rowStride(int width, PixelFormat format)
     if (bytes > kMaxPictureBytes)
         return 0;
     return std::size_t(bytes);
+}
+
+namespace {
+std::atomic<std::uint64_t> g_maxPixels { kDefaultMaxPicturePixels };
+} // namespace
+
+std::uint64_t maxPicturePixels()
+{
+    return g_maxPixels.load(std::memory_order_relaxed);
+}
+
+void setMaxPicturePixels(std::uint64_t pixels)
+{
+    g_maxPixels.store(pixels == 0 ? kDefaultMaxPicturePixels : pixels, std::memory_order_relaxed);
+}
+
+void checkPicturePixels(std::uint64_t width, std::uint64_t height)
+{
+    if (width != 0 && height > maxPicturePixels() / width)
+        throw ImageError("Изображение слишком велико.");
 }
 
 namespace {

@@ -29,6 +29,16 @@ int bitsPerPixel(PixelFormat format);
 /// Largest pixel buffer a picture may allocate, in bytes (2^31).
 constexpr std::size_t kMaxPictureBytes = std::size_t(1) << 31;
 
+/// The default of maxPicturePixels(): 600 million pixels (an A4 page scanned at 2400 dpi fits).
+constexpr std::uint64_t kDefaultMaxPicturePixels = 600'000'000;
+/// The most pixels a decoder gives a picture: a file claiming more is refused from its header,
+/// before anything of its size is allocated. Process-wide; kDefaultMaxPicturePixels at start.
+std::uint64_t maxPicturePixels();
+/// Sets maxPicturePixels() (0 gives the default back). Pictures stay within kMaxPictureBytes too.
+void setMaxPicturePixels(std::uint64_t pixels);
+/// Throws ImageError ("Изображение слишком велико.") when width x height exceeds maxPicturePixels().
+void checkPicturePixels(std::uint64_t width, std::uint64_t height);
+
 /// A device-independent bitmap held in memory.
 ///
 /// Rows are stored top row first, each padded to a multiple of 4 bytes. 24-bit rows hold B,G,R

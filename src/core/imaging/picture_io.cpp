@@ -15,6 +15,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,12 +66,10 @@ struct FileDescriptor {
 // (fewer than the size only when the file shrank meanwhile).
 template <typename Allocate> std::size_t readWholeFile(const std::string& path, Allocate allocate)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info { };
-    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = file.fd < 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        throw ImageError(withReason(withFileName("Не удалось открыть файл.", path), error));
-    }
+    FileDescriptor file(openForReading(path, info));
+    if (file.fd < 0)
+        throw ImageError(withReason(withFileName("Не удалось открыть файл.", path), errno));
     // No picture file is larger than twice the pixel cap.
     if (uint64_t(info.st_size) > 2 * uint64_t(kMaxPictureBytes))
         throw ImageError(withFileName(codec::kTooLarge, path));
@@ -197,15 +196,43 @@ PictureSummary summarizePicture(const std::string& path)
     const PictureFileFormat format = formatFromExtension(path);
     if (format == PictureFileFormat::Unknown)
         throw ImageError(withFileName("Неизвестный формат файла.", path));
-    const std::vector<uint8_t> bytes = readFileBytes(path);
-    const PictureFileFormat byContent = formatFromSignature(bytes.data(), bytes.size());
-    if ((byContent == PictureFileFormat::Unknown ? format : byContent) != PictureFileFormat::Jpeg) {
-        const Picture picture = loadPicture(path);
-        return { picture.width(), picture.height(), picture.format(), picture.palette().size(), picture.dpiX(),
-            picture.dpiY() };
+    // The file is mapped, not read: the headers' pages are all that is touched.
+    struct stat info { };
+    FileDescriptor file(openForReading(path, info));
+    if (file.fd < 0)
+        throw ImageError(withReason(withFileName("Не удалось открыть файл.", path), errno));
+    const std::size_t size = std::size_t(info.st_size);
+    struct Mapping {
+        void* data = MAP_FAILED;
+        std::size_t size = 0;
+        ~Mapping()
+        {
+            if (data != MAP_FAILED)
+                ::munmap(data, size);
+        }
+    } mapping;
+    if (size > 0) {
+        mapping.data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd, 0);
+        if (mapping.data == MAP_FAILED)
+            throw ImageError(withReason(withFileName("Ошибка чтения файла.", path), errno));
+        mapping.size = size;
     }
+    const auto* bytes = size > 0 ? static_cast<const uint8_t*>(mapping.data) : nullptr;
+    const PictureFileFormat byContent = formatFromSignature(bytes, size);
     try {
-        return readJpegSummary(bytes.data(), bytes.size());
+        switch (byContent == PictureFileFormat::Unknown ? format : byContent) {
+        case PictureFileFormat::Bmp:
+            return readBmpSummary(bytes, size);
+        case PictureFileFormat::Jpeg:
+            return readJpegSummary(bytes, size);
+        case PictureFileFormat::Png:
+            return readPngSummary(bytes, size);
+        case PictureFileFormat::Tiff:
+            return readTiffSummary(bytes, size);
+        case PictureFileFormat::Unknown:
+            break;
+        }
+        throw ImageError(codec::kUnknownFormat);
     } catch (const ImageError& e) {
         throw ImageError(withFileName(e.what(), path));
     }

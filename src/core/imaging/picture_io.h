@@ -67,9 +67,14 @@ struct PictureSummary {
 /// the headers.
 PictureSummary readJpegSummary(const uint8_t* data, std::size_t size);
 
-/// The summary of the picture file at path: a JPEG's from its headers, other formats' from the
-/// decoded picture (their decoders refuse a claimed size the data cannot hold before allocating
-/// it). Throws ImageError naming the file.
+/// The summaries of a PNG, a TIFF and a BMP from their headers alone, with the checks their
+/// decoders make before allocating the picture. Throw ImageError.
+PictureSummary readPngSummary(const uint8_t* data, std::size_t size);
+PictureSummary readTiffSummary(const uint8_t* data, std::size_t size);
+PictureSummary readBmpSummary(const uint8_t* data, std::size_t size);
+
+/// The summary of the picture file at path from its headers (nothing of the picture is decoded or
+/// allocated). Throws ImageError naming the file.
 PictureSummary summarizePicture(const std::string& path);
 /// Writes a BMP at the picture's bit depth, whatever the extension. Throws ImageError.
 void saveBmp(const Picture& picture, const std::string& path);

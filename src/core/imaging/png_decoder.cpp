@@ -117,13 +117,33 @@ bool readRows(Decoder& d, png_bytep* rows)
     return true;
 }
 
-} // namespace
+// The bytes of the IDAT chunks, the compressed rows, up to IEND or the end of the file (a chunk
+// cut short counts what the file holds of it). Whatever follows IEND is not image data.
+uint64_t compressedRowBytes(const uint8_t* data, std::size_t size)
+{
+    uint64_t total = 0;
+    std::size_t at = 8;
+    while (size - at >= 8) {
+        const uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8
+            | uint32_t(data[at + 3]);
+        const uint8_t* type = data + at + 4;
+        const std::size_t body = at + 8;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        if (std::memcmp(type, "IDAT", 4) == 0)
+            total += std::min<uint64_t>(length, size - body);
+        if (uint64_t(length) + 4 > size - body)
+            break;
+        at = body + length + 4;
+    }
+    return total;
+}
 
-Picture decodePng(const uint8_t* data, std::size_t size)
+// Reads the headers and checks the claimed size against the caps; throws ImageError.
+void readCheckedHeader(Decoder& d, const uint8_t* data, std::size_t size)
 {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
         throw ImageError(codec::kUnknownFormat);
-    Decoder d;
     d.source = { data, size, 0 };
     d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (d.png)
@@ -143,10 +163,42 @@ Picture decodePng(const uint8_t* data, std::size_t size)
     // libpng's own row (16-bit grey with alpha: 4 bytes a pixel) must fit the cap as well.
     if ((d.rawBytes + height - 1) / height > kMaxPictureBytes)
         throw ImageError(codec::kTooLarge);
-    // Deflate packs at most 1032 bytes into one: a file too small to hold its rows is refused
-    // before libpng or the picture allocate anything.
-    if (d.rawBytes > uint64_t(size) * 1032)
+    // Deflate packs at most 1032 bytes into one: compressed rows too few to hold the picture are
+    // refused before libpng or the picture allocate anything. Counted in the IDAT chunks, not the
+    // file, which may be padded with anything after IEND.
+    if (d.rawBytes > compressedRowBytes(data, size) * 1032 + 1032)
         throw ImageError(codec::kDataTooSmall);
+    checkPicturePixels(width, height);
+}
+
+} // namespace
+
+PictureSummary readPngSummary(const uint8_t* data, std::size_t size)
+{
+    Decoder d;
+    readCheckedHeader(d, data, size);
+    PictureSummary out;
+    out.width = int(png_get_image_width(d.png, d.info));
+    out.height = int(png_get_image_height(d.png, d.info));
+    out.format = d.format;
+    if (d.format != PixelFormat::Bit24)
+        out.paletteSize = !d.palette.empty() ? d.palette.size() : std::size_t(1) << bitsPerPixel(d.format);
+    png_uint_32 resX = 0, resY = 0;
+    int unit = 0;
+    if (png_get_pHYs(d.png, d.info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER) {
+        out.dpiX = int(std::lround(resX * 0.0254));
+        out.dpiY = int(std::lround(resY * 0.0254));
+    }
+    return out;
+}
+
+Picture decodePng(const uint8_t* data, std::size_t size)
+{
+    Decoder d;
+    readCheckedHeader(d, data, size);
+    const png_uint_32 width = png_get_image_width(d.png, d.info);
+    const png_uint_32 height = png_get_image_height(d.png, d.info);
+    const std::size_t stride = rowStride(int(width), d.format);
     if (!startRows(d))
         throw ImageError(d.truncated ? codec::kTruncated : codec::kPngDamaged);
     if (png_get_rowbytes(d.png, d.info) > stride)

@@ -1,6 +1,7 @@
 #include "output/album_writer.h"
 
 #include "analysis/batch_picture.h"
+#include "base/image_error.h"
 #include "imaging/picture_io.h"
 #include "output/cp1251.h"
 
@@ -99,7 +100,7 @@ AlbumRunResult runAlbum(const std::vector<std::string>& files, const AlbumParams
     // A file's album pictures, or nothing when its depth is not supported.
     using Item = std::optional<std::vector<Picture>>;
     const std::function<Item(std::size_t, const StopCheck&)> work = [&](std::size_t i, const StopCheck& stopped) {
-        std::optional<Picture> picture = loadColourBatchPicture(files[i]);
+        std::optional<Picture> picture = namingFile(files[i], [&] { return loadColourBatchPicture(files[i]); });
         if (!picture)
             return Item {};
         FilesProgress::File fileProgress(bar, i, stopped);
@@ -129,10 +130,12 @@ AlbumRunResult runAlbum(const std::vector<std::string>& files, const AlbumParams
             if (params.format == AlbumFormat::Bmp) {
                 saveBmp(q, name.string());
             } else {
+                // A picture that cannot be written ends the run with one message naming the file and
+                // the reason: the next ones would fail alike (a full disk, a folder turned read-only).
                 try {
                     saveJpeg(q, name.string(), 100 - params.compression);
-                } catch (const std::exception&) {
-                    result.messages.push_back(kAlbumJpegMessage);
+                } catch (const std::exception& e) {
+                    throw ImageError(std::string(kAlbumJpegMessage) + " " + e.what());
                 }
             }
         }

@@ -35,7 +35,8 @@ struct AlbumRunResult {
 /// whatever the number). Pictures of an unsupported depth are skipped. The images folder is created
 /// (one level) when missing; when that fails, the run ends with kAlbumFolderMessage and no page. A
 /// stop ends the run after the current file's work: pictures saved stay, no page. A file that cannot
-/// be read or a page that cannot be written ends the run as Failed.
+/// be read, a picture or a page that cannot be written ends the run as Failed (error names the file
+/// and the reason).
 /// progress and counter as for runBatch (analysis/batch_run.h). The pictures and the page are each
 /// written whole or not at all (base/atomic_file.h): a failed write leaves the file as it was.
 AlbumRunResult runAlbum(const std::vector<std::string>& files, const AlbumParams& params,

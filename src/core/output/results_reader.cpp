@@ -1,5 +1,7 @@
 #include "output/results_reader.h"
 
+#include "base/atomic_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -447,12 +449,9 @@ namespace {
 /// Opens a regular file for reading; -1 with the message (the file and the system's reason) in error.
 int openRegularFile(const std::string& path, struct stat& info, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int reason = fd < 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        if (fd >= 0)
-            ::close(fd);
-        error = "Не удалось открыть файл " + path + ": " + std::strerror(reason) + ".";
+    const int fd = openForReading(path, info);
+    if (fd < 0) {
+        error = "Не удалось открыть файл " + path + ": " + systemReason(errno) + ".";
         return -1;
     }
     return fd;
@@ -494,7 +493,7 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& erro
         if (n < 0) {
             const int reason = errno;
             ::close(fd);
-            error = "Не удалось прочитать файл " + path + ": " + std::strerror(reason) + ".";
+            error = "Не удалось прочитать файл " + path + ": " + systemReason(reason) + ".";
             return false;
         }
         if (n == 0)
@@ -649,7 +648,7 @@ struct ResultsFileReader::State {
 
     bool readFailed(int reason)
     {
-        error = "Не удалось прочитать файл " + path + ": " + std::strerror(reason) + ".";
+        error = "Не удалось прочитать файл " + path + ": " + systemReason(reason) + ".";
         return false;
     }
 };

@@ -92,12 +92,20 @@ SettingsStore::Document& SettingsStore::document() const
     auto doc = std::make_shared<Document>();
     doc->identity = now;
     std::string text;
-    const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info { };
+    const int fd = openForReading(m_path, info);
     // Only a file that is there but cannot be read is protected; a missing one (or one whose
-    // folder is missing) is simply written, and a failure then is reported by the write.
+    // folder is missing) is simply written, and a failure then is reported by the write. A pipe
+    // is refused at once (it would block start-up), and so is a file far larger than any settings
+    // file: its reading would cost seconds and its text is no settings this program wrote.
     if (fd < 0 && now.exists) {
         doc->problem = "Не удаётся прочитать файл настроек " + m_path + ": " + systemReason(errno)
             + ". Настройки не будут сохранены, чтобы не потерять его содержимое.";
+    } else if (fd >= 0 && std::uint64_t(info.st_size) > kMaxSettingsFileBytes) {
+        ::close(fd);
+        doc->problem = "Файл настроек " + m_path + " слишком велик (" + std::to_string(info.st_size >> 20)
+            + " МБ, допустимо не более " + std::to_string(kMaxSettingsFileBytes >> 20)
+            + " МБ). Программа работает с настройками по умолчанию; файл не будет изменён.";
     } else if (fd >= 0) {
         char buffer[65536];
         ssize_t n = 0;

@@ -3,6 +3,7 @@
 #include "settings/ini_file.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +21,10 @@ struct WindowPlacement {
     bool visible = false; // 1 when written while the window is being destroyed
 };
 
+/// A settings file larger than this is not read (see SettingsStore): the program's own file stays
+/// within a few hundred KB.
+constexpr std::uint64_t kMaxSettingsFileBytes = std::uint64_t(4) << 20;
+
 /// One stored property or value: the key (control_Property or a value name) and its text.
 using SettingsEntry = std::pair<std::string, std::string>;
 
@@ -28,7 +33,7 @@ using SettingsEntry = std::pair<std::string, std::string>;
 /// changed since (another program wrote it). Each write replaces the file atomically (see
 /// AtomicFile): through a link to its target, never over a read-only file.
 ///
-/// A file that exists but cannot be read is never written (that would lose every section the
+/// A file that exists but cannot be read (a pipe, a file over kMaxSettingsFileBytes included) is never written (that would lose every section the
 /// program does not know); neither is a read-only one. problem() then says so, for the program
 /// to show at start and at exit, and writeSection() skips the write without an error.
 class SettingsStore {

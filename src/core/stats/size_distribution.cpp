@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <stdexcept>
 #include <utility>
@@ -195,8 +196,15 @@ SizeDistribution sizeDistribution(
             }
             rrsb.r2 = rr.r2();
             log.r2 = ln.r2();
-            out.rrsb = rrsb;
-            out.lognormal = log;
+            // Sizes a few ulps apart (or near the double's range) give a slope of 0 or inf: no fit then.
+            const auto finite = [](std::initializer_list<double> v) {
+                return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+            };
+            if (finite({ rrsb.n, rrsb.xPrime, rrsb.r2, log.median, log.sigmaLn, log.r2 }) && rrsb.n > 0
+                && rrsb.xPrime > 0) {
+                out.rrsb = rrsb;
+                out.lognormal = log;
+            }
         }
     }
 

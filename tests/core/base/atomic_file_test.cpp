@@ -121,7 +121,7 @@ TEST(AtomicFile, AWriteFailingAtAnyByteLeavesTheOldFileWholeAndNoTemporary)
             ADD_FAILURE() << "no error at byte " << limit;
         } catch (const FileError& e) {
             EXPECT_EQ(e.error(), ENOSPC);
-            EXPECT_EQ(std::string(e.what()), "Ошибка записи файла " + path + ": " + std::strerror(ENOSPC) + ".");
+            EXPECT_EQ(std::string(e.what()), "Ошибка записи файла " + path + ": " + sift::systemReason(ENOSPC) + ".");
         }
         EXPECT_EQ(readAll(path), old) << limit;
         EXPECT_EQ(dir.names(), std::vector<std::string> { "old.txt" }) << limit;
@@ -255,6 +255,138 @@ TEST(AtomicFile, AMissingFolderIsSaidWithTheSystemsReason)
         ADD_FAILURE();
     } catch (const FileError& e) {
         EXPECT_EQ(std::string(e.what()),
-            std::string("Не удалось создать файл /nonexistent-folder-siftlab/out.txt: ") + std::strerror(ENOENT) + ".");
+            std::string("Не удалось создать файл /nonexistent-folder-siftlab/out.txt: нет такого файла или папки."));
     }
+}
+
+TEST(AtomicFile, KillsOfEveryKindLeaveNoTemporaryFileAfterTheNextWrite)
+{
+    TempDir dir;
+    const std::string path = dir.file("old.txt");
+    const std::string old = resultsText(40, 1);
+    writePlain(path, old);
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP, SIGKILL }) {
+        for (int run = 0; run < 50; ++run) {
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(ready[0]);
+                installTemporaryFileCleanup();
+                try {
+                    AtomicFile file(path);
+                    file.write(resultsText(3000, run)); // past the buffer: bytes in the file
+                    (void)!::write(ready[1], "x", 1);
+                    for (;;)
+                        ::pause();
+                } catch (...) {
+                }
+                ::_exit(3);
+            }
+            ::close(ready[1]);
+            char c = 0;
+            ASSERT_EQ(::read(ready[0], &c, 1), 1);
+            ::close(ready[0]);
+            ::kill(child, signal);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            // The handler removes the file and ends the process by the same signal.
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+            if (signal != SIGKILL) {
+                ASSERT_EQ(dir.names(), std::vector<std::string> { "old.txt" }) << signal << " run " << run;
+            }
+        }
+    }
+    // SIGKILL cannot be caught: each killed writer's file waits for the next write to the same
+    // target, which removes it as its process no longer runs. So only the last one is left here.
+    EXPECT_EQ(dir.names().size(), 2u);
+    EXPECT_EQ(readAll(path), old);
+    writeFileAtomically(path, std::string_view("new"));
+    EXPECT_EQ(dir.names(), std::vector<std::string> { "old.txt" });
+    EXPECT_EQ(readAll(path), "new");
+}
+
+TEST(AtomicFile, TheTemporaryNameCarriesThePidAndOnlyDeadProcessesLeftoversGo)
+{
+    TempDir dir;
+    const std::string path = dir.file("a.csv");
+    // A leftover of a process that has ended, one of a process that runs (pid 1), one of another
+    // target and a stranger's file of a like name.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = ".a.csv." + std::to_string(child) + ".abcdefghijkl.tmp";
+    const std::vector<std::string> kept
+        = { ".a.csv.1.abcdefghijkl.tmp", ".b.csv." + std::to_string(child) + ".abcdefghijkl.tmp", ".a.csv.x.tmp" };
+    writePlain(dir.file(dead), "torn");
+    for (const std::string& name : kept)
+        writePlain(dir.file(name), "keep");
+    {
+        AtomicFile file(path);
+        EXPECT_NE(file.temporaryPath().find("/.a.csv." + std::to_string(::getpid()) + "."), std::string::npos)
+            << file.temporaryPath();
+        file.write(std::string_view("x"));
+        file.commit();
+    }
+    std::vector<std::string> expected = kept;
+    expected.push_back("a.csv");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.names(), expected);
+}
+
+TEST(AtomicFile, SetuidAndSetgidAreNotCarriedOver)
+{
+    TempDir dir;
+    const std::string path = dir.file("out.txt");
+    writePlain(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 06755), 0);
+    writeFileAtomically(path, std::string_view("new"));
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+}
+
+TEST(AtomicFile, PipesAreWrittenInPlaceAndAFifoIsNeverWaitedFor)
+{
+    // A pipe behind /proc/self/fd (what /dev/stdout is in "cmd | cat") is written in place.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    writeFileAtomically("/proc/self/fd/" + std::to_string(ends[1]), std::string_view("through"));
+    ::close(ends[1]);
+    char buffer[16] = {};
+    EXPECT_EQ(::read(ends[0], buffer, sizeof buffer), 7);
+    EXPECT_STREQ(buffer, "through");
+    ::close(ends[0]);
+
+    // A FIFO nobody reads or writes: writing and reading both fail at once.
+    TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        writeFileAtomically(fifo, std::string_view("x"));
+        ADD_FAILURE();
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.error(), ENXIO);
+    }
+    struct stat st { };
+    errno = 0;
+    EXPECT_EQ(openForReading(fifo, st), -1);
+    EXPECT_EQ(errno, kNotRegularFile);
+    EXPECT_EQ(systemReason(kNotRegularFile), "это не обычный файл, а канал или устройство");
+    EXPECT_EQ(openForReading(dir.file(""), st), -1);
+    EXPECT_EQ(errno, EISDIR);
+}
+
+TEST(AtomicFile, CommonSystemReasonsAreSaidInRussian)
+{
+    const std::pair<int, const char*> reasons[] = { { ENOSPC, "нет места на диске" }, { EACCES, "доступ запрещён" },
+        { EROFS, "файловая система доступна только для чтения" }, { EISDIR, "это папка" },
+        { ENOENT, "нет такого файла или папки" }, { EDQUOT, "превышена дисковая квота" },
+        { ENAMETOOLONG, "слишком длинное имя файла" }, { ELOOP, "слишком много символических ссылок" } };
+    for (const auto& [error, text] : reasons)
+        EXPECT_EQ(systemReason(error), text);
+    for (const int error : { ENOTDIR, EEXIST, EMFILE, EIO, EFBIG })
+        EXPECT_EQ(systemReason(error).find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << error;
 }

@@ -157,7 +157,8 @@ TEST(DamagedFiles, EachJpegDamageGivesItsError)
         { "cut in the headers", cut(good, 30), codec::kTruncated },
         { "cut in the data", cut(good, good.size() / 2), codec::kTruncated },
         { "65535 x 65535", huge, codec::kTooLarge },
-        { "height far beyond the data", tallTiny, codec::kTruncated },
+        // Ended properly, but far too little data for its rows: refused from the header.
+        { "height far beyond the data", tallTiny, codec::kDataTooSmall },
     };
     for (const Damaged& c : cases)
         expectError(decodeJpeg, c);

@@ -7,6 +7,8 @@
 #include "base/image_error.h"
 #include "imaging/picture_io.h"
 
+#include <tiffio.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -241,4 +243,130 @@ TEST(DecompressionBombs, AJpegWithMoreThan32ScansIsRefusedWithItsOwnMessage)
         allowed.push_back(scan(k, k));
     allowed.push_back(scan(31, 63));
     EXPECT_EQ(refusal(decodeJpeg, greyJpeg(64, allowed)), "accepted as 64 x 64");
+}
+
+TEST(DecompressionBombs, APngPaddedAfterItsEndIsBoundedByItsCompressedRows)
+{
+    // 8 bytes of IDAT claiming 20000 x 20000 grey, then 400 KB after IEND: the file is large enough
+    // for the claim, its compressed rows are not.
+    std::vector<uint8_t> padded = claimingPng(20000, 20000, 8, PNG_COLOR_TYPE_GRAY);
+    padded.resize(padded.size() + 400'000, 0);
+    EXPECT_EQ(refusal(decodePng, padded), codec::kDataTooSmall);
+    EXPECT_THROW(readPngSummary(padded.data(), padded.size()), ImageError);
+}
+
+TEST(DecompressionBombs, AJpegWhoseScanDataCannotCodeEveryBlockIsRefusedBeforeDecoding)
+{
+    // A progressive 64 x 64 whose frame header is raised to 18000 x 18000, cut after its first scan
+    // header and ended there: 5 million blocks, a few bytes of data. Without the end marker the
+    // file is said to be cut short, and just as early.
+    std::vector<jpeg_scan_info> script = { scan(0, 0), scan(1, 63) };
+    std::vector<uint8_t> b = greyJpeg(64, script);
+    std::size_t sof = 0, sos = 0;
+    for (std::size_t i = 2; i + 1 < b.size() && !sos; ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC2)
+            sof = i;
+        else if (b[i] == 0xFF && b[i + 1] == 0xDA)
+            sos = i;
+    ASSERT_TRUE(sof && sos);
+    for (const std::size_t at : { sof + 5, sof + 7 }) { // height, width
+        b[at] = uint8_t(18000 >> 8);
+        b[at + 1] = uint8_t(18000 & 0xFF);
+    }
+    b.resize(sos + 2 + (b[sos + 2] << 8 | b[sos + 3]) + 40);
+    EXPECT_EQ(refusal(decodeJpeg, b), codec::kTruncated);
+    b.insert(b.end(), { 0xFF, 0xD9 });
+    EXPECT_LT(b.size(), 1000u);
+    EXPECT_EQ(refusal(decodeJpeg, b), codec::kDataTooSmall);
+    EXPECT_THROW(readJpegSummary(b.data(), b.size()), ImageError);
+}
+
+TEST(DecompressionBombs, TiffCompressionsWithoutAKnownBoundAreRefusedAtTheHeader)
+{
+    for (const uint32_t compression : { 50000u /* ZSTD */, 34925u /* LZMA */, 34661u /* JBIG */, 32909u /* PixarLog */,
+             60001u /* nobody's */ }) {
+        std::vector<uint8_t> b = buildTiff(plainTiff(8, 8, 8, COMPRESSION_NONE, 8));
+        setTiffTag(b, TIFFTAG_COMPRESSION, compression);
+        EXPECT_EQ(refusal(decodeTiff, b), codec::kTiffCompression) << compression;
+        EXPECT_THROW(readTiffSummary(b.data(), b.size()), ImageError) << compression;
+    }
+}
+
+TEST(DecompressionBombs, ThePixelCapRefusesEveryFormatFromItsHeader)
+{
+    Picture p(100, 100, PixelFormat::Bit24);
+    const std::vector<uint8_t> bmp = encodeBmp(p);
+    const std::vector<uint8_t> jpeg = encodeJpeg(p, 90);
+    const std::vector<uint8_t> tiff = buildTiff(plainTiff(100, 100, 8, COMPRESSION_NONE, 10));
+    PngLayout pngLayout;
+    pngLayout.width = 100;
+    pngLayout.height = 100;
+    pngLayout.colourType = PNG_COLOR_TYPE_GRAY;
+    pngLayout.rows.assign(100, std::vector<uint8_t>(100, 7));
+    const std::vector<uint8_t> png = buildPng(pngLayout);
+    const std::pair<std::function<Picture(const uint8_t*, std::size_t)>, const std::vector<uint8_t>*> files[]
+        = { { decodeBmp, &bmp }, { decodeJpeg, &jpeg }, { decodeTiff, &tiff }, { decodePng, &png } };
+    for (const auto& [decode, bytes] : files) {
+        setMaxPicturePixels(10'000);
+        EXPECT_EQ(refusal(decode, *bytes), "accepted as 100 x 100");
+        setMaxPicturePixels(9'999);
+        EXPECT_EQ(refusal(decode, *bytes), codec::kTooLarge);
+        setMaxPicturePixels(0); // the default again
+        EXPECT_EQ(maxPicturePixels(), kDefaultMaxPicturePixels);
+    }
+}
+
+TEST(DecompressionBombs, SummariesFromTheHeadersAgreeWithTheDecodedPictures)
+{
+    Picture colour(37, 21, PixelFormat::Bit24);
+    colour.setDpi(300, 150);
+    Picture bits(45, 9, PixelFormat::Bit1);
+    TiffLayout greyTiff = plainTiff(13, 80, 8, COMPRESSION_LZW, 3);
+    greyTiff.resolution = 600;
+    PngLayout pngLayout;
+    pngLayout.width = 9;
+    pngLayout.height = 4;
+    pngLayout.colourType = PNG_COLOR_TYPE_GRAY;
+    pngLayout.rows.assign(4, std::vector<uint8_t>(9, 100));
+    const std::vector<std::vector<uint8_t>> files = { encodeBmp(colour), encodeBmp(bits), encodeBmp(colour.toBit8()),
+        encodeJpeg(colour, 80), buildTiff(greyTiff), buildPng(pngLayout) };
+    for (const std::vector<uint8_t>& b : files) {
+        const PictureFileFormat format = formatFromSignature(b.data(), b.size());
+        const Picture p = decodePicture(b.data(), b.size(), format);
+        const PictureSummary s = format == PictureFileFormat::Bmp ? readBmpSummary(b.data(), b.size())
+            : format == PictureFileFormat::Png                   ? readPngSummary(b.data(), b.size())
+            : format == PictureFileFormat::Tiff                  ? readTiffSummary(b.data(), b.size())
+                                                                 : readJpegSummary(b.data(), b.size());
+        SCOPED_TRACE(int(format));
+        EXPECT_EQ(s.width, p.width());
+        EXPECT_EQ(s.height, p.height());
+        EXPECT_EQ(s.format, p.format());
+        EXPECT_EQ(s.paletteSize, p.palette().size());
+        EXPECT_EQ(s.dpiX, p.dpiX());
+        EXPECT_EQ(s.dpiY, p.dpiY());
+    }
+    // A BMP whose pixel data is cut off still has its size told; decoding it is refused.
+    std::vector<uint8_t> cut = encodeBmp(colour);
+    cut.resize(cut.size() / 2);
+    EXPECT_EQ(readBmpSummary(cut.data(), cut.size()).width, 37);
+    EXPECT_EQ(refusal(decodeBmp, cut), codec::kTruncated);
+}
+
+TEST(DecompressionBombs, TiffBandsLandInTheirRowsWhateverTheOrientation)
+{
+    // 150 rows in strips of 2: three bands of up to 64 rows. Bottom-left files are upside down.
+    for (const uint16_t orientation : { 0, int(ORIENTATION_TOPLEFT), int(ORIENTATION_BOTLEFT) }) {
+        TiffLayout layout = plainTiff(3, 150, 8, COMPRESSION_LZW, 2);
+        layout.orientation = orientation;
+        for (uint32_t y = 0; y < 150; ++y)
+            layout.rows[y] = { uint8_t(y), uint8_t(y + 1), uint8_t(255 - y) };
+        const std::vector<uint8_t> b = buildTiff(layout);
+        const Picture p = decodeTiff(b.data(), b.size());
+        ASSERT_EQ(p.format(), PixelFormat::Bit8);
+        for (int y = 0; y < 150; ++y) {
+            const int source = orientation == ORIENTATION_BOTLEFT ? 149 - y : y;
+            ASSERT_EQ(p.row(y)[0], source) << orientation << " row " << y;
+            ASSERT_EQ(p.row(y)[2], 255 - source) << orientation << " row " << y;
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "base/image_error.h"
 #include "imaging/codec_messages.h"
+#include "base/atomic_file.h"
 #include "imaging/picture_io.h"
 
 #include <gtest/gtest.h>
@@ -96,11 +97,11 @@ TEST_F(PictureIo, ErrorsNameTheFile)
     EXPECT_EQ(errorOf("broken.bmp"), "Файл повреждён или имеет неизвестный формат: broken.bmp.");
     EXPECT_EQ(errorOf("short.bmp"), "Файл обрезан: short.bmp.");
     EXPECT_EQ(
-        errorOf("missing.bmp"), std::string("Не удалось открыть файл: missing.bmp (") + std::strerror(ENOENT) + ").");
+        errorOf("missing.bmp"), std::string("Не удалось открыть файл: missing.bmp (") + sift::systemReason(ENOENT) + ").");
     EXPECT_EQ(errorOf("notes.txt"), "Неизвестный формат файла: notes.txt.");
     fs::create_directory(m_dir / "folder.bmp");
     EXPECT_EQ(
-        errorOf("folder.bmp"), std::string("Не удалось открыть файл: folder.bmp (") + std::strerror(EISDIR) + ").");
+        errorOf("folder.bmp"), std::string("Не удалось открыть файл: folder.bmp (") + sift::systemReason(EISDIR) + ").");
 
     try {
         saveBmp(Picture(2, 2, PixelFormat::Bit8), path("no/such/dir/out.bmp"));
@@ -108,7 +109,7 @@ TEST_F(PictureIo, ErrorsNameTheFile)
     } catch (const ImageError& e) {
         // The writer names the whole path, and the system's reason.
         EXPECT_EQ(std::string(e.what()),
-            "Не удалось создать файл " + path("no/such/dir/out.bmp") + ": " + std::strerror(ENOENT) + ".");
+            "Не удалось создать файл " + path("no/such/dir/out.bmp") + ": " + sift::systemReason(ENOENT) + ".");
     }
     EXPECT_EQ(readFileBytes(path("notes.txt")), (std::vector<uint8_t> { 't', 'e', 'x', 't' }));
 }

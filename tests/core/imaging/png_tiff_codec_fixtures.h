@@ -73,6 +73,7 @@ struct TiffLayout {
     uint16_t resolutionUnit = RESUNIT_INCH;
     uint16_t compression = COMPRESSION_NONE;
     uint32_t rowsPerStrip = 2;
+    uint16_t orientation = 0; // 0: no tag (top left)
     std::vector<std::vector<uint8_t>> rows;
 };
 
@@ -93,6 +94,8 @@ inline std::vector<uint8_t> buildTiff(const TiffLayout& s)
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, s.rowsPerStrip);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
+    if (s.orientation != 0)
+        TIFFSetField(tif, TIFFTAG_ORIENTATION, s.orientation);
     if (!s.colourMap.empty()) {
         const std::size_t n = s.colourMap.size() / 3;
         TIFFSetField(tif, TIFFTAG_COLORMAP, s.colourMap.data(), s.colourMap.data() + n, s.colourMap.data() + 2 * n);

@@ -1,3 +1,4 @@
+#include "base/atomic_file.h"
 #include "settings/ini_file.h"
 #include "settings/settings_store.h"
 
@@ -141,7 +142,7 @@ TEST(SettingsStore, AnUnreadableFileIsNeverWritten)
             ::_exit(10);
         SettingsStore store(path);
         const std::string problem = store.problem();
-        if (problem.rfind("Не удаётся прочитать файл настроек " + path + ": " + std::strerror(EACCES), 0) != 0)
+        if (problem.rfind("Не удаётся прочитать файл настроек " + path + ": " + sift::systemReason(EACCES), 0) != 0)
             ::_exit(11);
         if (store.readValue("main", "ShowLogoScreen"))
             ::_exit(12);
@@ -211,7 +212,7 @@ TEST(SettingsStore, AnUnwritableFileGivesAnErrorNamingIt)
     const std::string path = "/nonexistent-folder-for-siftlab/siftlab.INI";
     SettingsStore store(path);
     const std::string error = store.writeSection("main", nullptr, { { "ShowLogoScreen", "True" } });
-    EXPECT_EQ(error, "Не удаётся записать файл настроек " + path + ": " + std::strerror(ENOENT) + ".");
+    EXPECT_EQ(error, "Не удаётся записать файл настроек " + path + ": " + sift::systemReason(ENOENT) + ".");
 }
 
 TEST(SettingsStore, DefaultPathFollowsXdgConfigHome)
@@ -229,4 +230,33 @@ TEST(SettingsStore, DefaultPathFollowsXdgConfigHome)
         ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(SettingsStore, AFifoOrAnOversizedFileIsNeitherWaitedForNorRead)
+{
+    TempDir dir;
+    // A FIFO: opening it for reading would wait for a writer for ever.
+    const std::string fifo = dir.file("fifo.INI");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    {
+        SettingsStore store(fifo);
+        EXPECT_FALSE(store.readValue("main", "ShowLogoScreen"));
+        EXPECT_NE(store.problem().find("это не обычный файл"), std::string::npos) << store.problem();
+        EXPECT_EQ(store.writeSection("main", nullptr, { { "ShowLogoScreen", "False" } }), "");
+    }
+    struct stat st { };
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // Over the limit: defaults, a message, and the file stays byte for byte.
+    const std::string big = dir.file("big.INI");
+    std::string text = "[main]\nShowLogoScreen=False\n[junk]\n";
+    while (text.size() <= kMaxSettingsFileBytes)
+        text += "k" + std::to_string(text.size()) + "=0123456789012345678901234567890123456789\n";
+    std::ofstream(big, std::ios::binary) << text;
+    SettingsStore store(big);
+    EXPECT_FALSE(store.readValue("main", "ShowLogoScreen"));
+    EXPECT_NE(store.problem().find("слишком велик"), std::string::npos) << store.problem();
+    EXPECT_EQ(store.writeSection("main", nullptr, { { "ShowLogoScreen", "True" } }), "");
+    EXPECT_EQ(readAll(big), text);
 }
