@@ -81,7 +81,8 @@ void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes)
 
 /// A small one-strip TIFF written by libtiff, then given the claimed size in its tags (rewritten
 /// as LONG values in the little-endian directory).
-void claimingTiff(const fs::path& path, uint16_t compression, uint16_t bits, uint32_t width, uint32_t height)
+void claimingTiff(const fs::path& path, uint16_t compression, uint16_t bits, uint32_t width, uint32_t height,
+    uint32_t claimedCompression = 0)
 {
     const uint32_t small = 32;
     TIFF* tif = TIFFOpen(path.c_str(), "w");
@@ -110,6 +111,8 @@ void claimingTiff(const fs::path& path, uint16_t compression, uint16_t bits, uin
             value = width;
         else if (tag == TIFFTAG_IMAGELENGTH || tag == TIFFTAG_ROWSPERSTRIP)
             value = height;
+        else if (tag == TIFFTAG_COMPRESSION && claimedCompression != 0)
+            value = claimedCompression;
         else
             continue;
         b[e + 2] = 4;
@@ -155,6 +158,77 @@ void manyScanJpeg(const fs::path& path, int size)
     jpeg_finish_compress(&c);
     jpeg_destroy_compress(&c);
     std::fclose(f);
+}
+
+/// A 60-byte RLE8 BMP of width x height whose data ends at once (one palette entry).
+std::vector<uint8_t> endingRleBmp(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> b;
+    const auto put = [&](uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            b.push_back(uint8_t(v >> (8 * k)));
+    };
+    b.push_back('B');
+    b.push_back('M');
+    put(60, 4);
+    put(0, 4);
+    put(58, 4); // pixels after the 40-byte header and one palette entry
+    put(40, 4);
+    put(width, 4);
+    put(height, 4);
+    put(1, 2);
+    put(8, 2);
+    put(1, 4); // RLE8
+    put(2, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(1, 4); // colours used
+    put(0, 4);
+    put(0x00FFFFFF, 4);
+    b.push_back(0); // end of bitmap
+    b.push_back(1);
+    return b;
+}
+
+/// A progressive colour JPEG of 64 x 64 whose frame header claims size x size, cut after its first
+/// scan header.
+std::vector<uint8_t> cutProgressiveJpeg(const fs::path& scratch, int size)
+{
+    jpeg_compress_struct c {};
+    jpeg_error_mgr err {};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    FILE* f = std::fopen(scratch.c_str(), "wb");
+    jpeg_stdio_dest(&c, f);
+    c.image_width = 64;
+    c.image_height = 64;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(64 * 3, 128);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(f);
+    std::ifstream in(scratch, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t sof = 0, sos = 0;
+    for (std::size_t i = 2; i + 3 < b.size() && !sos; ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC2)
+            sof = i;
+        else if (b[i] == 0xFF && b[i + 1] == 0xDA)
+            sos = i;
+    for (const std::size_t at : { sof + 5, sof + 7 }) {
+        b[at] = uint8_t(size >> 8);
+        b[at + 1] = uint8_t(size & 0xFF);
+    }
+    b.resize(sos + 2 + std::size_t(b[sos + 2] << 8 | b[sos + 3]) + 16);
+    return b;
 }
 
 struct Case {
@@ -222,6 +296,32 @@ int main(int argc, char** argv)
     }
     claimingTiff(dir / "flipped.tif", COMPRESSION_NONE, 1, 53, 8388639);
     cases.push_back({ "TIFF stored 53 x 8388639 (one bit flipped)", dir / "flipped.tif", { "flour" }, pictureRefused });
+    writeFile(dir / "rle.bmp", endingRleBmp(46000, 46000));
+    cases.push_back({ "BMP RLE8 46000 x 46000 ending at once", dir / "rle.bmp", { "info" }, pictureRefused });
+    cases.push_back({ "BMP RLE8 46000 x 46000 (decoded)", dir / "rle.bmp", { "grain" }, pictureRefused });
+    writeFile(dir / "cut.jpg", cutProgressiveJpeg(dir / "scratch.jpg", 18000));
+    cases.push_back({ "JPEG progressive 18000 x 18000, cut", dir / "cut.jpg", { "grain" }, pictureRefused });
+    {
+        std::vector<uint8_t> padded = claimingPng(20000, 20000, 8, 0);
+        padded.resize(padded.size() + 400'000, 0);
+        writeFile(dir / "padded.png", padded);
+        cases.push_back({ "PNG 20000 x 20000 padded after IEND", dir / "padded.png", { "grain" }, pictureRefused });
+    }
+    const struct {
+        const char* name;
+        const char* file;
+        uint32_t compression;
+    } unbounded[] = {
+        { "TIFF ZSTD 23170 x 23170", "zstd.tif", 50000 },
+        { "TIFF LZMA 23170 x 23170", "lzma.tif", 34925 },
+        { "TIFF JBIG 23170 x 23170", "jbig.tif", 34661 },
+        { "TIFF PixarLog 23170 x 23170", "pixarlog.tif", 32909 },
+        { "TIFF compression 60001 23170 x 23170", "unknown.tif", 60001 },
+    };
+    for (const auto& t : unbounded) {
+        claimingTiff(dir / t.file, COMPRESSION_NONE, 8, 23170, 23170, t.compression);
+        cases.push_back({ t.name, dir / t.file, { "grain" }, pictureRefused });
+    }
     manyScanJpeg(dir / "scans.jpg", 2048);
     cases.push_back({ "JPEG 2048 x 2048, 64 scans (decoded)", dir / "scans.jpg", { "flour" }, pictureRefused });
     {

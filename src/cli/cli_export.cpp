@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -144,10 +146,15 @@ sift::ResultsTable tableFromPicture(
 // file included (its reader then says why).
 sift::PictureFileFormat signatureOf(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    char head[8] = {};
-    file.read(head, sizeof head);
-    return sift::formatFromSignature(reinterpret_cast<const uint8_t*>(head), std::size_t(file.gcount()));
+    // Never waits: a FIFO is not opened for reading (its reader then refuses it).
+    struct stat info { };
+    const int fd = sift::openForReading(path, info);
+    if (fd < 0)
+        return sift::PictureFileFormat::Unknown;
+    uint8_t head[8] = {};
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return sift::formatFromSignature(head, n > 0 ? std::size_t(n) : 0);
 }
 
 // The export replaces OUT whole or leaves it as it was.

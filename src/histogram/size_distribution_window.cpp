@@ -293,8 +293,8 @@ void SizeDistributionWindow::saveClick()
         format = selected.left(3).toLower();
     QString error;
     if (!save(path, format, &error))
-        widgets::Messages::error("Сохранить",
-            error.isEmpty() ? QStringLiteral("Не удалось сохранить файл %1.").arg(path) : error);
+        widgets::Messages::error(
+            "Сохранить", error.isEmpty() ? QStringLiteral("Не удалось сохранить файл %1.").arg(path) : error);
 }
 
 QIcon sizeDistributionIcon()

@@ -1,17 +1,17 @@
 #include "extended_measures_window.h"
 
+#include "base/atomic_file.h"
 #include "document.h"
 #include "status_progress.h"
 #include "tool_host.h"
 #include "widgets/messages.h"
-#include "base/atomic_file.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
-#include <QFile>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>

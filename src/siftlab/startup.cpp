@@ -41,8 +41,7 @@ void applyPixelCap()
 {
     // "MaxPixels" in section "main" raises (or lowers) the largest picture the program opens; it is
     // read only, never written, so a file without it keeps the default.
-    const std::optional<std::string> text
-        = widgets::FormStorage::settingsStore().readValue("main", "MaxPixels");
+    const std::optional<std::string> text = widgets::FormStorage::settingsStore().readValue("main", "MaxPixels");
     std::uint64_t pixels = 0;
     if (text) {
         const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), pixels);

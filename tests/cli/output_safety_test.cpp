@@ -28,15 +28,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Discs of a few sizes on a dark ground, 24 bits.
+// Eight light discs of kernel size on a dark ground, 24 bits.
 Picture colourDiscs()
 {
-    std::mt19937 rng(5);
     Picture p(160, 120, PixelFormat::Bit24);
-    for (int i = 0; i < 25; ++i) {
-        const int cx = std::uniform_int_distribution<int>(8, 150)(rng);
-        const int cy = std::uniform_int_distribution<int>(8, 110)(rng);
-        const int r = std::uniform_int_distribution<int>(2, 7)(rng);
+    for (int i = 0; i < 8; ++i) {
+        const int cx = 20 + (i % 4) * 40;
+        const int cy = 30 + (i / 4) * 60;
+        const int r = 12 + i;
         for (int y = cy - r; y <= cy + r; ++y)
             for (int x = cx - r; x <= cx + r; ++x)
                 if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) {
@@ -83,10 +82,10 @@ protected:
 
     /// Runs siftlab-cli ARGS in the test's folder through bash (prefix: shell commands before it);
     /// stdout and stderr together in m_out; the exit status, -1 for a signal.
-    int run(const std::string& args, const std::string& prefix = "")
+    int run(const std::string& args, const std::string& prefix = "", const std::string& launcher = "")
     {
-        const std::string command = "cd " + m_dir.string() + " && bash -c '" + prefix + " exec " + SIFTLAB_CLI + " "
-            + args + "' 2>&1";
+        const std::string command = "cd " + m_dir.string() + " && bash -c '" + prefix + " exec " + launcher + " "
+            + SIFTLAB_CLI + " " + args + "' 2>&1";
         FILE* pipe = ::popen(command.c_str(), "r");
         m_out.clear();
         char buffer[4096];
@@ -190,10 +189,10 @@ TEST_F(OutputSafety, AFifoIsRefusedAtOnceByEveryReader)
 {
     for (const char* name : { "fifo.bmp", "fifo.res" })
         ASSERT_EQ(::mkfifo(path(name).c_str(), 0600), 0);
-    for (const std::string args : { "info fifo.bmp", "flour fifo.bmp", "grain fifo.bmp", "batch grain fifo.bmp",
-             "album --dir pictures fifo.bmp", "stats fifo.res", "psd fifo.res", "merge fifo.res",
-             "export --format txt fifo.res out.txt" }) {
-        EXPECT_EQ(run(args, "timeout 20"), 2) << args << "\n" << m_out;
+    for (const std::string args :
+        { "info fifo.bmp", "flour fifo.bmp", "grain fifo.bmp", "batch grain fifo.bmp", "album --dir pictures fifo.bmp",
+            "stats fifo.res", "psd fifo.res", "merge fifo.res", "export --format txt fifo.res out.txt" }) {
+        EXPECT_EQ(run(args, "", "timeout 20"), 2) << args << "\n" << m_out;
         EXPECT_NE(m_out.find("это не обычный файл"), std::string::npos) << args << "\n" << m_out;
     }
 }

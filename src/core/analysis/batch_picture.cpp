@@ -49,8 +49,7 @@ bool readReused(const std::string& path, std::size_t& size)
     const int fd = openForReading(path, info);
     if (fd < 0)
         return false;
-    bool ok = info.st_size > 0
-        && std::size_t(info.st_size) <= kLargestReused;
+    bool ok = info.st_size > 0 && std::size_t(info.st_size) <= kLargestReused;
     if (ok) {
         size = std::size_t(info.st_size);
         if (size > t_readBuffer.capacity) {

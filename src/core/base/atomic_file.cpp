@@ -276,18 +276,26 @@ AtomicFile::AtomicFile(const std::string& path, FileWriteCalls& calls)
     // guessable name is never opened. Mode 0666 lets the umask decide for a new file. The pid lets
     // a later write to the same target remove what a killed process left.
     removeLeftovers(folderOf(m_target), nameOf(m_target));
-    const std::string base
-        = folderOf(m_target) + "/." + nameOf(m_target) + "." + std::to_string(::getpid()) + ".";
+    const std::string base = folderOf(m_target) + "/." + nameOf(m_target) + "." + std::to_string(::getpid()) + ".";
+    // The signals that remove temporary files wait while one is created and listed.
+    sigset_t removing, before;
+    sigemptyset(&removing);
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP })
+        sigaddset(&removing, signal);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = base + randomSuffix() + ".tmp";
+        ::pthread_sigmask(SIG_BLOCK, &removing, &before);
         m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int error = errno;
         if (m_fd >= 0) {
             m_temp = temp;
             m_slot = registerTemporary(temp);
-            break;
         }
-        if (errno != EEXIST)
-            fail("Не удалось создать файл", errno);
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (m_fd >= 0)
+            break;
+        if (error != EEXIST)
+            fail("Не удалось создать файл", error);
     }
     if (m_fd < 0)
         fail("Не удалось создать файл", EEXIST);

@@ -43,10 +43,10 @@ public:
 };
 
 /// Replaces a file as a whole or not at all. The bytes go into a new file ".NAME.PID.RANDOM.tmp" in
-/// the target's folder (a leftover of a process no longer running is removed first), created exclusively (so no existing file or planted link is ever opened); commit()
-/// flushes it to the disk, gives it the permissions of the file it replaces, renames it over the target
-/// and flushes the folder. On any failure, and when the object is destroyed without commit(), the
-/// temporary file is removed and the target stays as it was. Readers of the target see either the
+/// the target's folder (a leftover of a process no longer running is removed first), created exclusively (so no
+/// existing file or planted link is ever opened); commit() flushes it to the disk, gives it the permissions of the file
+/// it replaces, renames it over the target and flushes the folder. On any failure, and when the object is destroyed
+/// without commit(), the temporary file is removed and the target stays as it was. Readers of the target see either the
 /// old content or the new one, never a mixture; of two writers at once, the last to commit wins whole.
 ///
 /// The new file keeps the replaced one's permission bits except setuid and setgid.

@@ -33,9 +33,9 @@ using SettingsEntry = std::pair<std::string, std::string>;
 /// changed since (another program wrote it). Each write replaces the file atomically (see
 /// AtomicFile): through a link to its target, never over a read-only file.
 ///
-/// A file that exists but cannot be read (a pipe, a file over kMaxSettingsFileBytes included) is never written (that would lose every section the
-/// program does not know); neither is a read-only one. problem() then says so, for the program
-/// to show at start and at exit, and writeSection() skips the write without an error.
+/// A file that exists but cannot be read (a pipe, a file over kMaxSettingsFileBytes included) is never written (that
+/// would lose every section the program does not know); neither is a read-only one. problem() then says so, for the
+/// program to show at start and at exit, and writeSection() skips the write without an error.
 class SettingsStore {
 public:
     explicit SettingsStore(std::string path);

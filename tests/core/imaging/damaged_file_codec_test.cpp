@@ -168,6 +168,6 @@ TEST(DamagedFiles, EachJpegDamageGivesItsError)
         decodeJpeg(zeroWidth.data(), zeroWidth.size());
         ADD_FAILURE() << "a zero width was accepted";
     } catch (const ImageError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Файл JPEG повреждён (", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()), "Файл JPEG повреждён (недопустимый размер изображения).");
     }
 }

@@ -3,8 +3,8 @@
 
 #include "png_tiff_codec_fixtures.h"
 
-#include "imaging/codec_messages.h"
 #include "base/image_error.h"
+#include "imaging/codec_messages.h"
 #include "imaging/picture_io.h"
 
 #include <tiffio.h>
@@ -283,8 +283,8 @@ TEST(DecompressionBombs, AJpegWhoseScanDataCannotCodeEveryBlockIsRefusedBeforeDe
 
 TEST(DecompressionBombs, TiffCompressionsWithoutAKnownBoundAreRefusedAtTheHeader)
 {
-    for (const uint32_t compression : { 50000u /* ZSTD */, 34925u /* LZMA */, 34661u /* JBIG */, 32909u /* PixarLog */,
-             60001u /* nobody's */ }) {
+    for (const uint32_t compression :
+        { 50000u /* ZSTD */, 34925u /* LZMA */, 34661u /* JBIG */, 32909u /* PixarLog */, 60001u /* nobody's */ }) {
         std::vector<uint8_t> b = buildTiff(plainTiff(8, 8, 8, COMPRESSION_NONE, 8));
         setTiffTag(b, TIFFTAG_COMPRESSION, compression);
         EXPECT_EQ(refusal(decodeTiff, b), codec::kTiffCompression) << compression;
@@ -334,9 +334,9 @@ TEST(DecompressionBombs, SummariesFromTheHeadersAgreeWithTheDecodedPictures)
         const PictureFileFormat format = formatFromSignature(b.data(), b.size());
         const Picture p = decodePicture(b.data(), b.size(), format);
         const PictureSummary s = format == PictureFileFormat::Bmp ? readBmpSummary(b.data(), b.size())
-            : format == PictureFileFormat::Png                   ? readPngSummary(b.data(), b.size())
-            : format == PictureFileFormat::Tiff                  ? readTiffSummary(b.data(), b.size())
-                                                                 : readJpegSummary(b.data(), b.size());
+            : format == PictureFileFormat::Png                    ? readPngSummary(b.data(), b.size())
+            : format == PictureFileFormat::Tiff                   ? readTiffSummary(b.data(), b.size())
+                                                                  : readJpegSummary(b.data(), b.size());
         SCOPED_TRACE(int(format));
         EXPECT_EQ(s.width, p.width());
         EXPECT_EQ(s.height, p.height());

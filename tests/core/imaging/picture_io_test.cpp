@@ -1,6 +1,6 @@
+#include "base/atomic_file.h"
 #include "base/image_error.h"
 #include "imaging/codec_messages.h"
-#include "base/atomic_file.h"
 #include "imaging/picture_io.h"
 
 #include <gtest/gtest.h>
@@ -96,12 +96,12 @@ TEST_F(PictureIo, ErrorsNameTheFile)
     std::ofstream(path("notes.txt")) << "text";
     EXPECT_EQ(errorOf("broken.bmp"), "Файл повреждён или имеет неизвестный формат: broken.bmp.");
     EXPECT_EQ(errorOf("short.bmp"), "Файл обрезан: short.bmp.");
-    EXPECT_EQ(
-        errorOf("missing.bmp"), std::string("Не удалось открыть файл: missing.bmp (") + sift::systemReason(ENOENT) + ").");
+    EXPECT_EQ(errorOf("missing.bmp"),
+        std::string("Не удалось открыть файл: missing.bmp (") + sift::systemReason(ENOENT) + ").");
     EXPECT_EQ(errorOf("notes.txt"), "Неизвестный формат файла: notes.txt.");
     fs::create_directory(m_dir / "folder.bmp");
-    EXPECT_EQ(
-        errorOf("folder.bmp"), std::string("Не удалось открыть файл: folder.bmp (") + sift::systemReason(EISDIR) + ").");
+    EXPECT_EQ(errorOf("folder.bmp"),
+        std::string("Не удалось открыть файл: folder.bmp (") + sift::systemReason(EISDIR) + ").");
 
     try {
         saveBmp(Picture(2, 2, PixelFormat::Bit8), path("no/such/dir/out.bmp"));
