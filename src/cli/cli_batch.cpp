@@ -230,8 +230,13 @@ int runMerge(const std::vector<std::string>& args)
     };
     for (const std::string& file : parsed.files) {
         sift::ResultsFileReader reader;
+        // The reader's messages name the file only when it cannot be opened.
+        const auto failure = [&] {
+            const std::string& error = reader.error();
+            return cli::UsageError { error.find(file) != std::string::npos ? error : file + ": " + error };
+        };
         if (!reader.open(file))
-            throw cli::UsageError { reader.error() };
+            throw failure();
         bool first = true;
         while (reader.next(record)) {
             if (first && values != 0 && reader.valuesPerRecord() != values)
@@ -257,7 +262,7 @@ int runMerge(const std::vector<std::string>& args)
                 flush();
         }
         if (!reader.error().empty())
-            throw cli::UsageError { reader.error() };
+            throw failure();
     }
     if (count == 0)
         csvText = "n,length,width,area,perimeter\n";

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 namespace sift {
 
@@ -118,6 +120,36 @@ int largestIndex(const Picture& picture)
 }
 
 } // namespace
+
+std::optional<Picture> decodeBmpRows(const BmpHeader& h, std::size_t pixelBytes,
+    const std::function<bool(uint8_t* out, std::size_t offset, std::size_t size)>& read)
+{
+    if (h.compression == BmpCompression::Rle8 || h.compression == BmpCompression::Rle4 || !storedAsPicture(h))
+        return std::nullopt;
+    const std::size_t fileStride = std::size_t(((uint64_t(h.width) * uint64_t(h.bitCount) + 31) / 32) * 4);
+    const uint64_t rowBits = uint64_t(h.width) * uint64_t(h.bitCount);
+    const std::size_t rowBytes = std::size_t((rowBits + 7) / 8);
+    // The last row may lack its padding.
+    if (uint64_t(fileStride) * uint64_t(h.height - 1) + rowBytes > pixelBytes)
+        throw ImageError(codec::kTruncated);
+    Picture picture(h.width, h.height, h.format);
+    picture.setDpi(h.dpiX, h.dpiY);
+    if (!h.palette.empty())
+        picture.setPalette(h.palette);
+    const unsigned spareBits = unsigned(rowBytes * 8 - rowBits);
+    const uint8_t lastMask = uint8_t(0xFF << spareBits);
+    for (int y = 0; y < h.height; ++y) {
+        uint8_t* d = picture.row(h.topDown ? y : h.height - 1 - y);
+        if (!read(d, h.pixelOffset + std::size_t(y) * fileStride, rowBytes))
+            throw ImageError(codec::kTruncated);
+        if (spareBits)
+            d[rowBytes - 1] &= lastMask;
+    }
+    if (h.bitCount <= 8 && picture.palette().size() < (std::size_t(1) << h.bitCount)
+        && std::size_t(largestIndex(picture)) >= picture.palette().size())
+        throw ImageError(codec::kPaletteIndex);
+    return picture;
+}
 
 PictureSummary readBmpSummary(const uint8_t* data, std::size_t size)
 {

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace sift {
@@ -41,6 +43,13 @@ struct BmpHeader {
 /// Parses and checks the file header and the info header of a BMP in memory (core/OS2 1.x,
 /// OS/2 2.x, info, V2..V5 headers). Throws ImageError with a user message on bad input.
 BmpHeader parseBmpHeader(const uint8_t* data, std::size_t size);
+
+/// Decodes an uncompressed BMP whose rows are stored as the picture keeps them (every depth but
+/// RLE and unusual bit-field masks) row by row straight into the picture: read(out, offset, size)
+/// puts the file's bytes at offset into out and answers false when the file ends before. Nothing
+/// when the file needs decodeBmp; throws ImageError as decodeBmp does.
+std::optional<Picture> decodeBmpRows(const BmpHeader& h, std::size_t pixelBytes,
+    const std::function<bool(uint8_t* out, std::size_t offset, std::size_t size)>& read);
 
 /// Dots per inch from pixels per metre, rounded to nearest; 0 for a value that is unset or absurd.
 int dpiFromPelsPerMetre(int32_t pelsPerMetre);

@@ -5,6 +5,7 @@
 #include "base/atomic_file.h"
 #include "base/image_error.h"
 #include "base/pixel_allocator.h"
+#include "imaging/bmp_header.h"
 #include "imaging/codec_messages.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -164,11 +166,54 @@ void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     }
 }
 
+namespace {
+
+// An uncompressed BMP read row by row into the picture, so the file is never held whole beside it;
+// nothing for a file that is no such BMP (it is then read whole).
+std::optional<Picture> loadBmpRows(const std::string& path)
+{
+    struct stat info { };
+    FileDescriptor file(openForReading(path, info));
+    constexpr std::size_t kHead = 1 << 16;
+    if (file.fd < 0 || uint64_t(info.st_size) <= kHead)
+        return std::nullopt;
+    std::vector<uint8_t> head(kHead);
+    if (::pread(file.fd, head.data(), head.size(), 0) != ssize_t(head.size())
+        || formatFromSignature(head.data(), head.size()) != PictureFileFormat::Bmp)
+        return std::nullopt;
+    BmpHeader h;
+    try {
+        h = parseBmpHeader(head.data(), head.size()); // the palette lies in the first 64 KB
+    } catch (const ImageError&) {
+        return std::nullopt; // read whole, which gives the message
+    }
+    const std::size_t fileSize = std::size_t(info.st_size);
+    try {
+        return decodeBmpRows(h, fileSize - h.pixelOffset, [&](uint8_t* out, std::size_t offset, std::size_t size) {
+            for (std::size_t done = 0; done < size;) {
+                const ssize_t n = ::pread(file.fd, out + done, size - done, off_t(offset + done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+                done += std::size_t(n);
+            }
+            return true;
+        });
+    } catch (const ImageError& e) {
+        throw ImageError(withFileName(e.what(), path));
+    }
+}
+
+} // namespace
+
 Picture loadPicture(const std::string& path)
 {
     const PictureFileFormat format = formatFromExtension(path);
     if (format == PictureFileFormat::Unknown)
         throw ImageError(withFileName("Неизвестный формат файла.", path));
+    if (std::optional<Picture> rows = loadBmpRows(path))
+        return std::move(*rows);
     // A buffer on huge pages when large: the file can be hundreds of MB.
     struct Buffer {
         uint8_t* data = nullptr;

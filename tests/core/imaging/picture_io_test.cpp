@@ -113,3 +113,31 @@ TEST_F(PictureIo, ErrorsNameTheFile)
     }
     EXPECT_EQ(readFileBytes(path("notes.txt")), (std::vector<uint8_t> { 't', 'e', 'x', 't' }));
 }
+
+TEST_F(PictureIo, LargeUncompressedBmpsAreReadRowByRowAsTheyAreDecodedWhole)
+{
+    // Past the 64 KB head that is read first: every stored depth, odd widths, both row orders.
+    for (const PixelFormat format : { PixelFormat::Bit1, PixelFormat::Bit4, PixelFormat::Bit8, PixelFormat::Bit16,
+             PixelFormat::Bit24, PixelFormat::Bit32 }) {
+        Picture p(1001, 301, format);
+        for (int y = 0; y < p.height(); ++y)
+            for (std::size_t i = 0; i < p.stride(); ++i)
+                p.row(y)[i] = uint8_t(i * 31 + y * 7);
+        std::vector<uint8_t> bytes = encodeBmp(p);
+        const Picture whole = decodeBmp(bytes.data(), bytes.size());
+        std::ofstream(path("big.bmp"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        EXPECT_EQ(loadPicture(path("big.bmp")), whole) << int(format);
+        // Top-down rows: a negative height.
+        const int32_t height = -301;
+        std::memcpy(bytes.data() + 22, &height, 4);
+        std::ofstream(path("down.bmp"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        EXPECT_EQ(loadPicture(path("down.bmp")), decodeBmp(bytes.data(), bytes.size())) << int(format);
+        // Cut short: refused before the picture is made, naming the file.
+        bytes.resize(bytes.size() - 100);
+        std::ofstream(path("cut.bmp"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        EXPECT_EQ(errorOf("cut.bmp"), "Файл обрезан: cut.bmp.") << int(format);
+    }
+}
