@@ -2,8 +2,10 @@
 // data holds, a progressive JPEG of many scans, and a results file whose class step cannot move a
 // class boundary. Each file is written to a temporary folder and read in a child process (through
 // siftlab-cli when its path is given, else by the core functions directly); the child's peak
-// resident memory comes from wait4(). The budget is one second and 300 MB a file; the program ends
-// with status 1 when a file goes over it or is not refused.
+// resident memory comes from wait4(). The files of both attack rounds are here: RLE BMPs that end at
+// once, a cut progressive JPEG, a PNG padded after IEND, TIFFs of unbounded or unknown compressions.
+// The budget is one second and 300 MB a file; the program ends with status 1 when a file goes over
+// it or is not refused.
 //
 // Usage: bench_bomb_budget [PATH/TO/siftlab-cli]
 

@@ -16,11 +16,11 @@
 
 #include <cmath>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 

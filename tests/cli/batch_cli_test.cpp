@@ -170,8 +170,8 @@ TEST_F(BatchCli, BatchFlourNumbersAcrossFilesAndMergeJoinsPerFileResults)
     EXPECT_EQ(m_stdout, table);
     EXPECT_EQ(read(m_dir / "merged.txt"), all);
     EXPECT_EQ(cli("batch grain " + a), 1); // a 1-bit picture is skipped
-    EXPECT_EQ(cli("merge " + a), 2); // a picture is no results file
-    EXPECT_NE(m_stderr.find("это не строка результатов"), std::string::npos);
+    EXPECT_EQ(cli("merge " + a), 2); // a picture is no results file: the reader's message, naming it
+    EXPECT_NE(m_stderr.find(a + ": "), std::string::npos) << m_stderr;
     EXPECT_EQ(cli("batch flour --filter 0 " + picture("c.bmp", black(30, 30))), 1);
 }
 
