@@ -34,7 +34,7 @@ void writeResultsFile(const sift::ResultsTable& table, const std::string& path)
     file.write(content.data(), std::streamsize(content.size()));
     file.close();
     if (!file)
-        throw std::runtime_error("cannot write " + path);
+        throw std::runtime_error("Не удаётся записать файл " + path + ".");
 }
 
 void savePictureIn(const sift::Picture& picture, const std::string& dir, const std::string& name)

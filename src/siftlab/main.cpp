@@ -4,8 +4,15 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("siftlab %s\n", SIFTLAB_VERSION);
+        return 0;
+    }
     QApplication app(argc, argv);
     // The arguments are picture files to open at start (the first one is opened).
     QStringList files = QCoreApplication::arguments();

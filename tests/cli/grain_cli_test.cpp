@@ -145,8 +145,13 @@ TEST_F(GrainCli, GroatsPrintsSixColumns)
     EXPECT_EQ(numbers.format(), PixelFormat::Bit8);
     EXPECT_TRUE(numbers == expected.numbersPicture);
 
+    // A level above the default inner level without --inner: the inner level follows at level + 1.
+    const GroatsResult raised = run(GroatsParams { 80, 81, 10 }, in, DisplayOptions {}, progress);
+    ASSERT_EQ(cli("groats --level 80 --filter 10 " + src), 0) << m_stderr;
+    EXPECT_EQ(m_stdout, csvOf(particleResultsTable(raised.rows, { .lightColumn = true, .titlesWhenEmpty = true }), 6));
+
     // Nothing measured: status 1 and the message.
-    ASSERT_EQ(cli("groats --level 250 --inner 251 " + src), 1);
+    ASSERT_EQ(cli("groats --level 250 " + src), 1);
     EXPECT_TRUE(m_stdout.empty());
     EXPECT_NE(m_stderr.find("Нет объектов для отображения!"), std::string::npos) << m_stderr;
 }

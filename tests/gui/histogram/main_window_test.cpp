@@ -41,6 +41,7 @@ private slots:
     void addAppendsRecordsAndFileStatisticsShowThem();
     void toolBarsOfTheActiveChartAreShown();
     void closeAllKeepsTheData();
+    void openAndAddAfterActivatingEachChart();
     void cascadeAndTile();
     void largeFileOpensWithoutAWidgetPerRecord();
     void loadRunsOffTheInterfaceThreadWithTheProgressWindow();
@@ -390,6 +391,30 @@ void MainWindowTest::cascadeAndTile()
     QVERIFY(overlap());
     form.NTile->trigger();
     QVERIFY(!overlap());
+}
+
+// Closing the charts of the earlier load activates the charts still open one after another; the
+// menus merged from one of them must not outlive it.
+void MainWindowTest::openAndAddAfterActivatingEachChart()
+{
+    MainWindow form;
+    form.show();
+    QVERIFY(form.openFile(fixture("groats5.txt"), false));
+    for (int number = 1; number <= 5; ++number) {
+        for (bool append : { false, true }) {
+            form.MdiArea->setActiveSubWindow(form.chart(number));
+            QCOMPARE(form.activeChart(), form.chart(number));
+            QVERIFY(form.openFile(fixture("groats5.txt"), append));
+            QCOMPARE(form.charts().size(), 5);
+            // The menu bar holds the menus of one living chart (or the main "Файл" menu).
+            const QList<QAction*> bar = form.menuBar()->actions();
+            QCOMPARE(bar.count(form.FileMenu->menuAction()), 1);
+            ChartWindow* active = form.activeChart();
+            for (ChartWindow* c : form.charts())
+                for (QMenu* m : c->menus())
+                    QCOMPARE(bar.contains(m->menuAction()), c == active);
+        }
+    }
 }
 
 void MainWindowTest::largeFileOpensWithoutAWidgetPerRecord()

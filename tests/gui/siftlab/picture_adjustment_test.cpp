@@ -269,7 +269,7 @@ void PictureAdjustmentTest::filterOkKeepsCancelRestores()
     }
     QCOMPARE(ws.sourceWindow->picture(), original);
     QVERIFY(!ws.RestoreBuffer || ws.RestoreBuffer->empty());
-    QCOMPARE(stored("filter", "TB1_Position"), QStringLiteral("1")); // Cancel keeps the values it opened with
+    QCOMPARE(stored("filter", "TB1_Position"), QString()); // Cancel stores nothing
     {
         FilterWindow form(*m_main, m_main.get());
         form.TB1()->setValue(3);
@@ -278,6 +278,25 @@ void PictureAdjustmentTest::filterOkKeepsCancelRestores()
     }
     QCOMPARE(ws.sourceWindow->picture(), medianOf(original, 3));
     QVERIFY(!ws.RestoreBuffer || ws.RestoreBuffer->empty());
+
+    // Previews of both types, each switch moving the remembered levels, then Отмена: the settings
+    // file stays as OK left it.
+    const auto settingsText = [] {
+        QFile f(widgets::FormStorage::settingsStore().path().c_str());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = settingsText();
+    QVERIFY(before.contains("TB1_Position=3"));
+    {
+        FilterWindow form(*m_main, m_main.get());
+        form.TB1()->setValue(4);
+        form.runPreview();
+        form.RB2()->click();
+        form.TB1()->setValue(10);
+        form.runPreview();
+        form.cancel();
+    }
+    QCOMPARE(settingsText(), before);
 }
 
 void PictureAdjustmentTest::filterTwoLevelPictureOffersOnlyTheMedian()
