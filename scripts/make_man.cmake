@@ -1,16 +1,20 @@
 # Writes the man page of siftlab-cli from the program's own help, so that it lists every command
 # the program has, with the help text the program prints:
 #   cmake -DCLI=path/to/siftlab-cli -DHEADER=docs/man/siftlab-cli.1.in -DVERSION=1.2.6 -DOUT=siftlab-cli.1 -P make_man.cmake
-# HEADER holds the page's name, synopsis and description; @VERSION@ in it is replaced.
+# HEADER is the page around the commands: @VERSION@ in it is replaced by the version, @COMMANDS@ by
+# the command list and every command's help.
+cmake_minimum_required(VERSION 3.25)
 foreach(var CLI HEADER VERSION OUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "make_man.cmake: ${var} is not set")
   endif()
 endforeach()
 
-# Text as roff: backslashes written as \e, and a line that starts with a dot or a quote kept as text.
+# Text as roff: backslashes written as \e, hyphens as minus signs (options are typed so), and a line
+# that starts with a dot or a quote kept as text.
 function(as_roff text result)
   string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
   string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
   set(${result} "${text}" PARENT_SCOPE)
 endfunction()
@@ -31,16 +35,17 @@ if(count EQUAL 0)
   message(FATAL_ERROR "make_man.cmake: no commands in the help of ${CLI}")
 endif()
 
-file(READ "${HEADER}" page)
-string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
 as_roff("${usage}" text)
-string(APPEND page ".SH КОМАНДЫ\n.nf\n${text}.fi\n")
+set(section ".SH КОМАНДЫ\n.nf\n${text}.fi\n")
 foreach(name IN LISTS commands)
   execute_process(COMMAND "${CLI}" "${name}" --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "make_man.cmake: ${CLI} ${name} --help failed")
   endif()
   as_roff("${help}" text)
-  string(APPEND page ".SS ${name}\n.nf\n${text}.fi\n")
+  string(APPEND section ".SS ${name}\n.nf\n${text}.fi\n")
 endforeach()
+file(READ "${HEADER}" page)
+string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
+string(REPLACE "@COMMANDS@\n" "${section}" page "${page}")
 file(WRITE "${OUT}" "${page}")

@@ -39,7 +39,7 @@ const char kAdjustUsage[]
 
 const char kEffectUsage[]
     = "Использование: siftlab-cli effect --contrast P|--brightness P|--saturation P|--illumination P|--smooth P|\n"
-      "                                                           --partial-invert P IN OUT\n"
+      "                                  --partial-invert P IN OUT\n"
       "\n"
       "Применяет к рисунку IN один эффект окна настройки изображения (4 и 8 бит переводятся в 24) и\n"
       "записывает его в OUT (JPEG, если имя OUT оканчивается на .jpg или .jpeg, иначе BMP).\n"

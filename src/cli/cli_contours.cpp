@@ -15,7 +15,7 @@ namespace {
 
 const char kUsage[]
     = "Использование: siftlab-cli contours [--filter F] [--level T] [--background black|white]\n"
-      "                                                               [--measures standard|extended] --out OUT.bmp IN\n"
+      "                                    [--measures standard|extended] --out OUT.bmp IN\n"
       "\n"
       "Обводит и нумерует частицы рисунка IN без измерений и записывает рисунок с номерами в OUT как BMP.\n"
       "1-битный IN считается бинарным (внутренность красная, результат 8 бит); любой другой считается\n"

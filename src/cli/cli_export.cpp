@@ -24,7 +24,7 @@ namespace {
 
 const char kUsage[]
     = "Использование: siftlab-cli export --format dif|rtf|txt|prn|csv [--comma|--point] [--ppi N]\n"
-      "                                                           [--mm DPI [--places K]] IN OUT\n"
+      "                                  [--mm DPI [--places K]] IN OUT\n"
       "\n"
       "Экспортирует таблицу результатов в OUT в выбранном формате (Windows-1251, CSV в UTF-8; концы строк\n"
       "CR LF) точно так, как пишет её окно экспорта.\n"

@@ -21,7 +21,7 @@ namespace {
 
 const char kUsage[]
     = "Использование: siftlab-cli flour [--filter F] [--background black|white] [--images DIR]\n"
-      "                                                         [--results FILE [--comparison] [--dpi N]] [--measures "
+      "                                 [--results FILE [--comparison] [--dpi N]] [--measures "
       "standard|extended] IN.bmp\n"
       "\n"
       "Находит, измеряет и нумерует частицы 1-битного рисунка IN, как ситоскопия муки, и выводит таблицу\n"

@@ -17,7 +17,7 @@ namespace {
 
 const char kUsage[]
     = "Использование: siftlab-cli grain [--threshold T] [--min S] [--max S] [--background black|white] [--images DIR]\n"
-      "                                                         [--results FILE] IN\n"
+      "                                 [--results FILE] IN\n"
       "\n"
       "Находит и измеряет зёрна цветного рисунка IN (24 бит; рисунки 4 и 8 бит переводятся), как\n"
       "ситоскопия зерна, и выводит таблицу результатов в виде CSV (заголовок n,length,width,area,perimeter;\n"

@@ -18,7 +18,7 @@ namespace {
 
 const char kUsage[]
     = "Использование: siftlab-cli groats [--level T1] [--inner T2] [--filter F] [--background black|white]\n"
-      "                                                           [--images DIR] [--results FILE] IN\n"
+      "                                  [--images DIR] [--results FILE] IN\n"
       "\n"
       "Находит и измеряет частицы цветного рисунка IN (24 бит; рисунки 4 и 8 бит переводятся), как\n"
       "ситоскопия крупы, отличая внутри них светлые пикселы от тёмных, и выводит таблицу результатов в виде\n"

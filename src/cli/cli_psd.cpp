@@ -18,7 +18,7 @@ namespace {
 
 const char kUsage[]
     = "Использование: siftlab-cli psd [--quantity length|width|ecd|feret] [--weight number|volume] [--mm DPI]\n"
-      "                                                     [--classes N|--log-classes N] [--format text|csv|json] "
+      "                               [--classes N|--log-classes N] [--format text|csv|json] "
       "RESULTS_OR_CSV\n"
       "\n"
       "Выводит гранулометрический состав по одной величине: характерные размеры x10, x16, x50, x84, x90\n"

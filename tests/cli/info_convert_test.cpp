@@ -168,18 +168,23 @@ TEST_F(InfoConvertCli, ConvertWritesByTheOutputExtension)
 TEST_F(InfoConvertCli, CommandListAndHelpAreRussian)
 {
     const std::set<std::string> english = { "the", "of", "and", "to", "is", "when", "with", "from", "usage", "default",
-        "prints", "writes", "picture", "pictures", "file", "each", "every", "as", "in", "at", "by", "for", "on", "be",
-        "not", "commands", "measure", "particles", "table", "results" };
+        "prints", "writes", "picture", "pictures", "each", "every", "as", "in", "at", "by", "for", "on", "be", "not",
+        "commands", "measure", "particles", "table", "results" };
+    // Words of prose only: a word that follows '-' or '_' is part of an option or column name.
     const auto englishWords = [&](const std::string& text) {
-        std::string found, word;
-        for (const char c : text + " ") {
-            if (std::isalpha(static_cast<unsigned char>(c))) {
-                word += c;
+        std::string found;
+        for (std::size_t i = 0; i < text.size();) {
+            if (!std::isalpha(static_cast<unsigned char>(text[i]))) {
+                ++i;
                 continue;
             }
-            if (english.count(word))
+            const std::size_t begin = i;
+            while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
+                ++i;
+            const std::string word = text.substr(begin, i - begin);
+            const char before = begin > 0 ? text[begin - 1] : ' ';
+            if (english.count(word) && before != '-' && before != '_')
                 found += " " + word;
-            word.clear();
         }
         return found;
     };

@@ -44,8 +44,9 @@ TEST(LogAxisTicks, RandomRangesGetAFewTicksInside)
         for (std::size_t k = 0; k < t.size(); ++k) {
             ASSERT_GE(t[k], lo * (1 - 1e-9));
             ASSERT_LE(t[k], hi * (1 + 1e-9));
-            if (k > 0)
+            if (k > 0) {
                 ASSERT_GT(t[k], t[k - 1]);
+            }
         }
     }
 }

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
 
