@@ -19,52 +19,53 @@
 namespace {
 
 const char kAdjustUsage[]
-    = "usage: siftlab-cli adjust --invert|--autocontrast|--equalize|--level-background IN OUT\n"
+    = "Использование: siftlab-cli adjust --invert|--autocontrast|--equalize|--level-background IN OUT\n"
       "\n"
-      "Changes the picture IN as the image window's colour commands do and writes it to OUT (a JPEG when\n"
-      "OUT ends in .jpg or .jpeg, else a BMP).\n"
+      "Изменяет рисунок IN, как это делают цветовые команды окна изображения, и записывает его в OUT (JPEG,\n"
+      "если имя OUT оканчивается на .jpg или .jpeg, иначе BMP).\n"
       "\n"
-      "  --invert            every channel becomes 255 - value (1-, 4-, 8- and 24-bit pictures; 4 and 8\n"
-      "                      bits are converted to 24 first; a 1-bit picture stays 1-bit)\n"
-      "  --autocontrast      stretches the brightness range min..max of the picture to 0..255, applied to\n"
-      "                      each channel (4, 8, 24 bits)\n"
-      "  --equalize          stretches each channel's own range to 0..255 (4, 8, 24 bits)\n"
-      "  --level-background  pixels darker than the median brightness get that brightness (24 bits)\n"
+      "  --invert            каждый канал становится 255 - значение (рисунки 1, 4, 8 и 24 бит; 4 и 8 бит\n"
+      "                      сначала переводятся в 24; 1-битный рисунок остаётся 1-битным)\n"
+      "  --autocontrast      растягивает диапазон яркостей рисунка min..max до 0..255, одинаково для\n"
+      "                      каждого канала (4, 8, 24 бит)\n"
+      "  --equalize          растягивает собственный диапазон каждого канала до 0..255 (4, 8, 24 бит)\n"
+      "  --level-background  пикселы темнее медианы яркости получают эту яркость (4 и 8 бит сначала\n"
+      "                      переводятся в 24)\n"
       "\n"
-      "A picture of one brightness (autocontrast) or with a channel of one value (equalize) is written\n"
-      "unchanged, with a note on stderr.\n"
+      "Рисунок одной яркости (autocontrast) или с каналом одного значения (equalize) записывается без\n"
+      "изменений, с замечанием в stderr.\n"
       "\n"
-      "Exit status: 0 when OUT was written, 2 on bad input or a picture of the wrong depth.\n";
+      "Код выхода: 0, если OUT записан; 2 при неверных данных или рисунке не той глубины цвета.\n";
 
 const char kEffectUsage[]
-    = "usage: siftlab-cli effect --contrast P|--brightness P|--saturation P|--illumination P|--smooth P|\n"
-      "                          --partial-invert P IN OUT\n"
+    = "Использование: siftlab-cli effect --contrast P|--brightness P|--saturation P|--illumination P|--smooth P|\n"
+      "                                  --partial-invert P IN OUT\n"
       "\n"
-      "Applies one effect of the adjustment window to the picture IN (4 and 8 bits are converted to 24)\n"
-      "and writes it to OUT (a JPEG when OUT ends in .jpg or .jpeg, else a BMP).\n"
+      "Применяет к рисунку IN один эффект окна настройки изображения (4 и 8 бит переводятся в 24) и\n"
+      "записывает его в OUT (JPEG, если имя OUT оканчивается на .jpg или .jpeg, иначе BMP).\n"
       "\n"
-      "  --contrast P        -100..100\n"
-      "  --brightness P      -100..100\n"
-      "  --saturation P      -100..100 (-100 makes the picture grey)\n"
-      "  --illumination P    -100..100\n"
-      "  --smooth P          0..100 passes of the four-neighbour mean\n"
-      "  --partial-invert P  0..255: pixels with brightness >= 255 - P are inverted\n"
+      "  --contrast P        контрастность, -100..100\n"
+      "  --brightness P      яркость, -100..100\n"
+      "  --saturation P      насыщенность, -100..100 (-100 делает рисунок серым)\n"
+      "  --illumination P    освещённость, -100..100\n"
+      "  --smooth P          сглаживание: 0..100 проходов среднего по четырём соседям\n"
+      "  --partial-invert P  частичная инверсия, 0..255: инвертируются пикселы с яркостью >= 255 - P\n"
       "\n"
-      "Exit status: 0 when OUT was written, 2 on bad input or a 1-bit picture.\n";
+      "Код выхода: 0, если OUT записан; 2 при неверных данных или 1-битном рисунке.\n";
 
 const char kFilterUsage[]
-    = "usage: siftlab-cli filter --median 1..4|--linear 1..10 IN OUT\n"
+    = "Использование: siftlab-cli filter --median 1..4|--linear 1..10 IN OUT\n"
       "\n"
-      "Filters the picture IN as the filter window does and writes it to OUT (a JPEG when OUT ends in\n"
-      ".jpg or .jpeg, else a BMP).\n"
+      "Фильтрует рисунок IN, как окно фильтрации, и записывает его в OUT (JPEG, если имя OUT оканчивается\n"
+      "на .jpg или .jpeg, иначе BMP).\n"
       "\n"
-      "  --median L   median filter with a window of 2L + 1 pixels (3, 5, 7, 9); a 1-bit picture is\n"
-      "               filtered as a two-level one and stays 1-bit, others are written in 24 bits\n"
-      "  --linear N   N passes of the weighted 3 x 3 average (24 bits)\n"
+      "  --median L   медианный фильтр с окном 2L + 1 пикселов (3, 5, 7, 9); 1-битный рисунок фильтруется\n"
+      "               как двухуровневый и остаётся 1-битным, остальные записываются в 24 бит\n"
+      "  --linear N   N проходов взвешенного среднего 3 x 3 (24 бит)\n"
       "\n"
-      "A picture smaller than the window is written unchanged, with a note on stderr.\n"
+      "Рисунок меньше окна фильтра записывается без изменений, с замечанием в stderr.\n"
       "\n"
-      "Exit status: 0 when OUT was written, 2 on bad input.\n";
+      "Код выхода: 0, если OUT записан; 2 при неверных данных.\n";
 
 void savePicture(const sift::Picture& picture, const std::string& path)
 {
@@ -151,6 +152,9 @@ int runAdjust(const std::vector<std::string>& args)
         result = sift::equalize(picture);
         break;
     default:
+        // A 4- or 8-bit colour picture is made 24-bit first, as --autocontrast and --equalize do.
+        if (picture.format() == sift::PixelFormat::Bit4 || picture.format() == sift::PixelFormat::Bit8)
+            sift::convertPalettedToBit24(picture);
         result = sift::levelBackground(picture);
         break;
     }
@@ -219,21 +223,21 @@ int runFilter(const std::vector<std::string>& args)
 
 const cli::CommandRegistration adjustRegistration({
     "adjust",
-    "invert, autocontrast, equalize or level the background of a picture",
+    "инверсия, автоконтраст, выравнивание каналов или фона рисунка",
     kAdjustUsage,
     runAdjust,
 });
 
 const cli::CommandRegistration effectRegistration({
     "effect",
-    "apply one adjustment effect (contrast, brightness, ...) to a picture",
+    "один эффект настройки изображения (контрастность, яркость, ...)",
     kEffectUsage,
     runEffect,
 });
 
 const cli::CommandRegistration filterRegistration({
     "filter",
-    "smooth a picture with the median or the linear filter",
+    "сглаживание рисунка медианным или линейным фильтром",
     kFilterUsage,
     runFilter,
 });

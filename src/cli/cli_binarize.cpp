@@ -9,14 +9,14 @@
 
 namespace {
 
-const char kUsage[] = "usage: siftlab-cli binarize [--low N] [--high N] IN OUT.bmp\n"
+const char kUsage[] = "Использование: siftlab-cli binarize [--low N] [--high N] IN OUT.bmp\n"
                       "\n"
-                      "Turns the picture IN (BMP, JPEG, PNG, TIFF; not 1-bit) into a black-and-white picture and\n"
-                      "writes it to OUT as a 1-bit BMP: a pixel becomes white when its brightness (B + G + R) div 3\n"
-                      "lies within LOW..HIGH, black otherwise.\n"
+                      "Превращает рисунок IN (BMP, JPEG, PNG, TIFF; не 1-битный) в чёрно-белый и записывает его в OUT\n"
+                      "как 1-битный BMP: пиксел становится белым, если его яркость (B + G + R) div 3 лежит в пределах\n"
+                      "LOW..HIGH, иначе чёрным.\n"
                       "\n"
-                      "  --low N    lower brightness limit, 0..255 (default 35)\n"
-                      "  --high N   upper brightness limit, LOW..255 (default 255)\n";
+                      "  --low N    нижняя граница яркости, 0..255 (по умолчанию 35)\n"
+                      "  --high N   верхняя граница яркости, LOW..255 (по умолчанию 255)\n";
 
 int runBinarize(const std::vector<std::string>& args)
 {
@@ -47,7 +47,7 @@ int runBinarize(const std::vector<std::string>& args)
 
 const cli::CommandRegistration registration({
     "binarize",
-    "turn a picture into a 1-bit picture by a brightness window",
+    "бинаризация: 1-битный рисунок по окну яркостей",
     kUsage,
     runBinarize,
 });

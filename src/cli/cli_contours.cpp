@@ -14,25 +14,26 @@
 namespace {
 
 const char kUsage[]
-    = "usage: siftlab-cli contours [--filter F] [--level T] [--background black|white]\n"
-      "                            [--measures standard|extended] --out OUT.bmp IN\n"
+    = "Использование: siftlab-cli contours [--filter F] [--level T] [--background black|white]\n"
+      "                                    [--measures standard|extended] --out OUT.bmp IN\n"
       "\n"
-      "Outlines and numbers the particles of IN without measuring them and writes the numbers picture to\n"
-      "OUT as BMP. A 1-bit IN is taken as a binary picture (interiors in red, 8-bit result); any other is\n"
-      "taken as a colour picture (particles by brightness, keeping their own colours, 24-bit result).\n"
+      "Обводит и нумерует частицы рисунка IN без измерений и записывает рисунок с номерами в OUT как BMP.\n"
+      "1-битный IN считается бинарным (внутренность красная, результат 8 бит); любой другой считается\n"
+      "цветным (частицы по яркости, со своими цветами, результат 24 бит).\n"
       "\n"
-      "  --filter F       perimeter filter, 0..1000 (default 10 for a binary picture, 20 for a colour one)\n"
-      "  --level T        recognition level of a colour picture, 0..255 (default 45)\n"
-      "  --background B   black: bright pixels are particles; white: dark pixels are (default: detected\n"
-      "                   from the picture, as when the program opens it)\n"
-      "  --out OUT.bmp    the numbers picture to write (required)\n"
+      "  --filter F       фильтр по периметру, 0..1000 (по умолчанию 10 для бинарного рисунка, 20 для\n"
+      "                   цветного)\n"
+      "  --level T        уровень распознавания цветного рисунка, 0..255 (по умолчанию 45)\n"
+      "  --background B   black: частицы - светлые пикселы; white: тёмные (по умолчанию определяется по\n"
+      "                   рисунку, как при открытии в программе)\n"
+      "  --out OUT.bmp    рисунок с номерами (обязательно)\n"
       "  --measures extended\n"
-      "                   also print the shape measures of the numbered particles of a 1-bit IN as CSV\n"
-      "                   (header n,ecd,feret_max,feret_min,perimeter_est,circularity,aspect; see\n"
+      "                   также вывести меры формы пронумерованных частиц 1-битного IN в виде CSV\n"
+      "                   (заголовок n,ecd,feret_max,feret_min,perimeter_est,circularity,aspect; см.\n"
       "                   siftlab-cli flour --help)\n"
       "\n"
-      "Exit status: 0 with particles, 1 when there is none (\"Нет объектов для отображения!\"), 2 on bad\n"
-      "input.\n";
+      "Код выхода: 0, если частицы есть; 1, если их нет (\"Нет объектов для отображения!\"); 2 при\n"
+      "неверных данных.\n";
 
 int runContours(const std::vector<std::string>& args)
 {
@@ -69,7 +70,8 @@ int runContours(const std::vector<std::string>& args)
         throw cli::UsageError { "--level применим только к цветным изображениям, а " + in + " — бинарное" };
     if (!binary && measures == sift::Measures::Extended)
         throw cli::UsageError { "--measures extended применим только к бинарным изображениям (сначала выполните "
-                                "бинаризацию " + in + ")" };
+                                "бинаризацию "
+            + in + ")" };
     sift::DisplayOptions display;
     display.backgroundIsBlack = blackBackground.value_or(cli::detectedBlackBackground(picture));
 
@@ -110,7 +112,7 @@ int runContours(const std::vector<std::string>& args)
 
 const cli::CommandRegistration registration({
     "contours",
-    "outline and number the particles of a picture, numbers picture as BMP",
+    "контуры и номера частиц рисунка, рисунок с номерами в BMP",
     kUsage,
     runContours,
 });

@@ -10,15 +10,15 @@
 
 namespace {
 
-const char kUsage[] = "usage: siftlab-cli convert IN OUT [--quality Q] [--depth 1|8|24]\n"
-                      "\n"
-                      "Reads the picture IN (BMP, JPEG, PNG, TIFF; the format goes by the extension) and writes\n"
-                      "OUT: a JPEG when OUT ends in .jpg or .jpeg, else a BMP, whatever the extension.\n"
-                      "\n"
-                      "  --quality Q  JPEG quality 0..100 (default 90)\n"
-                      "  --depth D    convert to 1 bit (brightness >= 128 is white), 8 bits (exact palette\n"
-                      "               up to 256 colours, else a fixed one) or 24 bits before writing; without\n"
-                      "               it a BMP keeps the depth of IN\n";
+const char kUsage[]
+    = "Использование: siftlab-cli convert IN OUT [--quality Q] [--depth 1|8|24]\n"
+      "\n"
+      "Читает рисунок IN (BMP, JPEG, PNG, TIFF; формат по расширению) и записывает OUT: JPEG, если имя OUT\n"
+      "оканчивается на .jpg или .jpeg, иначе BMP, каким бы ни было расширение.\n"
+      "\n"
+      "  --quality Q  качество JPEG 0..100 (по умолчанию 90)\n"
+      "  --depth D    перед записью перевести в 1 бит (яркость >= 128 - белый), 8 бит (точная палитра\n"
+      "               до 256 цветов, иначе постоянная) или 24 бит; без него BMP сохраняет глубину IN\n";
 
 int run(const std::vector<std::string>& args)
 {
@@ -71,6 +71,6 @@ int run(const std::vector<std::string>& args)
 }
 
 const cli::CommandRegistration registration(
-    { "convert", "write a picture as BMP or JPEG, optionally at another depth", kUsage, run });
+    { "convert", "запись рисунка в BMP или JPEG, при желании с другой глубиной цвета", kUsage, run });
 
 } // namespace

@@ -24,26 +24,27 @@
 
 namespace {
 
-const char kUsage[] = "usage: siftlab-cli export --format dif|rtf|txt|prn|csv [--comma|--point] [--ppi N]\n"
-                      "                          [--mm DPI [--places K]] IN OUT\n"
-                      "\n"
-                      "Exports a results table to OUT in the chosen format (Windows-1251, CSV in UTF-8; CR LF),\n"
-                      "exactly as the export window writes it.\n"
-                      "\n"
-                      "IN is a results file (one line per particle: length, width, area, perimeter and, for\n"
-                      "groats, the light area; the point as decimal separator) or a picture (BMP, JPEG, PNG,\n"
-                      "TIFF), which is analysed as flour with the default settings. A results file becomes the\n"
-                      "table with the particle numbers 1, 2, ... in column 0; a file holding any fraction is\n"
-                      "taken as millimetres, otherwise as whole pixels. Millimetre values are written with the\n"
-                      "separator chosen below, in every format.\n"
-                      "\n"
-                      "  --format F   dif, rtf, txt (tab-separated), prn (fixed width) or csv (a header row with\n"
-                      "               the units; fields separated by ';' with --comma, by ',' with --point)\n"
-                      "  --comma      decimal comma for millimetre values (default)\n"
-                      "  --point      decimal point for millimetre values\n"
-                      "  --ppi N      screen pixels per inch for the RTF cell edges (default 96)\n"
-                      "  --mm DPI     convert a pixel table to millimetres at DPI (1..32767) before exporting\n"
-                      "  --places K   decimal places of the conversion factors, 1..10 (default 4; needs --mm)\n";
+const char kUsage[]
+    = "Использование: siftlab-cli export --format dif|rtf|txt|prn|csv [--comma|--point] [--ppi N]\n"
+      "                                  [--mm DPI [--places K]] IN OUT\n"
+      "\n"
+      "Экспортирует таблицу результатов в OUT в выбранном формате (Windows-1251, CSV в UTF-8; концы строк\n"
+      "CR LF) точно так, как пишет её окно экспорта.\n"
+      "\n"
+      "IN - файл результатов (строка на частицу: длина, ширина, площадь, периметр и, для крупы, площадь\n"
+      "светлой части; десятичный разделитель - точка) или рисунок (BMP, JPEG, PNG, TIFF), который\n"
+      "анализируется как мука с параметрами по умолчанию. Файл результатов становится таблицей с номерами\n"
+      "частиц 1, 2, ... в столбце 0; файл с дробными числами считается записанным в миллиметрах, иначе в\n"
+      "целых пикселах. Значения в миллиметрах пишутся с выбранным ниже разделителем во всех форматах.\n"
+      "\n"
+      "  --format F   dif, rtf, txt (через табуляцию), prn (постоянная ширина) или csv (строка заголовков\n"
+      "               с единицами; поля через ';' при --comma, через ',' при --point)\n"
+      "  --comma      десятичная запятая в значениях в миллиметрах (по умолчанию)\n"
+      "  --point      десятичная точка в значениях в миллиметрах\n"
+      "  --ppi N      пикселов экрана на дюйм для границ ячеек RTF (по умолчанию 96)\n"
+      "  --mm DPI     перед экспортом перевести таблицу из пикселов в миллиметры при разрешении DPI\n"
+      "               (1..32767)\n"
+      "  --places K   знаков после запятой в коэффициентах пересчёта, 1..10 (по умолчанию 4; нужен --mm)\n";
 
 // No particle in the picture: nothing is written and the command ends with kExitNothingFound.
 struct NothingFound {
@@ -224,7 +225,7 @@ int runExport(const std::vector<std::string>& args)
 
 const cli::CommandRegistration registration({
     "export",
-    "export a results table as DIF, RTF, tab-separated or fixed-width text, or CSV",
+    "экспорт таблицы результатов в DIF, RTF, текст через табуляцию, текст постоянной ширины или CSV",
     kUsage,
     runExport,
 });

@@ -20,31 +20,32 @@
 namespace {
 
 const char kUsage[]
-    = "usage: siftlab-cli flour [--filter F] [--background black|white] [--images DIR]\n"
-      "                         [--results FILE [--comparison] [--dpi N]] [--measures standard|extended] IN.bmp\n"
+    = "Использование: siftlab-cli flour [--filter F] [--background black|white] [--images DIR]\n"
+      "                                 [--results FILE [--comparison] [--dpi N]] [--measures "
+      "standard|extended] IN.bmp\n"
       "\n"
-      "Finds, measures and numbers the particles of the 1-bit picture IN as the flour analysis does and\n"
-      "prints the results table as CSV (header n,length,width,area,perimeter; whole pixels), one line per\n"
-      "particle in table order.\n"
+      "Находит, измеряет и нумерует частицы 1-битного рисунка IN, как ситоскопия муки, и выводит таблицу\n"
+      "результатов в виде CSV (заголовок n,length,width,area,perimeter; целые пикселы), строка на частицу\n"
+      "в порядке таблицы.\n"
       "\n"
-      "  --filter F           perimeter filter, 0..100 (default 10): a particle is measured only when its\n"
-      "                       contour has at least F points\n"
-      "  --background B       black: the white pixels are particles; white: the black pixels are\n"
-      "                       (default: detected from the picture, as when the program opens it)\n"
-      "  --images DIR         also write the length and numbers pictures as DIR/length.bmp and\n"
-      "                       DIR/numbers.bmp (8 bits; DIR is created when missing)\n"
-      "  --results FILE       also write the results file, as \"Сохранить как...\" writes it\n"
-      "  --comparison         write FILE as a comparison file for the histogram program's\n"
-      "                       \"Сравнить...\": a first line \"DPI COLUMNS\", then the same records\n"
-      "  --dpi N              the scan resolution of that first line, 1..32767 (default: the\n"
-      "                       picture's own, 600 when it has none)\n"
-      "  --measures extended  add the columns ecd,feret_max,feret_min,perimeter_est,circularity,aspect:\n"
-      "                       equivalent circle diameter, largest and smallest Feret diameter and\n"
-      "                       perimeter estimated true to size (pixels, 3 decimals), 4 pi A / P^2 and\n"
-      "                       feret_min / feret_max (the results file and pictures stay as they are)\n"
+      "  --filter F           фильтр по периметру, 0..100 (по умолчанию 10): частица измеряется, только если\n"
+      "                       в её контуре не меньше F точек\n"
+      "  --background B       black: частицы - белые пикселы; white: чёрные (по умолчанию определяется по\n"
+      "                       рисунку, как при открытии в программе)\n"
+      "  --images DIR         также записать рисунки длин и номеров в DIR/length.bmp и DIR/numbers.bmp\n"
+      "                       (8 бит; DIR создаётся, если его нет)\n"
+      "  --results FILE       также записать файл результатов, как его пишет \"Сохранить как...\"\n"
+      "  --comparison         записать FILE как файл сравнения для \"Сравнить...\" программы histogram:\n"
+      "                       первая строка \"DPI COLUMNS\", затем те же записи\n"
+      "  --dpi N              разрешение сканирования в этой первой строке, 1..32767 (по умолчанию\n"
+      "                       собственное разрешение рисунка, 600, если его нет)\n"
+      "  --measures extended  добавить столбцы ecd,feret_max,feret_min,perimeter_est,circularity,aspect:\n"
+      "                       диаметр равновеликого круга, наибольший и наименьший диаметры Ферета и\n"
+      "                       периметр в истинном размере (пикселы, 3 знака), 4 pi A / P^2 и\n"
+      "                       feret_min / feret_max (файл результатов и рисунки остаются прежними)\n"
       "\n"
-      "Exit status: 0 with particles, 1 when there is none (\"Нет объектов для отображения!\"), 2 on bad\n"
-      "input.\n";
+      "Код выхода: 0, если частицы есть; 1, если их нет (\"Нет объектов для отображения!\"); 2 при\n"
+      "неверных данных.\n";
 
 void writeResultsFile(const sift::ResultsTable& table, const std::string& path, std::optional<int> comparisonDpi)
 {
@@ -149,7 +150,7 @@ int runFlour(const std::vector<std::string>& args)
 
 const cli::CommandRegistration registration({
     "flour",
-    "measure the particles of a 1-bit picture (flour analysis), table as CSV",
+    "ситоскопия муки: частицы 1-битного рисунка, таблица в CSV",
     kUsage,
     runFlour,
 });

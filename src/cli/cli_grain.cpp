@@ -16,23 +16,25 @@
 namespace {
 
 const char kUsage[]
-    = "usage: siftlab-cli grain [--threshold T] [--min S] [--max S] [--background black|white] [--images DIR]\n"
-      "                         [--results FILE] IN\n"
+    = "Использование: siftlab-cli grain [--threshold T] [--min S] [--max S] [--background black|white] [--images DIR]\n"
+      "                                 [--results FILE] IN\n"
       "\n"
-      "Finds and measures the kernels of the colour picture IN (24 bits; 4- and 8-bit pictures are\n"
-      "converted) as the grain analysis does and prints the results table as CSV (header\n"
-      "n,length,width,area,perimeter; whole pixels), one line per kernel in table order.\n"
+      "Находит и измеряет зёрна цветного рисунка IN (24 бит; рисунки 4 и 8 бит переводятся), как\n"
+      "ситоскопия зерна, и выводит таблицу результатов в виде CSV (заголовок n,length,width,area,perimeter;\n"
+      "целые пикселы), строка на зерно в порядке таблицы.\n"
       "\n"
-      "  --threshold T        brightness threshold, 1..255 (default 45)\n"
-      "  --min S              smallest kernel length kept, 0..100000 (default 50)\n"
-      "  --max S              largest kernel length kept, 50..1000000 (default 100000), not below --min\n"
-      "  --background B       black: kernels are brighter than T; white: darker than 255 - T\n"
-      "                       (default: detected from the picture, as when the program opens it)\n"
-      "  --images DIR         also write the length picture as DIR/length.bmp (24 bits; DIR is created\n"
-      "                       when missing)\n"
-      "  --results FILE       also write the results file, as \"Сохранить как...\" writes it\n"
+      "  --threshold T        порог яркости, 1..255 (по умолчанию 45)\n"
+      "  --min S              наименьшая длина оставляемого зерна, 0..100000 (по умолчанию 50)\n"
+      "  --max S              наибольшая длина оставляемого зерна, 50..1000000 (по умолчанию 100000), не\n"
+      "                       меньше --min\n"
+      "  --background B       black: зёрна ярче T; white: темнее 255 - T (по умолчанию определяется по\n"
+      "                       рисунку, как при открытии в программе)\n"
+      "  --images DIR         также записать рисунок длин в DIR/length.bmp (24 бит; DIR создаётся, если\n"
+      "                       его нет)\n"
+      "  --results FILE       также записать файл результатов, как его пишет \"Сохранить как...\"\n"
       "\n"
-      "Exit status: 0 (also when no kernel is kept: the table then has only its header), 2 on bad input.\n";
+      "Код выхода: 0 (также если не осталось ни одного зерна: тогда в таблице только заголовок); 2 при\n"
+      "неверных данных.\n";
 
 int runGrain(const std::vector<std::string>& args)
 {
@@ -73,7 +75,7 @@ int runGrain(const std::vector<std::string>& args)
 
 const cli::CommandRegistration registration({
     "grain",
-    "measure the kernels of a colour picture (grain analysis), table as CSV",
+    "ситоскопия зерна: зёрна цветного рисунка, таблица в CSV",
     kUsage,
     runGrain,
 });

@@ -9,6 +9,7 @@
 
 #include "analysis/groats_analysis.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -16,23 +17,24 @@
 namespace {
 
 const char kUsage[]
-    = "usage: siftlab-cli groats [--level T1] [--inner T2] [--filter F] [--background black|white]\n"
-      "                          [--images DIR] [--results FILE] IN\n"
+    = "Использование: siftlab-cli groats [--level T1] [--inner T2] [--filter F] [--background black|white]\n"
+      "                                  [--images DIR] [--results FILE] IN\n"
       "\n"
-      "Finds and measures the particles of the colour picture IN (24 bits; 4- and 8-bit pictures are\n"
-      "converted) as the groats analysis does, telling light from dark pixels inside them, and prints the\n"
-      "results table as CSV (header n,length,width,area,perimeter,light_area; whole pixels).\n"
+      "Находит и измеряет частицы цветного рисунка IN (24 бит; рисунки 4 и 8 бит переводятся), как\n"
+      "ситоскопия крупы, отличая внутри них светлые пикселы от тёмных, и выводит таблицу результатов в виде\n"
+      "CSV (заголовок n,length,width,area,perimeter,light_area; целые пикселы).\n"
       "\n"
-      "  --level T1           recognition level, 0..255 (default 45): particle pixels are brighter\n"
-      "  --inner T2           inner level, T1 + 1..255 (default 70): light pixels are brighter still\n"
-      "  --filter F           perimeter filter, 0..1000 (default 20)\n"
-      "  --background B       black: particles are bright; white: they are dark and the levels count\n"
-      "                       down from 255 (default: detected from the picture)\n"
-      "  --images DIR         also write DIR/length.bmp (24 bits) and DIR/numbers.bmp (8 bits)\n"
-      "  --results FILE       also write the results file, as \"Сохранить как...\" writes it\n"
+      "  --level T1           уровень распознавания, 0..255 (по умолчанию 45): пикселы частиц ярче\n"
+      "  --inner T2           внутренний уровень, T1 + 1..255 (по умолчанию 70, но не ниже T1 + 1): светлые\n"
+      "                       пикселы ещё ярче\n"
+      "  --filter F           фильтр по периметру, 0..1000 (по умолчанию 20)\n"
+      "  --background B       black: частицы светлые; white: тёмные, и уровни отсчитываются вниз от 255\n"
+      "                       (по умолчанию определяется по рисунку)\n"
+      "  --images DIR         также записать DIR/length.bmp (24 бит) и DIR/numbers.bmp (8 бит)\n"
+      "  --results FILE       также записать файл результатов, как его пишет \"Сохранить как...\"\n"
       "\n"
-      "Exit status: 0 with particles, 1 when there is none (\"Нет объектов для отображения!\"), 2 on bad\n"
-      "input.\n";
+      "Код выхода: 0, если частицы есть; 1, если их нет (\"Нет объектов для отображения!\"); 2 при\n"
+      "неверных данных.\n";
 
 int runGroats(const std::vector<std::string>& args)
 {
@@ -40,14 +42,19 @@ int runGroats(const std::vector<std::string>& args)
         = cli::parseColourAnalysis(args, { "--level", "--inner", "--filter" }, "groats");
     using P = sift::GroatsParams;
     P params;
+    bool innerGiven = false;
     for (const auto& [name, value] : a.own) {
         if (name == "--level")
             params.level = cli::wholeNumberOption(name, value, P::kMinLevel, P::kMaxLevel);
-        else if (name == "--inner")
+        else if (name == "--inner") {
             params.inner = cli::wholeNumberOption(name, value, P::kMinLevel, P::kMaxInner);
-        else
+            innerGiven = true;
+        } else
             params.filter = cli::wholeNumberOption(name, value, P::kMinFilter, P::kMaxFilter);
     }
+    // As the window and batch groats do, an inner level nobody typed follows the recognition level.
+    if (!innerGiven && params.inner < P::innerMinimum(params.level))
+        params.inner = std::min(P::innerMinimum(params.level), P::kMaxInner);
     if (params.inner < P::innerMinimum(params.level))
         throw cli::UsageError { "--inner: при --level " + std::to_string(params.level) + " нужно целое число от "
             + std::to_string(P::innerMinimum(params.level)) + " до 255, а не " + std::to_string(params.inner) };
@@ -85,7 +92,7 @@ int runGroats(const std::vector<std::string>& args)
 
 const cli::CommandRegistration registration({
     "groats",
-    "measure the particles of a colour picture with their light area (groats analysis), table as CSV",
+    "ситоскопия крупы: частицы цветного рисунка с площадью светлой части, таблица в CSV",
     kUsage,
     runGroats,
 });

@@ -8,16 +8,16 @@
 
 namespace {
 
-const char kUsage[] = "usage: siftlab-cli info FILE\n"
-                      "\n"
-                      "Reads a picture (BMP, JPEG, PNG, TIFF; the format goes by the extension) and prints\n"
-                      "one 'key: value' line each:\n"
-                      "  width    width in pixels\n"
-                      "  height   height in pixels\n"
-                      "  depth    bits per pixel of the picture as read (1, 4, 8, 15, 16, 24 or 32)\n"
-                      "  palette  number of palette entries (0 for direct colour)\n"
-                      "  dpi      resolution in dots per inch, only when the file holds it\n"
-                      "           ('300', or '300x150' when the two directions differ)\n";
+const char kUsage[]
+    = "Использование: siftlab-cli info FILE\n"
+      "\n"
+      "Читает рисунок (BMP, JPEG, PNG, TIFF; формат по расширению) и выводит по строке 'ключ: значение':\n"
+      "  width    ширина в пикселах\n"
+      "  height   высота в пикселах\n"
+      "  depth    бит на пиксел прочитанного рисунка (1, 4, 8, 15, 16, 24 или 32)\n"
+      "  palette  число цветов палитры (0 для прямого цвета)\n"
+      "  dpi      разрешение в точках на дюйм, только если оно записано в файле\n"
+      "           ('300' или '300x150', если по двум направлениям оно разное)\n";
 
 int depthOf(sift::PixelFormat format)
 {
@@ -45,6 +45,6 @@ int run(const std::vector<std::string>& args)
 }
 
 const cli::CommandRegistration registration(
-    { "info", "print the size, depth, palette and dpi of a picture", kUsage, run });
+    { "info", "размер, глубина цвета, палитра и разрешение рисунка", kUsage, run });
 
 } // namespace

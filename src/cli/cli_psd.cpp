@@ -17,29 +17,31 @@
 namespace {
 
 const char kUsage[]
-    = "usage: siftlab-cli psd [--quantity length|width|ecd|feret] [--weight number|volume] [--mm DPI]\n"
-      "                       [--classes N|--log-classes N] [--format text|csv|json] RESULTS_OR_CSV\n"
+    = "Использование: siftlab-cli psd [--quantity length|width|ecd|feret] [--weight number|volume] [--mm DPI]\n"
+      "                               [--classes N|--log-classes N] [--format text|csv|json] "
+      "RESULTS_OR_CSV\n"
       "\n"
-      "Prints the particle-size distribution of one quantity: the characteristic values x10, x16, x50,\n"
-      "x84, x90 (linear interpolation on the cumulative curve), the span (x90 - x10) / x50, the number\n"
-      "mean and the Sauter diameter, the RRSB (x', n) and log-normal (median, sigma_ln) fits with R^2, and\n"
-      "the class table (lower, upper, density q per unit of size, cumulative share Q).\n"
+      "Выводит гранулометрический состав по одной величине: характерные размеры x10, x16, x50, x84, x90\n"
+      "(линейная интерполяция по кумулятивной кривой), размах (x90 - x10) / x50, средний по числу и\n"
+      "заутеровский диаметры, приближения RRSB (x', n) и логнормальное (медиана, sigma_ln) с R^2 и таблицу\n"
+      "классов (нижняя и верхняя границы, плотность q на единицу размера, накопленная доля Q).\n"
       "\n"
-      "RESULTS_OR_CSV is a results file (length, width, area, perimeter per particle) or the CSV that\n"
-      "'siftlab-cli flour --measures extended' prints (a header line naming the columns).\n"
+      "RESULTS_OR_CSV - файл результатов (длина, ширина, площадь, периметр частицы) или CSV, который\n"
+      "выводит 'siftlab-cli flour --measures extended' (с первой строкой имён столбцов).\n"
       "\n"
-      "  --quantity Q     length, width, ecd (equivalent circle diameter; from the area column of a\n"
-      "                   results file) or feret (largest Feret diameter; CSV with extended measures\n"
-      "                   only); default ecd\n"
-      "  --weight W       number (Q0, every particle counts once) or volume (Q3, each particle weighs\n"
-      "                   its ecd cubed); default number\n"
-      "  --mm DPI         sizes in millimetres at DPI pixels per inch (default: pixels)\n"
-      "  --classes N      N classes of equal width from the smallest to the largest size\n"
-      "  --log-classes N  N classes of equal ratio (the default, with N = 20, when every size is above 0)\n"
-      "  --format F       text (default), csv or json\n"
+      "  --quantity Q     length (длина), width (ширина), ecd (диаметр равновеликого круга; по столбцу\n"
+      "                   площади файла результатов) или feret (наибольший диаметр Ферета; только CSV с\n"
+      "                   расширенными мерами); по умолчанию ecd\n"
+      "  --weight W       number (Q0, каждая частица считается один раз) или volume (Q3, вес частицы -\n"
+      "                   куб её ecd); по умолчанию number\n"
+      "  --mm DPI         размеры в миллиметрах при DPI пикселах на дюйм (по умолчанию пикселы)\n"
+      "  --classes N      N классов равной ширины от наименьшего до наибольшего размера\n"
+      "  --log-classes N  N классов с равным отношением границ (по умолчанию, N = 20, если все размеры\n"
+      "                   больше 0)\n"
+      "  --format F       text (по умолчанию), csv или json\n"
       "\n"
-      "Exit status: 0 on success; 2 on bad input, for fewer than two values, or when no distribution can\n"
-      "be fitted (all sizes equal or none above 0).\n";
+      "Код выхода: 0 при успехе; 2 при неверных данных, меньше чем двух значениях или если\n"
+      "распределение не удаётся подобрать (все размеры равны или ни один не больше 0).\n";
 
 // The columns a measures CSV or a results file offers, by name.
 struct Columns {
@@ -245,20 +247,33 @@ int runPsd(const std::vector<std::string>& args)
         for (const sift::SizeClass& c : d.classes)
             out += number(c.lower) + "," + number(c.upper) + "," + number(c.q) + "," + number(c.Q) + "\n";
     } else {
+        // The text form is read by people: Russian names, each padded to its column by characters.
+        const auto padded = [](const std::string& name, std::size_t width) {
+            std::size_t chars = 0;
+            for (const char c : name)
+                chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            return name + std::string(chars < width ? width - chars : 1, ' ');
+        };
+        const std::pair<const char*, const char*> names[]
+            = { { "span", "размах" }, { "mean", "среднее" }, { "sauter", "заутер." } };
         char line[160];
-        out = "quantity " + quantity + ", weight " + weight + ", unit " + unit + ", n " + std::to_string(d.n) + "\n";
+        out = "величина " + quantity + ", вес " + weight + ", единица " + (dpi ? "мм" : "пкс") + ", n "
+            + std::to_string(d.n) + "\n";
         for (const auto& [name, v] : values) {
-            std::snprintf(line, sizeof line, "%-8s %.6g\n", name, v);
-            out += line;
+            std::string shown = name;
+            for (const auto& [key, russian] : names)
+                if (shown == key)
+                    shown = russian;
+            std::snprintf(line, sizeof line, "%.6g\n", v);
+            out += padded(shown, 9) + line;
         }
-        std::snprintf(
-            line, sizeof line, "RRSB       x' = %.6g  n = %.6g  R2 = %.6f\n", d.rrsb->xPrime, d.rrsb->n, d.rrsb->r2);
-        out += line;
-        std::snprintf(line, sizeof line, "lognormal  median = %.6g  sigma_ln = %.6g  R2 = %.6f\n", d.lognormal->median,
+        std::snprintf(line, sizeof line, "x' = %.6g  n = %.6g  R2 = %.6f\n", d.rrsb->xPrime, d.rrsb->n, d.rrsb->r2);
+        out += padded("RRSB", 11) + line;
+        std::snprintf(line, sizeof line, "медиана = %.6g  sigma_ln = %.6g  R2 = %.6f\n", d.lognormal->median,
             d.lognormal->sigmaLn, d.lognormal->r2);
-        out += line;
-        std::snprintf(line, sizeof line, "\n%12s %12s %12s %8s\n", "lower", "upper", "q", "Q");
-        out += line;
+        out += padded("логнорм.", 11) + line;
+        out += "\n" + std::string(12 - 2, ' ') + "от" + std::string(13 - 2, ' ') + "до" + std::string(12, ' ') + "q"
+            + std::string(8, ' ') + "Q\n";
         for (const sift::SizeClass& c : d.classes) {
             std::snprintf(line, sizeof line, "%12.6g %12.6g %12.6g %8.4f\n", c.lower, c.upper, c.q, c.Q);
             out += line;
@@ -270,7 +285,7 @@ int runPsd(const std::vector<std::string>& args)
 
 const cli::CommandRegistration registration({
     "psd",
-    "particle-size distribution (x10..x90, span, RRSB and log-normal fits, classes)",
+    "гранулометрический состав (x10..x90, размах, приближения RRSB и логнормальное, классы)",
     kUsage,
     runPsd,
 });

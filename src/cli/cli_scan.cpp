@@ -17,18 +17,20 @@
 namespace {
 
 const char kUsage[]
-    = "usage: siftlab-cli scan [--device NAME] [--mode lineart|gray|palette|color] [--dpi 300|600|1200|2400] OUT.bmp\n"
+    = "Использование: siftlab-cli scan [--device NAME] [--mode lineart|gray|palette|color] [--dpi 300|600|1200|2400] "
+      "OUT.bmp\n"
       "\n"
-      "Takes one picture from a scanner (through SANE) and writes it to OUT as an uncompressed BMP at the\n"
-      "scan's bit depth, its resolution in the header (pixels per metre).\n"
+      "Получает один рисунок со сканера (через SANE) и записывает его в OUT как несжатый BMP с глубиной\n"
+      "цвета сканирования и его разрешением в заголовке (пикселов на метр).\n"
       "\n"
-      "  --device NAME   the SANE device (as \"scanimage -L\" lists it); default: the first device found\n"
-      "  --mode M        lineart: 1 bit; gray: 8-bit grey; palette: 8-bit palette colour; color: 24 bits\n"
-      "                  (default: the device's own mode)\n"
-      "  --dpi D         300, 600, 1200 or 2400 (default: the device's own resolution)\n"
+      "  --device NAME   устройство SANE (как его называет \"scanimage -L\"); по умолчанию первое найденное\n"
+      "  --mode M        lineart: 1 бит; gray: 8 бит, оттенки серого; palette: 8 бит, цвета с палитрой;\n"
+      "                  color: 24 бит (по умолчанию режим самого устройства)\n"
+      "  --dpi D         300, 600, 1200 или 2400 (по умолчанию разрешение самого устройства)\n"
       "\n"
-      "Prints \"OUT WIDTHxHEIGHT BITS bit DPI dpi\" on success. Exit status: 0 when written, 1 when the scan\n"
-      "was cancelled or the device sent nothing, 2 on bad input, a missing device or a failed write.\n";
+      "При успехе выводит \"OUT WIDTHxHEIGHT BITS bit DPI dpi\". Код выхода: 0, если рисунок записан; 1,\n"
+      "если сканирование отменено или устройство ничего не передало; 2 при неверных данных, отсутствии\n"
+      "устройства или ошибке записи.\n";
 
 #ifdef SIFTLAB_HAVE_SANE
 
@@ -130,7 +132,7 @@ int runScan(const std::vector<std::string>&)
 
 const cli::CommandRegistration registration({
     "scan",
-    "take a picture from a scanner (SANE) into a BMP file",
+    "рисунок со сканера (SANE) в файл BMP",
     kUsage,
     runScan,
 });

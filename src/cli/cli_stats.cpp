@@ -18,18 +18,18 @@ namespace cli {
 namespace {
 
 const char* const kUsage
-    = "usage: siftlab-cli stats [--mm PPI] [--places K] [--step H] [--comma] RESULTS_FILE\n"
+    = "Использование: siftlab-cli stats [--mm PPI] [--places K] [--step H] [--comma] RESULTS_FILE\n"
       "\n"
-      "Prints, for each chart of the histogram program (1 length, 2 width, 3 perimeter, 4 area,\n"
-      "5 light area when the file has five values per record), a line '# <chart title>', the class\n"
-      "table as CSV 'lower,count,bar_height' (lower boundary as the chart labels it, number of values,\n"
-      "bar height in percent; always with a decimal point), then the eighteen statistics lines of the\n"
-      "statistics window.\n"
+      "Выводит для каждого графика программы histogram (1 длина, 2 ширина, 3 периметр, 4 площадь,\n"
+      "5 площадь светлой части, если в записи файла пять значений) строку '# <заголовок графика>',\n"
+      "таблицу классов в виде CSV 'lower,count,bar_height' (нижняя граница, как её подписывает график,\n"
+      "число значений, высота столбца в процентах; всегда с десятичной точкой), затем восемнадцать строк\n"
+      "статистики окна статистических данных.\n"
       "\n"
-      "  --mm PPI     show millimetres at PPI pixels per inch (default: pixels)\n"
-      "  --places K   decimals of millimetre values, 0 to 5 (default 2)\n"
-      "  --step H     class step in pixels, a whole number >= 1 (default: chosen per chart)\n"
-      "  --comma      decimal comma in the statistics lines\n";
+      "  --mm PPI     показывать миллиметры при PPI пикселах на дюйм (по умолчанию пикселы)\n"
+      "  --places K   знаков после запятой в значениях в миллиметрах, 0..5 (по умолчанию 2)\n"
+      "  --step H     шаг классов в пикселах, целое число >= 1 (по умолчанию выбирается для каждого графика)\n"
+      "  --comma      десятичная запятая в строках статистики\n";
 
 long wholeArgument(const std::vector<std::string>& args, std::size_t& i, long lo, long hi)
 {
@@ -113,7 +113,7 @@ int runStats(const std::vector<std::string>& args)
 }
 
 const CommandRegistration registration(
-    { "stats", "class tables and distribution statistics of a results file", kUsage, &runStats });
+    { "stats", "таблицы классов и статистика распределений файла результатов", kUsage, &runStats });
 
 } // namespace
 

@@ -39,8 +39,9 @@ namespace {
 
 void printUsage(std::ostream& out)
 {
-    out << "usage: siftlab-cli COMMAND [OPTIONS] ARGS...\n"
-           "       siftlab-cli COMMAND --help\n\ncommands:\n";
+    out << "Использование: siftlab-cli КОМАНДА [ПАРАМЕТРЫ] АРГУМЕНТЫ...\n"
+           "               siftlab-cli КОМАНДА --help\n"
+           "               siftlab-cli --version\n\nкоманды:\n";
     std::vector<cli::Command> list = cli::commands();
     std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     for (const cli::Command& c : list)
@@ -86,6 +87,10 @@ int main(int argc, char** argv)
     if (args.empty()) {
         printUsage(std::cerr);
         return cli::kExitBadInput;
+    }
+    if (args[0] == "--version" && args.size() == 1) {
+        std::cout << "siftlab-cli " << SIFTLAB_VERSION << "\n";
+        return cli::kExitOk;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printUsage(std::cout);

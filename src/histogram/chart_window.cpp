@@ -476,7 +476,7 @@ void ChartWindow::showSizeDistribution()
     if (area)
         title += " (ECD)";
     auto* form = new SizeDistributionWindow(
-        title, std::move(sizes), pixels ? "пикс." : "мм", context().decimalSeparator(), this);
+        title, std::move(sizes), pixels ? "пкс" : "мм", context().decimalSeparator(), this);
     form->show();
 }
 

@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <algorithm>
 
@@ -432,6 +433,8 @@ void MainWindow::closeAllCharts()
     CoolBar1->detachAll();
     CoolBar3->detachAll();
     mergeMenus(nullptr);
+    // Removing a chart activates another one, which would merge the menus of a chart about to go.
+    const QSignalBlocker quiet(MdiArea);
     for (int i = 4; i >= 0; --i) {
         if (ChartWindow* c = m_charts[std::size_t(i)])
             c->destroyForm();
@@ -472,8 +475,9 @@ void MainWindow::activated(QMdiSubWindow* window)
 void MainWindow::mergeMenus(ChartWindow* chart)
 {
     // The active chart's menus take the place of the main "Файл" menu.
-    for (QAction* a : m_mergedMenus)
-        menuBar()->removeAction(a);
+    for (const QPointer<QAction>& a : std::as_const(m_mergedMenus))
+        if (a)
+            menuBar()->removeAction(a);
     m_mergedMenus.clear();
     FileMenu->menuAction()->setVisible(chart == nullptr);
     if (!chart)

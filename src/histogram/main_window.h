@@ -124,7 +124,8 @@ private:
     ProgressWindow* m_progressWindow;
     widgets::BackgroundRun* m_runner;
     DistributionFunctionWindow* m_distributionWindow;
-    QList<QAction*> m_mergedMenus;
+    // The merged menus belong to a chart window and die with it: tracked, never dangling.
+    QList<QPointer<QAction>> m_mergedMenus;
     QAction* m_bandActions[4] = {};
 };
 

@@ -1,10 +1,12 @@
 #include "size_distribution_window.h"
 
 #include "base/atomic_file.h"
+#include "stats/axis_ticks.h"
 #include "widgets/messages.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -12,17 +14,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLegend>
 #include <QLineSeries>
-#include <QLogValueAxis>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -60,7 +63,9 @@ SizeDistributionWindow::SizeDistributionWindow(
     m_table->setHorizontalHeaderLabels({ "Величина", "Значение" });
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The names keep the width of the longest one, the values the rest, whatever is shown.
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_table->setMinimumWidth(340);
 
     m_weight = new QComboBox;
@@ -105,9 +110,14 @@ QString SizeDistributionWindow::format(double v) const
     return text;
 }
 
+bool SizeDistributionWindow::volume() const
+{
+    return m_weight->currentIndex() == 1;
+}
+
 void SizeDistributionWindow::refresh()
 {
-    const bool volume = m_weight->currentIndex() == 1;
+    const bool volume = this->volume();
     std::vector<double> weights;
     if (volume)
         for (const double x : m_sizes)
@@ -129,7 +139,7 @@ void SizeDistributionWindow::refresh()
         const QString u = " (" + m_unit + ")";
         rows = { { "Распределение", volume ? "Q3" : "Q0" }, { "n", QString::number(d.n) }, { "x10" + u, format(d.x10) },
             { "x16" + u, format(d.x16) }, { "x50" + u, format(d.x50) }, { "x84" + u, format(d.x84) },
-            { "x90" + u, format(d.x90) }, { "Ширина (x90 − x10) / x50", format(d.span) },
+            { "x90" + u, format(d.x90) }, { "Размах (x90 − x10) / x50", format(d.span) },
             { "Среднее x̄1,0" + u, format(d.mean) }, { "Заутеровский x̄3,2" + u, format(d.sauter) } };
         if (d.rrsb)
             rows << std::pair { "RRSB x′" + u, format(d.rrsb->xPrime) } << std::pair { "RRSB n", format(d.rrsb->n) }
@@ -146,7 +156,6 @@ void SizeDistributionWindow::refresh()
         m_table->setItem(r, 0, new QTableWidgetItem(rows[r].first));
         m_table->setItem(r, 1, new QTableWidgetItem(rows[r].second));
     }
-    m_table->resizeColumnsToContents();
 
     // Chart.
     // A fresh chart each time: axes taken off a chart stay drawn until its next layout.
@@ -161,12 +170,16 @@ void SizeDistributionWindow::refresh()
     const sift::SizeDistribution& d = *m_distribution;
     const double lo = d.classes.front().lower, hi = d.classes.back().upper;
 
-    auto* sizeAxis = new QLogValueAxis;
-    sizeAxis->setBase(10);
-    sizeAxis->setLabelFormat("%g");
+    // A logarithmic size axis: the series are drawn over log10 of the size, and the labels, at 1-2-5
+    // steps or closer on a narrow range, are written in the table's number format.
+    const double top = hi > lo ? hi : lo * 1.1;
+    auto* sizeAxis = new QCategoryAxis;
+    sizeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     sizeAxis->setTitleText("Размер, " + m_unit);
-    sizeAxis->setRange(lo, hi > lo ? hi : lo * 1.1);
-    sizeAxis->setMinorTickCount(8);
+    sizeAxis->setRange(std::log10(lo), std::log10(top));
+    sizeAxis->setStartValue(std::log10(lo));
+    for (const double tick : sift::logAxisTicks(lo, top))
+        sizeAxis->append(format(tick), std::log10(tick));
     auto* shareAxis = new QValueAxis;
     shareAxis->setRange(0, 100);
     shareAxis->setTitleText(volume ? "Q3, %" : "Q0, %");
@@ -186,15 +199,15 @@ void SizeDistributionWindow::refresh()
     auto* cumulative = new QLineSeries;
     cumulative->setName(volume ? "Q3" : "Q0");
     cumulative->setPointsVisible(true);
-    cumulative->append(lo, 0);
+    cumulative->append(std::log10(lo), 0);
     for (const sift::SizeClass& c : d.classes)
-        cumulative->append(c.upper, 100 * c.Q);
+        cumulative->append(std::log10(c.upper), 100 * c.Q);
     auto* density = new QLineSeries;
     density->setName("q");
     double densityMax = 0;
     for (const sift::SizeClass& c : d.classes) {
-        density->append(c.lower, c.q);
-        density->append(c.upper, c.q);
+        density->append(std::log10(c.lower), c.q);
+        density->append(std::log10(c.upper), c.q);
         densityMax = std::max(densityMax, c.q);
     }
     densityAxis->setRange(0, densityMax > 0 ? densityMax * 1.1 : 1);
@@ -211,8 +224,8 @@ void SizeDistributionWindow::refresh()
                                .arg(format(d.lognormal->median), format(d.lognormal->sigmaLn)));
         for (int i = 0; i <= 100; ++i) {
             const double x = lo * std::pow(hi / lo, i / 100.0);
-            rrsb->append(x, 100 * (1 - std::exp(-std::pow(x / d.rrsb->xPrime, d.rrsb->n))));
-            lognormal->append(x,
+            rrsb->append(std::log10(x), 100 * (1 - std::exp(-std::pow(x / d.rrsb->xPrime, d.rrsb->n))));
+            lognormal->append(std::log10(x),
                 100 * 0.5
                     * std::erfc(
                         -(std::log(x) - std::log(d.lognormal->median)) / (d.lognormal->sigmaLn * std::numbers::sqrt2)));
@@ -220,6 +233,13 @@ void SizeDistributionWindow::refresh()
         addSeries(rrsb, shareAxis);
         addSeries(lognormal, shareAxis);
     }
+    // The legend is one row under the chart: the chart is at least as wide as its entries, so that
+    // none is cut.
+    const QFontMetrics metrics(m_chart->legend()->font());
+    int legendWidth = 0;
+    for (QAbstractSeries* series : m_chart->series())
+        legendWidth += metrics.horizontalAdvance(series->name()) + metrics.height() + 24;
+    m_view->setMinimumWidth(std::max(520, legendWidth + 60));
 }
 
 QString SizeDistributionWindow::tableCsv() const
@@ -228,7 +248,7 @@ QString SizeDistributionWindow::tableCsv() const
     for (int r = 0; r < m_table->rowCount(); ++r)
         csv += m_table->item(r, 0)->text() + ";" + m_table->item(r, 1)->text() + "\n";
     if (m_distribution) {
-        csv += "\nlower;upper;q;Q\n";
+        csv += "\nОт, " + m_unit + ";До, " + m_unit + ";q, 1/" + m_unit + ";" + (volume() ? "Q3" : "Q0") + "\n";
         for (const sift::SizeClass& c : m_distribution->classes)
             csv += format(c.lower) + ";" + format(c.upper) + ";" + format(c.q) + ";" + format(c.Q) + "\n";
     }
@@ -288,13 +308,26 @@ void SizeDistributionWindow::saveClick()
         this, "Сохранить", QString(), "PNG (*.png);;SVG (*.svg);;CSV (*.csv)", &selected);
     if (path.isEmpty())
         return;
-    QString format = QFileInfo(path).suffix().toLower();
+    const QString chosen = savePathWithSuffix(path, selected);
+    QString format = QFileInfo(chosen).suffix().toLower();
     if (format != "png" && format != "svg" && format != "csv")
         format = selected.left(3).toLower();
     QString error;
-    if (!save(path, format, &error))
+    if (!save(chosen, format, &error))
         widgets::Messages::error(
-            "Сохранить", error.isEmpty() ? QStringLiteral("Не удалось сохранить файл %1.").arg(path) : error);
+            "Сохранить", error.isEmpty() ? QStringLiteral("Не удалось сохранить файл %1.").arg(chosen) : error);
+}
+
+QString savePathWithSuffix(const QString& path, const QString& filter)
+{
+    if (!QFileInfo(path).suffix().isEmpty())
+        return path;
+    const qsizetype star = filter.indexOf("*.");
+    if (star < 0)
+        return path;
+    const qsizetype end = filter.indexOf(QRegularExpression("[ ;)]"), star + 2);
+    const QString suffix = filter.mid(star + 2, end < 0 ? -1 : end - star - 2);
+    return suffix.isEmpty() || suffix == "*" ? path : path + "." + suffix;
 }
 
 QIcon sizeDistributionIcon()

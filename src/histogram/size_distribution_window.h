@@ -47,6 +47,7 @@ public:
     QComboBox* weightBox() const { return m_weight; }
 
 private:
+    bool volume() const;
     void refresh();
     void saveClick();
     QString format(double v) const;
@@ -63,6 +64,10 @@ private:
     QPushButton* m_copy;
     QPushButton* m_save;
 };
+
+/// The name a save dialog returned with the extension of the chosen filter ("PNG (*.png)") added
+/// when the name has none.
+QString savePathWithSuffix(const QString& path, const QString& filter);
 
 /// The tool bar icon of the window: a cumulative curve.
 QIcon sizeDistributionIcon();

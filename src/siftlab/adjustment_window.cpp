@@ -9,6 +9,7 @@
 #include "widgets/messages.h"
 #include "widgets/number_triple.h"
 #include "widgets/up_down.h"
+#include "widgets/whole_title.h"
 #include "workspace.h"
 
 #include "imaging/adjust_outcome.h"
@@ -152,6 +153,7 @@ AdjustmentWindow::AdjustmentWindow(ToolHost& main, QWidget* parent)
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     layout->addLayout(buttons);
+    widgets::keepTitleWhole(this, layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_restore, &QPushButton::clicked, this, [this] { BtnRestoreClick(); });
@@ -269,10 +271,10 @@ void AdjustmentWindow::preview(int g)
         if (ready) {
             sift::AdjustResult result;
             {
-                // The worker changes the picture in place: the control must not paint it meanwhile.
+                // The worker changes the picture in place: the control paints a copy of it meanwhile.
                 sift::Picture& picture = source->picture();
-                source->pictureControl()->hide();
-                const auto shown = qScopeGuard([source] { source->pictureControl()->show(); });
+                source->pictureControl()->freeze();
+                const auto shown = qScopeGuard([source] { source->pictureControl()->thaw(); });
                 const auto effect
                     = [&](sift::Progress& worker) { return sift::applyEffect(picture, sift::Effect(g), p, worker); };
                 if (g == int(sift::Effect::Smoothing)) {

@@ -2,6 +2,7 @@
 
 #include "tool_host.h"
 #include "widgets/form_storage.h"
+#include "widgets/whole_title.h"
 
 #include "analysis/contour_result.h"
 #include "picture_view.h"
@@ -102,6 +103,7 @@ void AnalysisToolWindow::finish(const QList<QWidget*>& groups, const QString& se
     for (QWidget* group : groups)
         layout->addWidget(group);
     layout->addLayout(buttons);
+    widgets::keepTitleWhole(this, layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     move(m_main.hostGeometry().center() - rect().center());

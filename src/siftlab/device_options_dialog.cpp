@@ -2,6 +2,7 @@
 
 #ifdef SIFTLAB_HAVE_SANE
 
+#include "acquisition/option_text.h"
 #include "acquisition/scanner_source.h"
 
 #include <QCheckBox>
@@ -23,6 +24,12 @@ namespace siftlab {
 using sift::scan::DeviceOption;
 
 namespace {
+
+// A backend's text in the user's language.
+QString localText(const std::string& text)
+{
+    return QString::fromStdString(sift::scan::translatedOptionText(text));
+}
 
 QString unitText(const std::string& unit)
 {
@@ -88,8 +95,7 @@ void DeviceOptionsDialog::rebuild()
     for (const DeviceOption& option : m_source.options()) {
         if (option.kind == DeviceOption::Kind::Group) {
             auto* title = new QLabel(
-                QStringLiteral("<b>") + QString::fromStdString(option.title).toHtmlEscaped() + QStringLiteral("</b>"),
-                m_page);
+                QStringLiteral("<b>") + localText(option.title).toHtmlEscaped() + QStringLiteral("</b>"), m_page);
             m_form->addRow(title);
             continue;
         }
@@ -108,11 +114,12 @@ void DeviceOptionsDialog::rebuild()
             editor = box;
         } else if (option.kind == DeviceOption::Kind::String && !option.texts.empty()) {
             auto* box = new QComboBox(m_page);
+            // The choices are shown translated; the device gets its own text back.
             for (const std::string& text : option.texts)
-                box->addItem(QString::fromStdString(text));
-            box->setCurrentText(QString::fromStdString(option.text));
+                box->addItem(localText(text), QString::fromStdString(text));
+            box->setCurrentIndex(box->findData(QString::fromStdString(option.text)));
             connect(box, &QComboBox::activated, this, [this, index, box, changed] {
-                m_source.setOption(index, box->currentText().toStdString());
+                m_source.setOption(index, box->currentData().toString().toStdString());
                 changed();
             });
             editor = box;
@@ -150,9 +157,9 @@ void DeviceOptionsDialog::rebuild()
             editor = spin;
         }
         editor->setObjectName(name);
-        editor->setToolTip(QString::fromStdString(option.description));
+        editor->setToolTip(localText(option.description));
         editor->setEnabled(option.settable && option.valueCount == 1);
-        m_form->addRow(QString::fromStdString(option.title.empty() ? option.name : option.title), editor);
+        m_form->addRow(option.title.empty() ? QString::fromStdString(option.name) : localText(option.title), editor);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "toolbar_icons.h"
 #include "widgets/colour_box.h"
 #include "widgets/form_storage.h"
+#include "widgets/whole_title.h"
 #include "workspace.h"
 
 #include "settings/display_options.h"
@@ -120,6 +121,7 @@ DisplayOptionsWindow::DisplayOptionsWindow(Workspace& workspace, QWidget* parent
     layout->addWidget(background);
     layout->addWidget(general);
     layout->addLayout(buttons);
+    widgets::keepTitleWhole(this, layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // FormCreate: the default colours; the stored ones follow.

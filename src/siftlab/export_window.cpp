@@ -8,6 +8,7 @@
 #include "tool_host.h"
 #include "widgets/form_storage.h"
 #include "widgets/messages.h"
+#include "widgets/whole_title.h"
 #include "workspace.h"
 
 #include "base/atomic_file.h"
@@ -137,6 +138,7 @@ ExportWindow::ExportWindow(ToolHost& main, QWidget* parent)
     layout->addWidget(localeGroup);
     layout->addWidget(kindGroup);
     layout->addLayout(buttons);
+    widgets::keepTitleWhole(this, layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_format, &QComboBox::activated, this, &ExportWindow::formatChosen);

@@ -189,10 +189,10 @@ void FilterWindow::run()
     sift::AdjustResult result;
     bool failed = false;
     try {
-        // The worker changes the picture in place: the control must not paint it meanwhile.
+        // The worker changes the picture in place: the control paints a copy of it meanwhile.
         sift::Picture& picture = source->picture();
-        source->pictureControl()->hide();
-        const auto shown = qScopeGuard([source] { source->pictureControl()->show(); });
+        source->pictureControl()->freeze();
+        const auto shown = qScopeGuard([source] { source->pictureControl()->thaw(); });
         result = m_ws.runner().run(progress, [&](sift::Progress& worker) {
             return type == Median ? sift::medianFilter(picture, level, worker)
                                   : sift::linearFilter(picture, level, worker);
@@ -231,7 +231,7 @@ void FilterWindow::cancel()
             m_ws.sourceWindow->restoreFromRestoreBuffer();
     }
     hide();
-    storage().restore();
+    storage().discard();
     reject();
 }
 

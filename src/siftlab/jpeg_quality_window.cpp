@@ -3,6 +3,7 @@
 #include "toolbar_icons.h"
 #include "widgets/form_storage.h"
 #include "widgets/number_triple.h"
+#include "widgets/whole_title.h"
 #include "workspace.h"
 
 #include <QGroupBox>
@@ -58,6 +59,7 @@ JpegQualityWindow::JpegQualityWindow(Workspace& workspace, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
+    widgets::keepTitleWhole(this, layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_default, &QToolButton::clicked, this, &JpegQualityWindow::restoreDefaults);

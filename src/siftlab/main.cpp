@@ -6,8 +6,15 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("siftlab %s\n", SIFTLAB_VERSION);
+        return 0;
+    }
     QApplication app(argc, argv);
     // SIGTERM, SIGINT and SIGHUP remove the temporary file of a save in progress before the end.
     sift::installTemporaryFileCleanup();

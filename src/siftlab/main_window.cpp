@@ -38,7 +38,7 @@
 
 namespace siftlab {
 
-const QString MainWindow::kCaption = QStringLiteral(" Ситоскопия 1.2.6");
+const QString MainWindow::kCaption = QStringLiteral(" Ситоскопия " SIFTLAB_VERSION);
 
 namespace {
 

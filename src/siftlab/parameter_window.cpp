@@ -191,7 +191,7 @@ void ParameterWindow::cancel()
     if (m_ws.Applied)
         undoRun();
     hide();
-    storage().restore();
+    storage().discard();
     reject();
 }
 

@@ -23,14 +23,14 @@ namespace {
 
 // Runs a command on the source picture on the document's worker thread, as the analyses run, so that
 // a large picture does not freeze the windows; a failed conversion to 24 bits is reported. The picture
-// changes in place (or is replaced by a converted one) meanwhile, so its window does not paint it until
-// the command is done. Returns the outcome, or nothing when the command threw.
+// changes in place (or is replaced by a converted one) meanwhile, so its window paints a copy taken
+// before the command until the command is done. Returns the outcome, or nothing when the command threw.
 template <class F> std::optional<sift::AdjustResult> onSource(Workspace& ws, F command)
 {
     PictureWindow* source = ws.sourceWindow;
     widgets::BusyCursor busy;
-    source->pictureControl()->hide();
-    const auto shown = qScopeGuard([source] { source->pictureControl()->show(); });
+    source->pictureControl()->freeze();
+    const auto shown = qScopeGuard([source] { source->pictureControl()->thaw(); });
     try {
         StatusProgress status(ws.host(), false);
         return ws.runner().run(

@@ -1,5 +1,7 @@
 #include "picture_dialog.h"
 
+#include "widgets/whole_title.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -89,6 +91,7 @@ bool PictureDialog::execute()
         connect(&dialog, &QFileDialog::filterSelected, &dialog,
             [&dialog, suffixFor](const QString& f) { dialog.setDefaultSuffix(suffixFor(f)); });
     }
+    widgets::fitFileDialogColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     m_fileNames = dialog.selectedFiles();

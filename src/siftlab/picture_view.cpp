@@ -16,11 +16,22 @@ PictureView::PictureView(const sift::Picture* picture, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void PictureView::freeze()
+{
+    m_frozen = pictureToImage(*m_picture).copy(); // a deep copy: the picture changes meanwhile
+}
+
+void PictureView::thaw()
+{
+    m_frozen = QImage();
+    update();
+}
+
 void PictureView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     // The image shares the picture's memory, so it is built for this paint only.
-    const QImage image = pictureToImage(*m_picture);
+    const QImage image = m_frozen.isNull() ? pictureToImage(*m_picture) : m_frozen;
     if (image.isNull()) {
         painter.fillRect(event->rect(), palette().color(QPalette::Dark));
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 namespace sift {
@@ -16,11 +17,19 @@ class PictureView : public QWidget {
 public:
     explicit PictureView(const sift::Picture* picture, QWidget* parent = nullptr);
 
+    /// While a worker changes the picture in place, the control paints a copy of it taken here
+    /// (the picture as it was when the run began) instead of the picture itself.
+    void freeze();
+    /// Paints the picture itself again.
+    void thaw();
+    bool isFrozen() const { return !m_frozen.isNull(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     const sift::Picture* m_picture;
+    QImage m_frozen;
 };
 
 } // namespace siftlab

@@ -2,6 +2,7 @@
 
 #include "toolbar_icons.h"
 #include "widgets/form_storage.h"
+#include "widgets/whole_title.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,6 +112,7 @@ ScanOptionsWindow::ScanOptionsWindow(std::function<void()> chooseScanner, QWidge
     layout->addWidget(m_modeGroup);
     layout->addWidget(extra);
     layout->addLayout(buttons);
+    widgets::keepTitleWhole(this, layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_file, &QCheckBox::clicked, this, &ScanOptionsWindow::scanToFileClicked);

@@ -48,7 +48,7 @@ sift::scan::ApplicationIdentity identity()
     id.versionMinor = 2;
     id.language = 2;
     id.country = 7;
-    id.versionText = "1.2.6";
+    id.versionText = SIFTLAB_VERSION;
     id.manufacturer = "siftlab";
     id.productFamily = "Siftlab";
     id.productName = "Siftlab";

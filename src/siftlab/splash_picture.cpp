@@ -204,7 +204,7 @@ QPixmap splashPicture()
     version.setBold(true);
     p.setFont(version);
     p.setPen(QColor(255, 232, 180));
-    p.drawText(QPointF(30, 268), QStringLiteral("Версия 1.2.6"));
+    p.drawText(QPointF(30, 268), QStringLiteral("Версия " SIFTLAB_VERSION));
 
     p.setClipping(false);
     p.setPen(QPen(QColor(20, 12, 6), 1));

@@ -1,6 +1,7 @@
 #include "units_window.h"
 
 #include "widgets/up_down.h"
+#include "widgets/whole_title.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -92,6 +93,7 @@ UnitsWindow::UnitsWindow(QWidget* parent)
     layout->addLayout(units);
     layout->addSpacing(6);
     layout->addLayout(buttons);
+    widgets::keepTitleWhole(this, layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // A number typed into the edit moves the up-down as soon as it is in range.

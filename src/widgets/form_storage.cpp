@@ -283,8 +283,16 @@ void FormStorage::save()
     saveNow(false);
 }
 
+void FormStorage::discard()
+{
+    restore();
+    m_discarded = true;
+}
+
 void FormStorage::saveNow(bool destroying)
 {
+    if (m_discarded)
+        return;
     sift::WindowPlacement placement;
     const QRect g = m_form->isWindow() ? m_form->normalGeometry() : m_form->geometry();
     const QRect r = g.isValid() ? g : m_form->geometry();

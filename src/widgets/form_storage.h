@@ -40,10 +40,12 @@ namespace widgets {
 ///
 /// Make the storage a member of the form declared after nothing that it reads (members are
 /// destroyed before the form's child widgets, so the destroy-time save still sees the controls).
-/// Cancel in a dialog: hide the dialog, then restore(), so that the save on destruction writes
-/// back the values the dialog had when it opened. A restore after the first one brings every
-/// property back to the value it had after the first restore before reading the file, so that
-/// also a property whose key was missing (a dialog used for the first time) loses its change.
+/// Cancel in a dialog: hide the dialog, then discard(): the controls get back the values they had
+/// when the dialog opened and nothing is written any more, neither on close nor on destruction
+/// (handlers that run while the values come back may move other controls, which a save would
+/// then store). A restore after the first one brings every property back to the value it had
+/// after the first restore before reading the file, so that also a property whose key was
+/// missing (a dialog used for the first time) loses its change.
 class FormStorage : public QObject {
     Q_OBJECT
 public:
@@ -73,6 +75,8 @@ public:
 
     void restore();
     void save();
+    /// Restores the values of the opening and stops every later save (the Cancel of a dialog).
+    void discard();
     bool isRestored() const { return m_restored; }
     const QString& section() const { return m_section; }
 
@@ -112,6 +116,7 @@ private:
     std::vector<std::pair<QString, QString>> m_openingValues; // key -> text after the first restore
     bool m_restored = false;
     bool m_savedSinceRestore = false;
+    bool m_discarded = false;
 };
 
 } // namespace widgets

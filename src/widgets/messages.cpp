@@ -1,5 +1,7 @@
 #include "widgets/messages.h"
 
+#include "widgets/whole_title.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -79,7 +81,13 @@ QString Messages::openFileName(QWidget* parent, const QString& filter)
 {
     if (openHandler())
         return openHandler()(filter, nullptr);
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    QFileDialog dialog(parent, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    fitFileDialogColumns(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 QString Messages::saveFileName(QWidget* parent, const QString& filter, QString* selectedFilter)

@@ -95,6 +95,23 @@ TEST_F(AdjustCli, AdjustWritesWhatTheCoreComputes)
     }
     EXPECT_EQ(run("adjust --invert bits.bmp out.bmp"), 0);
     EXPECT_EQ(loadPicture(path("out.bmp")).format(), PixelFormat::Bit1);
+
+    // An 8-bit colour picture is made 24-bit first, by every colour command alike.
+    ASSERT_EQ(run("convert colour.bmp palette.bmp --depth 8"), 0) << m_err;
+    const Picture palette = loadPicture(path("palette.bmp"));
+    ASSERT_EQ(palette.format(), PixelFormat::Bit8);
+    for (const auto& c : cases) {
+        if (std::string(c.flag) == "--invert")
+            continue; // inverts the palette, keeping 8 bits
+        ASSERT_EQ(run(std::string("adjust ") + c.flag + " palette.bmp out.bmp"), 0) << c.flag << m_err;
+        Picture expected = palette;
+        convertPalettedToBit24(expected);
+        ASSERT_EQ(c.apply(expected).outcome, AdjustOutcome::Done);
+        Picture written = loadPicture(path("out.bmp"));
+        written.setDpi(0, 0);
+        expected.setDpi(0, 0);
+        EXPECT_EQ(written, expected) << c.flag;
+    }
 }
 
 TEST_F(AdjustCli, EffectAndFilterWriteWhatTheCoreComputes)

@@ -145,8 +145,19 @@ TEST_F(GrainCli, GroatsPrintsSixColumns)
     EXPECT_EQ(numbers.format(), PixelFormat::Bit8);
     EXPECT_TRUE(numbers == expected.numbersPicture);
 
+    // A level above the default inner level without --inner: the inner level follows at level + 1
+    // (not refused); the table is that of the core with these levels.
+    for (const int level : { 70, 75, 80 }) {
+        const GroatsResult raised = run(GroatsParams { level, level + 1, 0 }, in, DisplayOptions {}, progress);
+        const int status = cli("groats --filter 0 --level " + std::to_string(level) + " " + src);
+        ASSERT_EQ(status, raised.outcome == AnalysisOutcome::Done ? 0 : 1) << level << ": " << m_stderr;
+        if (status == 0)
+            EXPECT_EQ(m_stdout,
+                csvOf(particleResultsTable(raised.rows, { .lightColumn = true, .titlesWhenEmpty = true }), 6));
+    }
+
     // Nothing measured: status 1 and the message.
-    ASSERT_EQ(cli("groats --level 250 --inner 251 " + src), 1);
+    ASSERT_EQ(cli("groats --level 250 " + src), 1);
     EXPECT_TRUE(m_stdout.empty());
     EXPECT_NE(m_stderr.find("Нет объектов для отображения!"), std::string::npos) << m_stderr;
 }

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace sift;
 namespace fs = std::filesystem;
@@ -160,10 +163,46 @@ TEST_F(InfoConvertCli, ConvertWritesByTheOutputExtension)
     EXPECT_EQ(m_out, "");
 }
 
-TEST_F(InfoConvertCli, HelpPrintsTheUsage)
+// The command list and every command's help are Russian (option names, their values and file
+// formats aside): no common English word is left in them.
+TEST_F(InfoConvertCli, CommandListAndHelpAreRussian)
 {
-    for (const char* command : { "info", "convert" }) {
-        EXPECT_EQ(run(std::string(command) + " --help"), 0);
-        EXPECT_EQ(m_out.rfind(std::string("usage: siftlab-cli ") + command, 0), 0u) << m_out;
+    const std::set<std::string> english = { "the", "of", "and", "to", "is", "when", "with", "from", "usage", "default",
+        "prints", "writes", "picture", "pictures", "each", "every", "as", "in", "at", "by", "for", "on", "be", "not",
+        "commands", "measure", "particles", "table", "results" };
+    // Words of prose only: a word that follows '-' or '_' is part of an option or column name.
+    const auto englishWords = [&](const std::string& text) {
+        std::string found;
+        for (std::size_t i = 0; i < text.size();) {
+            if (!std::isalpha(static_cast<unsigned char>(text[i]))) {
+                ++i;
+                continue;
+            }
+            const std::size_t begin = i;
+            while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
+                ++i;
+            const std::string word = text.substr(begin, i - begin);
+            const char before = begin > 0 ? text[begin - 1] : ' ';
+            if (english.count(word) && before != '-' && before != '_')
+                found += " " + word;
+        }
+        return found;
+    };
+    ASSERT_EQ(run("--help"), 0);
+    const std::string list = m_out;
+    EXPECT_EQ(list.rfind("Использование: siftlab-cli КОМАНДА", 0), 0u) << list;
+    EXPECT_EQ(englishWords(list), "") << list;
+    std::istringstream lines(list);
+    std::vector<std::string> commands;
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 2 && line.compare(0, 2, "  ") == 0 && std::islower(static_cast<unsigned char>(line[2])))
+            commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+    EXPECT_GE(commands.size(), 18u) << list;
+    for (const std::string& command : commands) {
+        EXPECT_EQ(run(command + " --help"), 0) << command;
+        EXPECT_EQ(m_out.rfind("Использование: siftlab-cli " + command, 0), 0u) << m_out;
+        EXPECT_EQ(englishWords(m_out), "") << command << ":\n" << m_out;
     }
+    ASSERT_EQ(run("--version"), 0);
+    EXPECT_EQ(m_out.rfind("siftlab-cli ", 0), 0u) << m_out;
 }

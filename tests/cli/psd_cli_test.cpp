@@ -122,7 +122,9 @@ TEST(PsdCli, CsvAndTextInMillimetres)
     ASSERT_EQ(text.status, 0) << text.out;
     EXPECT_NE(text.out.find("x50      2.5\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("RRSB "), std::string::npos);
-    EXPECT_NE(text.out.find("lognormal "), std::string::npos);
+    EXPECT_NE(text.out.find("логнорм.   медиана = "), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.rfind("величина length, вес number, единица пкс, n 4\n", 0), 0u) << text.out;
+    EXPECT_NE(text.out.find("размах   "), std::string::npos) << text.out;
 }
 
 TEST(PsdCli, MeasuresCsvGivesFeretAndVolumeWeights)

@@ -32,8 +32,9 @@ expected=(
   usr/share/applications/histogram.desktop
   usr/share/icons/hicolor/scalable/apps/siftlab.svg
   usr/share/icons/hicolor/scalable/apps/histogram.svg
-  usr/share/mime/packages/siftlab-results.xml
-  usr/share/man/man1/siftlab-cli.1
+  usr/share/man/man1/siftlab-cli.1.gz
+  usr/share/doc/siftlab/copyright
+  usr/share/doc/siftlab/changelog.gz
 )
 
 # 1. cmake --install into a scratch root.
@@ -59,19 +60,19 @@ for d in siftlab histogram; do
     check "$d.desktop is not valid" desktop-file-validate "$apps/$d.desktop"
   fi
 done
-check "histogram.desktop does not open the results MIME type" \
-  grep -qx 'MimeType=application/x-siftlab-results;' "$apps/histogram.desktop"
-check "the MIME type is not defined" \
-  grep -q 'mime-type type="application/x-siftlab-results"' "$work/root/usr/share/mime/packages/siftlab-results.xml"
 if command -v xmllint >/dev/null 2>&1; then
-  check "the MIME file is not well-formed XML" xmllint --noout "$work/root/usr/share/mime/packages/siftlab-results.xml"
   for icon in siftlab histogram; do
     check "$icon.svg is not well-formed XML" xmllint --noout "$work/root/usr/share/icons/hicolor/scalable/apps/$icon.svg"
   done
 fi
 if command -v man >/dev/null 2>&1; then
-  check "the man page does not format" sh -c "man -l '$work/root/usr/share/man/man1/siftlab-cli.1' 2>&1 >/dev/null | (! grep -q .)"
+  check "the man page does not format" sh -c "man -l '$work/root/usr/share/man/man1/siftlab-cli.1.gz' 2>&1 >/dev/null | (! grep -q .)"
 fi
+# The man page is written from the help: every command of the program has its section.
+man_text=$(gzip -dc "$work/root/usr/share/man/man1/siftlab-cli.1.gz")
+for command in $("$work/root/usr/bin/siftlab-cli" --help | sed -n 's/^  \([a-z][a-z0-9-]*\) \+.*/\1/p'); do
+  check "the man page lacks the command $command" grep -qx "\.SS $command" <<<"$man_text"
+done
 check "the installed CLI does not run" sh -c "'$work/root/usr/bin/siftlab-cli' --help | grep -q '^  export'"
 
 # 2. cpack -G DEB.
@@ -94,4 +95,16 @@ for lib in libqt6widgets6 libqt6charts6 libqt6svg6 libqt6printsupport6 libjpeg62
 done
 check "qt6-translations-l10n is not recommended" grep -q qt6-translations-l10n <<<"$(dpkg-deb -f "$deb" Recommends)"
 check "package name" test "$(dpkg-deb -f "$deb" Package)" = siftlab
+# One version: the package's is what every program says it is.
+version=$(dpkg-deb -f "$deb" Version)
+for program in siftlab histogram siftlab-cli; do
+  check "$program --version does not say $version" test "$("$work/root/usr/bin/$program" --version)" = "$program $version"
+done
+check "the package names a placeholder homepage" test -z "$(dpkg-deb -f "$deb" Homepage)"
+check "the maintainer is on localhost" sh -c "dpkg-deb -f '$deb' Maintainer | (! grep -q localhost)"
+if command -v lintian >/dev/null 2>&1; then
+  lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+  cat "$work/lintian.log"
+  check "lintian reports errors" sh -c "! grep -q '^E: ' '$work/lintian.log'"
+fi
 exit $fail

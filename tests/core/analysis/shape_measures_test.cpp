@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -324,6 +325,11 @@ TEST(ShapeMeasures, AccuracyOnRenderedShapes)
     ShapeMeasurer measurer;
     const double bands[] = { 3, 5, 7, 10, 20, 40, 80 };
     constexpr std::size_t kBands = std::size(bands) - 1;
+    // Every configuration pooled: the figures the README quotes.
+    std::vector<double> allFeret, allFeret20, allFeretMin, allEcd, allPerimeter10, allOldLength;
+    const auto pool = [](std::vector<double>& to, const std::vector<double>& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
     for (const uint32_t seed : { 90210u, 31337u })
         for (const double minAspect : { 0.3, 0.5 }) {
             std::mt19937 rng(seed);
@@ -377,7 +383,31 @@ TEST(ShapeMeasures, AccuracyOnRenderedShapes)
             // shows); these bounds catch a step back.
             EXPECT_LT(quantile(feret, .5), 0.016);
             EXPECT_LT(quantile(feret, .95), 0.15);
+            pool(allFeret, feret);
+            pool(allFeret20, feret20);
+            pool(allFeretMin, feretMin);
+            pool(allEcd, ecd);
+            pool(allPerimeter10, perimeter10);
+            pool(allOldLength, oldLength);
         }
+
+    // The README quotes this sentence word for word (its line breaks aside): run the test to renew it.
+    char quoted[600];
+    std::snprintf(quoted, sizeof quoted,
+        "Against %zu rendered ellipses and polygons at random angles, lengths log-uniform over 3–80 px, aspect "
+        "0.3–1 or 0.5–1 (`ShapeMeasures.AccuracyOnRenderedShapes` prints these): max Feret median error %.1f %% "
+        "(95th percentile %.1f %%; over 20 px %.1f %%), min Feret %.1f %%, ECD %.1f %%, perimeter over 10 px %.1f %% "
+        "(p95 %.1f %%); the centre hull alone reads %.1f %% short.",
+        allFeret.size(), 100 * quantile(allFeret, .5), 100 * quantile(allFeret, .95), 100 * quantile(allFeret20, .5),
+        100 * quantile(allFeretMin, .5), 100 * quantile(allEcd, .5), 100 * quantile(allPerimeter10, .5),
+        100 * quantile(allPerimeter10, .95), 100 * quantile(allOldLength, .5));
+    std::printf("README: %s\n", quoted);
+    std::ifstream in(std::string(SIFTLAB_TEST_DATA) + "/../../README.md");
+    ASSERT_TRUE(in) << "README.md not found";
+    std::string readme, word;
+    while (in >> word)
+        readme += (readme.empty() ? "" : " ") + word;
+    EXPECT_NE(readme.find(quoted), std::string::npos) << "the README's accuracy figures differ from: " << quoted;
 }
 
 // The flour analysis and the binary contours with extended measures: the table and pictures as without

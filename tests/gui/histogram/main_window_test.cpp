@@ -8,11 +8,14 @@
 #include "stats/histogram_builder.h"
 
 #include <QAbstractAxis>
+#include <QActionEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -41,6 +44,7 @@ private slots:
     void addAppendsRecordsAndFileStatisticsShowThem();
     void toolBarsOfTheActiveChartAreShown();
     void closeAllKeepsTheData();
+    void openAndAddAfterActivatingEachChart();
     void cascadeAndTile();
     void largeFileOpensWithoutAWidgetPerRecord();
     void loadRunsOffTheInterfaceThreadWithTheProgressWindow();
@@ -390,6 +394,46 @@ void MainWindowTest::cascadeAndTile()
     QVERIFY(overlap());
     form.NTile->trigger();
     QVERIFY(!overlap());
+}
+
+// Closing the charts of the earlier load activates the charts still open one after another; the
+// menus merged from one of them must not outlive it (a removed action was then used after its
+// chart had freed it). Every menu the menu bar takes during a load belongs to a chart that lives on.
+void MainWindowTest::openAndAddAfterActivatingEachChart()
+{
+    struct MergedMenus : QObject {
+        QList<QPointer<QMenu>> added;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::ActionAdded)
+                if (QMenu* menu = static_cast<QActionEvent*>(e)->action()->menu())
+                    added << menu;
+            return false;
+        }
+    };
+    MainWindow form;
+    form.show();
+    QVERIFY(form.openFile(fixture("groats5.txt"), false));
+    for (int number = 1; number <= 5; ++number) {
+        for (bool append : { false, true }) {
+            form.MdiArea->setActiveSubWindow(form.chart(number));
+            QCOMPARE(form.activeChart(), form.chart(number));
+            MergedMenus merged;
+            form.menuBar()->installEventFilter(&merged);
+            QVERIFY(form.openFile(fixture("groats5.txt"), append));
+            form.menuBar()->removeEventFilter(&merged);
+            QCOMPARE(form.charts().size(), 5);
+            for (const QPointer<QMenu>& menu : merged.added)
+                QVERIFY2(menu, qPrintable(QString("chart %1: a closed chart's menu was merged").arg(number)));
+            // The menu bar holds the menus of one living chart (or the main "Файл" menu).
+            const QList<QAction*> bar = form.menuBar()->actions();
+            QCOMPARE(bar.count(form.FileMenu->menuAction()), 1);
+            ChartWindow* active = form.activeChart();
+            for (ChartWindow* c : form.charts())
+                for (QMenu* m : c->menus())
+                    QCOMPARE(bar.contains(m->menuAction()), c == active);
+        }
+    }
 }
 
 void MainWindowTest::largeFileOpensWithoutAWidgetPerRecord()

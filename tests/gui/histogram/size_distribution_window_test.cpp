@@ -2,12 +2,15 @@
 
 #include "size_distribution_window.h"
 
+#include "stats/axis_ticks.h"
 #include "stats/size_distribution.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QMimeData>
 #include <QTableWidget>
@@ -15,6 +18,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -62,6 +66,8 @@ private slots:
     void showsTheCharacteristicValuesOfTheChart();
     void areaChartIsTakenAsEquivalentDiameters();
     void saveAndCopy();
+    void sizeAxisIsReadableOnEveryRange();
+    void saveAddsTheChosenFiltersExtension();
 
 private:
     MainWindow* m_form = nullptr;
@@ -128,8 +134,9 @@ void SizeDistributionWindowTest::saveAndCopy()
     QFile csv(dir.filePath("psd.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(csv.readAll());
-    QVERIFY(text.contains("x50 (пикс.);" + cell(psd, "x50")));
-    QVERIFY(text.contains("\nlower;upper;q;Q\n"));
+    QVERIFY(text.contains("x50 (пкс);" + cell(psd, "x50")));
+    QVERIFY(text.contains("Размах (x90 − x10) / x50;"));
+    QVERIFY(text.contains("\nОт, пкс;До, пкс;q, 1/пкс;Q0\n"));
     QCOMPARE(text.count('\n'), psd->table()->rowCount() + 2 + 20);
     QVERIFY(!psd->save(dir.filePath("psd.bmp"), "bmp"));
 
@@ -137,7 +144,78 @@ void SizeDistributionWindowTest::saveAndCopy()
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     QVERIFY(copied);
     QVERIFY(copied->hasImage());
-    QVERIFY(copied->text().contains("x50 (пикс.)\t"));
+    QVERIFY(copied->text().contains("x50 (пкс)\t"));
+}
+
+// The size axis has labelled ticks on any range, in the data's unit and the table's number format;
+// switching to Q3 leaves the value column as wide as it was; the legend fits the chart.
+void SizeDistributionWindowTest::sizeAxisIsReadableOnEveryRange()
+{
+    const struct {
+        const char* name;
+        double lo, hi;
+        const char* unit;
+        QStringList someLabels;
+    } cases[] = {
+        { "grain lengths", 50, 65, "пкс", { "55", "60" } },
+        { "flour ECD", 3.8, 28, "пкс", { "5", "10", "20" } },
+        { "millimetres", 0.12, 0.9, "мм", { "0,4", "0,6" } },
+        { "wide", 2, 900, "пкс", { "10", "20", "50", "100" } },
+    };
+    for (const auto& c : cases) {
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<double> size(c.lo, c.hi);
+        std::vector<double> sizes(300);
+        for (double& x : sizes)
+            x = size(rng);
+        sizes.front() = c.lo;
+        sizes.back() = c.hi;
+        SizeDistributionWindow psd("test", sizes, c.unit, ',');
+        psd.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&psd));
+        const QList<QAbstractAxis*> axes = psd.chartView()->chart()->axes(Qt::Horizontal);
+        QCOMPARE(axes.size(), 1);
+        auto* axis = qobject_cast<QCategoryAxis*>(axes.front());
+        QVERIFY2(axis, c.name);
+        QCOMPARE(axis->titleText(), QString("Размер, ") + c.unit);
+        const sift::SizeDistribution& d = *psd.distribution();
+        QStringList expected;
+        for (const double t : sift::logAxisTicks(d.classes.front().lower, d.classes.back().upper))
+            expected << QString::number(t, 'g', 6).replace('.', ',');
+        QCOMPARE(axis->categoriesLabels(), expected);
+        QVERIFY2(expected.size() >= 2, c.name);
+        for (const QString& label : c.someLabels)
+            QVERIFY2(expected.contains(label), qPrintable(QString(c.name) + ": " + expected.join(' ')));
+
+        const int valueWidth = psd.table()->columnWidth(1);
+        psd.weightBox()->setCurrentIndex(1);
+        QCOMPARE(psd.table()->columnWidth(1), valueWidth);
+        psd.weightBox()->setCurrentIndex(0);
+
+        const QFontMetrics metrics(psd.chartView()->chart()->legend()->font());
+        int legend = 0;
+        for (QAbstractSeries* series : psd.chartView()->chart()->series())
+            legend += metrics.horizontalAdvance(series->name());
+        QVERIFY2(psd.chartView()->width() > legend, c.name);
+    }
+}
+
+void SizeDistributionWindowTest::saveAddsTheChosenFiltersExtension()
+{
+    const struct {
+        const char* path;
+        const char* filter;
+        const char* saved;
+    } cases[] = {
+        { "/tmp/psd", "PNG (*.png)", "/tmp/psd.png" },
+        { "/tmp/psd", "SVG (*.svg)", "/tmp/psd.svg" },
+        { "/tmp/psd", "CSV (*.csv)", "/tmp/psd.csv" },
+        { "/tmp/psd.csv", "PNG (*.png)", "/tmp/psd.csv" },
+        { "/tmp/a.b/psd", "CSV (*.csv)", "/tmp/a.b/psd.csv" },
+        { "/tmp/psd", "", "/tmp/psd" },
+    };
+    for (const auto& c : cases)
+        QCOMPARE(savePathWithSuffix(c.path, c.filter), QString(c.saved));
 }
 
 QTEST_MAIN(SizeDistributionWindowTest)

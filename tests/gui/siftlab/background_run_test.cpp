@@ -3,7 +3,10 @@
 
 #include "analysis_test_support.h"
 
+#include "adjustment_window.h"
+#include "filter_window.h"
 #include "flour_analysis_window.h"
+#include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
 #include "results_window.h"
@@ -15,9 +18,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -67,6 +73,7 @@ private Q_SLOTS:
     void escDuringAFlourRunLeavesNothingBehind();
     void noSecondCommandWhileARunGoesOn();
     void closingTheMainWindowWaitsForTheRun();
+    void theSourcePictureStaysOnScreenWhileItIsFiltered();
 };
 
 void BackgroundRunTest::escDuringAFlourRunLeavesNothingBehind()
@@ -182,6 +189,61 @@ void BackgroundRunTest::closingTheMainWindowWaitsForTheRun()
     QVERIFY(m_main->isVisible());
     // Once the run is over the window closes as asked.
     QTRY_VERIFY(!m_main->isVisible());
+}
+
+// While a worker smooths or filters the source picture in place, its window keeps showing the
+// picture as it was when the run began, never the grey of an empty window.
+void BackgroundRunTest::theSourcePictureStaysOnScreenWhileItIsFiltered()
+{
+    Workspace& ws = m_main->workspace();
+    openPicture(testPicture24(120, 90, false), QStringLiteral("colour.bmp"));
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    PictureView* control = ws.sourceWindow->pictureControl();
+    const QImage before = control->grab().toImage();
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } runs[] = {
+        { "median filter",
+            [&] {
+                FilterWindow form(*m_main, m_main.get());
+                form.TB1()->setValue(2);
+                form.runPreview();
+                form.cancel();
+            } },
+        { "linear filter",
+            [&] {
+                FilterWindow form(*m_main, m_main.get());
+                form.RB2()->click();
+                form.TB1()->setValue(5);
+                form.runPreview();
+                form.cancel();
+            } },
+        { "smoothing",
+            [&] {
+                AdjustmentWindow form(*m_main, m_main.get());
+                form.TB(5)->setValue(100);
+                form.SBClick(5);
+                form.cancel();
+            } },
+    };
+    for (const auto& r : runs) {
+        HeldRun held(ws.runner());
+        bool busy = false;
+        bool visible = false;
+        QImage during;
+        QTimer::singleShot(0, m_main.get(), [&] {
+            busy = ws.runner().busy();
+            visible = control->isVisible();
+            during = control->grab().toImage();
+            held.release();
+        });
+        r.run();
+        QVERIFY2(busy, r.name);
+        QVERIFY2(visible, r.name);
+        QVERIFY2(during == before, r.name);
+        QVERIFY2(!control->isFrozen(), r.name);
+    }
 }
 
 QTEST_MAIN(BackgroundRunTest)

@@ -4,16 +4,22 @@
 
 #include "analysis_test_support.h"
 
+#include "adjustment_window.h"
+#include "bran_window.h"
 #include "filter_window.h"
+#include "groats_analysis_window.h"
 #include "picture_view.h"
 #include "picture_window.h"
 
 #include "imaging/colour_commands.h"
 #include "imaging/linear_filter.h"
 #include "imaging/median_filter.h"
+#include "widgets/whole_title.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -21,6 +27,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <random>
 
@@ -75,6 +82,8 @@ private Q_SLOTS:
     void filterTwoLevelPictureOffersOnlyTheMedian();
     void filterEscStopsAndRestores();
     void filterCommandOpensTheWindow();
+    void narrowToolWindowsShowTheirWholeTitles();
+    void fileDialogShowsItsColumnsWhole();
 };
 
 void PictureAdjustmentTest::init()
@@ -269,7 +278,7 @@ void PictureAdjustmentTest::filterOkKeepsCancelRestores()
     }
     QCOMPARE(ws.sourceWindow->picture(), original);
     QVERIFY(!ws.RestoreBuffer || ws.RestoreBuffer->empty());
-    QCOMPARE(stored("filter", "TB1_Position"), QStringLiteral("1")); // Cancel keeps the values it opened with
+    QCOMPARE(stored("filter", "TB1_Position"), QString()); // Cancel stores nothing
     {
         FilterWindow form(*m_main, m_main.get());
         form.TB1()->setValue(3);
@@ -278,6 +287,25 @@ void PictureAdjustmentTest::filterOkKeepsCancelRestores()
     }
     QCOMPARE(ws.sourceWindow->picture(), medianOf(original, 3));
     QVERIFY(!ws.RestoreBuffer || ws.RestoreBuffer->empty());
+
+    // Previews of both types, each switch moving the remembered levels, then Отмена: the settings
+    // file stays as OK left it.
+    const auto settingsText = [] {
+        QFile f(widgets::FormStorage::settingsStore().path().c_str());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = settingsText();
+    QVERIFY(before.contains("TB1_Position=3"));
+    {
+        FilterWindow form(*m_main, m_main.get());
+        form.TB1()->setValue(4);
+        form.runPreview();
+        form.RB2()->click();
+        form.TB1()->setValue(10);
+        form.runPreview();
+        form.cancel();
+    }
+    QCOMPARE(settingsText(), before);
 }
 
 void PictureAdjustmentTest::filterTwoLevelPictureOffersOnlyTheMedian()
@@ -341,6 +369,75 @@ void PictureAdjustmentTest::filterCommandOpensTheWindow()
     // From the length window's menu: it filters the source picture.
     ws.lengthWindow->menuItem(QStringLiteral("NFilter"))->trigger();
     QCOMPARE(ws.sourceWindow->picture(), linearOf(original, 1));
+}
+
+// The window manager writes the title in a bold face beside the frame's icon and buttons: the
+// narrowest tool windows are wide enough for it.
+void PictureAdjustmentTest::narrowToolWindowsShowTheirWholeTitles()
+{
+    openPicture(noisyPicture(40, 30), QStringLiteral("colour.bmp"));
+    const auto titleFits = [](QWidget& window) {
+        QFont bold = window.font();
+        bold.setBold(true);
+        const int needed = QFontMetrics(bold).horizontalAdvance(window.windowTitle()) + 100;
+        return window.width() >= needed ? QString()
+                                        : window.windowTitle() + QStringLiteral(": ") + QString::number(window.width())
+                + QStringLiteral(" < ") + QString::number(needed);
+    };
+    {
+        FilterWindow form(*m_main, m_main.get());
+        QCOMPARE(titleFits(form), QString());
+        form.cancel();
+    }
+    {
+        AdjustmentWindow form(*m_main, m_main.get());
+        QCOMPARE(titleFits(form), QString());
+        form.cancel();
+    }
+    {
+        GroatsAnalysisWindow form(*m_main, m_main.get());
+        QCOMPARE(titleFits(form), QString());
+        form.cancel();
+    }
+    {
+        BranWindow form(*m_main, m_main.get());
+        QCOMPARE(titleFits(form), QString());
+        form.cancel();
+    }
+}
+
+// The toolkit's own file dialog shows the name, size, type and date columns with their titles whole.
+void PictureAdjustmentTest::fileDialogShowsItsColumnsWhole()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("flour.bmp")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFileDialog dialog(nullptr, QString(), dir.path(), QStringLiteral("Точечный рисунок (*.bmp)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    widgets::fitFileDialogColumns(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(details);
+    QTRY_VERIFY(details->model()->rowCount(details->rootIndex()) > 0);
+    QHeaderView* header = details->header();
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
+        int widest = 0; // the widest value of the column, as the view draws it
+        for (int row = 0; row < details->model()->rowCount(details->rootIndex()); ++row)
+            widest = std::max(widest,
+                details->fontMetrics().horizontalAdvance(
+                    details->model()->index(row, column, details->rootIndex()).data().toString()));
+        const int needed = std::max(header->fontMetrics().horizontalAdvance(title) + 16, column == 0 ? 0 : widest);
+        QVERIFY2(header->sectionSize(column) >= needed,
+            qPrintable(title + QStringLiteral(": ") + QString::number(header->sectionSize(column))));
+    }
+    QVERIFY(header->sectionPosition(header->count() - 1) + header->sectionSize(header->count() - 1)
+        <= details->viewport()->width() + 1);
 }
 
 QTEST_MAIN(PictureAdjustmentTest)

@@ -354,6 +354,11 @@ void ResultsFileTest::handOffFromAFolderItCannotWriteTo()
     QVERIFY(m_log->entries.isEmpty());
     QCOMPARE(m_launch->started, QStringList { QStringLiteral("/proc/histogram") });
     QCOMPARE(QDir(widgets::handOffFolder(QStringLiteral("/proc"))).filePath(QStringLiteral("data.tmp")), perUser);
+    // The system's program folders take nothing even when this user (root) could write there; a
+    // folder of one's own does.
+    for (const char* system : { "/usr/bin", "/usr/local/bin", "/usr/bin/../lib", "/bin", "/sbin" })
+        QCOMPARE(widgets::handOffFolder(QString::fromLatin1(system)), QFileInfo(perUser).path());
+    QCOMPARE(widgets::handOffFolder(home.path()), home.path());
     m_main->close();
     QVERIFY(!QFileInfo::exists(perUser));
     ProgramLauncher::setProgramFolder(programs);

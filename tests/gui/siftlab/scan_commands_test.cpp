@@ -24,9 +24,14 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <clocale>
 
 namespace {
 
@@ -74,6 +79,7 @@ private Q_SLOTS:
     void cancelledSaveKeepsTheScanInMemory();
     void failedWriteIsReported();
     void deviceWindowAndEsc();
+    void deviceWindowSpeaksTheUsersLanguage();
     void optionsDialogStoresOrDiscards();
     void chosenScannerIsRemembered();
 };
@@ -250,6 +256,49 @@ void ScanCommandsTest::failedWriteIsReported()
         QVERIFY(ws.ScannedBitmap && !ws.ScannedBitmap->empty());
         QCOMPARE(ws.SourceFileName, kScannerName);
     }
+}
+
+// A Russian user reads the backend's titles, descriptions and choices from SANE's own catalogue;
+// the device still gets its own texts.
+void ScanCommandsTest::deviceWindowSpeaksTheUsersLanguage()
+{
+    storeScanOptions(2, 2, true);
+    const QByteArray language = qgetenv("LANGUAGE");
+    const std::string messages = std::setlocale(LC_MESSAGES, nullptr);
+    qputenv("LANGUAGE", "ru");
+    std::setlocale(LC_MESSAGES, "C.UTF-8"); // LANGUAGE counts under any locale but "C"; also renews the cache
+    const auto back = qScopeGuard([&] {
+        if (language.isNull())
+            qunsetenv("LANGUAGE");
+        else
+            qputenv("LANGUAGE", language);
+        std::setlocale(LC_MESSAGES, messages.c_str());
+    });
+    QString label, tip, modeAfterChoice;
+    QStringList modes;
+    whenModalShows<DeviceOptionsDialog>([&](DeviceOptionsDialog* dialog) {
+        auto* mode = dialog->findChild<QComboBox*>(QStringLiteral("mode"));
+        QVERIFY(mode);
+        auto* form = qobject_cast<QFormLayout*>(mode->parentWidget()->layout());
+        QVERIFY(form);
+        if (auto* l = qobject_cast<QLabel*>(form->labelForField(mode)))
+            label = l->text();
+        tip = mode->toolTip();
+        for (int i = 0; i < mode->count(); ++i)
+            modes << mode->itemText(i);
+        // Choosing "Цветной" sends "Color": the rebuilt page shows it chosen.
+        mode->setCurrentIndex(mode->findData(QStringLiteral("Color")));
+        Q_EMIT mode->activated(mode->currentIndex());
+        QTimer::singleShot(100, dialog, [&, dialog] {
+            modeAfterChoice = dialog->findChild<QComboBox*>(QStringLiteral("mode"))->currentText();
+            dialog->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
+        });
+    });
+    m_main->action(QStringLiteral("NScan"))->trigger();
+    QCOMPARE(label, QStringLiteral("Режим сканирования"));
+    QVERIFY2(!tip.isEmpty() && !tip.contains(QStringLiteral("Selects")), qPrintable(tip));
+    QVERIFY2(modes.contains(QStringLiteral("Цветной")), qPrintable(modes.join(' ')));
+    QCOMPARE(modeAfterChoice, QStringLiteral("Цветной"));
 }
 
 void ScanCommandsTest::deviceWindowAndEsc()
