@@ -4,8 +4,10 @@
 #include "cli_progress.h"
 #include "command.h"
 
+#include "analysis/auto_threshold.h"
 #include "analysis/flour_analysis.h"
 #include "base/atomic_file.h"
+#include "base/count_text.h"
 #include "imaging/picture_io.h"
 #include "output/comparison_writer.h"
 #include "output/particle_table.h"
@@ -28,7 +30,8 @@ const char kUsage[]
       "particle in table order.\n"
       "\n"
       "  --filter F           perimeter filter, 0..100 (default 10): a particle is measured only when its\n"
-      "                       contour has at least F points\n"
+      "                       contour has at least F points; how many it drops goes to stderr (10 drops\n"
+      "                       every particle under about 4 px: use 0 for a size distribution)\n"
       "  --background B       black: the white pixels are particles; white: the black pixels are\n"
       "                       (default: detected from the picture, as when the program opens it)\n"
       "  --images DIR         also write the length and numbers pictures as DIR/length.bmp and\n"
@@ -106,6 +109,15 @@ int runFlour(const std::vector<std::string>& args)
         result = sift::run(
             params, picture, display, progress, imagesDir ? sift::Drawing::Pictures : sift::Drawing::None, measures);
     }
+    // A picture that is mostly particle is a background that fell into the binarization window: its
+    // "particles" are specks of paper.
+    if (sift::particleShare(picture, display.backgroundIsBlack) > 0.5)
+        std::cerr << "siftlab-cli flour: " << sift::kBackgroundInWindowMessage << "\n";
+    // The fine fraction the filter drops is said, not lost in silence.
+    if (result.filtered > 0
+        && (result.outcome == sift::AnalysisOutcome::Done || result.outcome == sift::AnalysisOutcome::NothingFound))
+        std::cerr << "siftlab-cli flour: " << sift::filteredParticlesMessage(result.filtered) << " (--filter "
+                  << params.filter << "; --filter 0 измеряет все)\n";
     switch (result.outcome) {
     case sift::AnalysisOutcome::Done:
         break;

@@ -6,6 +6,7 @@
 #include "output/results_reader.h"
 #include "stats/size_distribution.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -26,7 +27,9 @@ const char kUsage[]
       "the class table (lower, upper, density q per unit of size, cumulative share Q).\n"
       "\n"
       "RESULTS_OR_CSV is a results file (length, width, area, perimeter per particle) or the CSV that\n"
-      "'siftlab-cli flour --measures extended' prints (a header line naming the columns).\n"
+      "'siftlab-cli flour --measures extended' prints (a header line naming the columns). When no\n"
+      "particle has a perimeter under 10 (what flour's default perimeter filter leaves), a note on stderr\n"
+      "says that the fine fraction may have been dropped.\n"
       "\n"
       "  --quantity Q     length, width, ecd (equivalent circle diameter; from the area column of a\n"
       "                   results file) or feret (largest Feret diameter; CSV with extended measures\n"
@@ -160,6 +163,17 @@ int runPsd(const std::vector<std::string>& args)
         throw cli::UsageError { "нужен один файл результатов или CSV (см. siftlab-cli psd --help)" };
     const std::string& path = parsed.files[0];
     const Columns columns = readInput(path);
+    // Neither file says which perimeter filter made it, but a table without a particle of fewer than 10
+    // contour points is what the flour analysis's default filter leaves: its x50 then misses the fine
+    // fraction, and the user is told where that may come from.
+    if (const auto* perimeter = columns.find("perimeter"); perimeter && perimeter->size() >= 2) {
+        const double least = *std::min_element(perimeter->begin(), perimeter->end());
+        if (least >= 10)
+            std::cerr << "siftlab-cli psd: в таблице нет частиц с периметром меньше " << least
+                      << " пкс: если она получена с фильтром по периметру (siftlab-cli flour --filter, по умолчанию "
+                         "10), мелкая фракция отброшена и размеры завышены; для гранулометрического состава "
+                         "измеряйте с --filter 0\n";
+    }
 
     const double factor = dpi ? 25.4 / *dpi : 1.0;
     // The equivalent circle diameter: the CSV's own column, else from the area.

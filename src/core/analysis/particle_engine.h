@@ -189,6 +189,10 @@ public:
 struct ScanPhase {
     std::size_t found = 0;
     std::size_t endedOnRepeat = 0;
+    /// The particles the perimeter filter dropped: those that do not touch the frame and whose contour
+    /// has fewer than F points, each once. The layers such a particle leaves inside its contour (found
+    /// again one after the other, as its inside is not filled) are part of it and not counted again.
+    std::size_t filtered = 0;
     bool cancelled = false;
 };
 
@@ -396,6 +400,18 @@ ScanPhase scanMap(ParticleMap& map, const ScanRules& rules, int filter, Sink& si
         return false;
     };
 
+    // The cells inside the contour of a particle shorter than the filter, one byte per cell, made at the
+    // first such particle with an inside: a particle that starts there is one of its layers.
+    std::vector<uint8_t> layers;
+    auto markLayers = [&] {
+        inside.forEach(contour, [&](int y, int x0, int x1) {
+            if (layers.empty())
+                layers.assign(std::size_t(map.width()) * std::size_t(h), 0);
+            std::memset(layers.data() + std::size_t(y) * std::size_t(map.width()) + std::size_t(x0), 1,
+                std::size_t(x1 - x0 + 1));
+        });
+    };
+
     int sx = 1;
     int sy = 1;
     while (rules.start == TraceTest::One ? map.findNextOne(sx, sy) : map.findNext(sx, sy)) {
@@ -423,6 +439,14 @@ ScanPhase scanMap(ParticleMap& map, const ScanRules& rules, int filter, Sink& si
             if (touches && rules.frame == FrameTest::AddedPoints && onFrame(contour[0]))
                 touches = touchesFrom(1);
             keep = !touches && longEnough && sink.accepts(contour);
+        }
+
+        if (!longEnough) {
+            const bool layer = !layers.empty() && layers[std::size_t(sy) * std::size_t(map.width()) + std::size_t(sx)];
+            if (!layer) {
+                phase.filtered += !touchesFrom(rules.frame == FrameTest::AddedPoints ? 1 : 0);
+                markLayers();
+            }
         }
 
         int64_t fillCount = 0;
