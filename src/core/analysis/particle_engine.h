@@ -234,17 +234,21 @@ namespace scan_detail {
 class InsideSegments {
 public:
     /// Calls segment(y, x0, x1), x0 <= x1, for every inside segment of a closed contour P_0 .. P_(N - 1)
-    /// (P_(N - 1) = P_0), row by row from the top, each row from the left; the cells x0 - 1 and x1 + 1
-    /// are contour cells.
+    /// (P_(N - 1) = P_0; none for an open one), row by row from the top, each row from the left; the cells x0 - 1 and
+    /// x1 + 1 are contour cells.
     template <typename Segment> void forEach(const std::vector<Point>& contour, Segment segment)
     {
         if (contour.size() < 4)
             return; // a lone pixel or two: nothing inside
+        if (!(contour.back() == contour.front()))
+            return; // a trace that ended on a repeat encloses nothing for certain
         const std::size_t n = contour.size() - 1; // the points P_0 .. P_(n - 1) once each
-        int top = contour[0].y; // P_0 is the particle's first cell in raster order
+        int top = contour[0].y;
         int bottom = top;
-        for (std::size_t i = 1; i < n; ++i)
+        for (std::size_t i = 1; i < n; ++i) {
+            top = std::min(top, contour[i].y);
             bottom = std::max(bottom, contour[i].y);
+        }
         const std::size_t rows = std::size_t(bottom - top + 1);
         m_start.assign(rows + 1, 0);
         for (std::size_t i = 0; i < n; ++i)
