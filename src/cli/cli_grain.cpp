@@ -9,6 +9,7 @@
 
 #include "analysis/grain_analysis.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -16,7 +17,8 @@
 namespace {
 
 const char kUsage[]
-    = "usage: siftlab-cli grain [--threshold T] [--min S] [--max S] [--background black|white] [--images DIR]\n"
+    = "usage: siftlab-cli grain [--threshold T|--auto M] [--min S] [--max S] [--background black|white] [--images "
+      "DIR]\n"
       "                         [--results FILE] IN\n"
       "\n"
       "Finds and measures the kernels of the colour picture IN (24 bits; 4- and 8-bit pictures are\n"
@@ -26,6 +28,8 @@ const char kUsage[]
       "  --threshold T        brightness threshold, 1..255 (default 45)\n"
       "  --min S              smallest kernel length kept, 0..100000 (default 50)\n"
       "  --max S              largest kernel length kept, 50..1000000 (default 100000), not below --min\n"
+      "  --auto M             T from the picture's brightness histogram: otsu, triangle or valley (the\n"
+      "                       split and T go to stderr)\n"
       "  --background B       black: kernels are brighter than T; white: darker than 255 - T\n"
       "                       (default: detected from the picture, as when the program opens it)\n"
       "  --images DIR         also write the length picture as DIR/length.bmp (24 bits; DIR is created\n"
@@ -53,6 +57,12 @@ int runGrain(const std::vector<std::string>& args)
     const std::string& in = a.in;
     const sift::Picture picture = cli::loadColourPicture(in, "Нет изображения для ситоскопии зерна.");
     const sift::DisplayOptions display = cli::displayFor(picture, a.blackBackground);
+    if (a.autoMethod) {
+        if (std::any_of(a.own.begin(), a.own.end(), [](const auto& o) { return o.first == "--threshold"; }))
+            throw cli::UsageError { "--auto и --threshold вместе не задаются" };
+        params.threshold = cli::autoAnalysisLevel(
+            picture, *a.autoMethod, display.backgroundIsBlack, "grain", P::kMinThreshold, P::kMaxThreshold);
+    }
 
     sift::GrainResult result;
     {

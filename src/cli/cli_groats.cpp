@@ -9,6 +9,7 @@
 
 #include "analysis/groats_analysis.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -16,7 +17,7 @@
 namespace {
 
 const char kUsage[]
-    = "usage: siftlab-cli groats [--level T1] [--inner T2] [--filter F] [--background black|white]\n"
+    = "usage: siftlab-cli groats [--level T1|--auto M] [--inner T2] [--filter F] [--background black|white]\n"
       "                          [--images DIR] [--results FILE] IN\n"
       "\n"
       "Finds and measures the particles of the colour picture IN (24 bits; 4- and 8-bit pictures are\n"
@@ -25,6 +26,8 @@ const char kUsage[]
       "\n"
       "  --level T1           recognition level, 0..255 (default 45): particle pixels are brighter\n"
       "  --inner T2           inner level, T1 + 1..255 (default 70): light pixels are brighter still\n"
+      "  --auto M             T1 from the picture's brightness histogram: otsu, triangle or valley (the\n"
+      "                       split and T1 go to stderr; give --inner above it)\n"
       "  --filter F           perimeter filter, 0..1000 (default 20)\n"
       "  --background B       black: particles are bright; white: they are dark and the levels count\n"
       "                       down from 255 (default: detected from the picture)\n"
@@ -48,12 +51,18 @@ int runGroats(const std::vector<std::string>& args)
         else
             params.filter = cli::wholeNumberOption(name, value, P::kMinFilter, P::kMaxFilter);
     }
-    if (params.inner < P::innerMinimum(params.level))
-        throw cli::UsageError { "--inner: при --level " + std::to_string(params.level) + " нужно целое число от "
-            + std::to_string(P::innerMinimum(params.level)) + " до 255, а не " + std::to_string(params.inner) };
     const std::string& in = a.in;
     const sift::Picture picture = cli::loadColourPicture(in, "Нет изображения для ситоскопии крупы.");
     const sift::DisplayOptions display = cli::displayFor(picture, a.blackBackground);
+    if (a.autoMethod) {
+        if (std::any_of(a.own.begin(), a.own.end(), [](const auto& o) { return o.first == "--level"; }))
+            throw cli::UsageError { "--auto и --level вместе не задаются" };
+        params.level = cli::autoAnalysisLevel(
+            picture, *a.autoMethod, display.backgroundIsBlack, "groats", P::kMinLevel, P::kMaxLevel);
+    }
+    if (params.inner < P::innerMinimum(params.level))
+        throw cli::UsageError { "--inner: при --level " + std::to_string(params.level) + " нужно целое число от "
+            + std::to_string(P::innerMinimum(params.level)) + " до 255, а не " + std::to_string(params.inner) };
 
     sift::GroatsResult result;
     {

@@ -216,6 +216,13 @@ TEST_F(AnalysisCli, BinarizeAutoLevelAndTheBackgroundWarning)
     cli("flour --background black " + out);
     EXPECT_NE(m_stderr.find(warning), std::string::npos) << m_stderr;
 
+    // The colour analyses take their level from the histogram the same way (particles brighter than it).
+    ASSERT_EQ(cli("groats --auto otsu --inner 250 " + src), 0) << m_stderr;
+    EXPECT_EQ(m_stderr,
+        "siftlab-cli groats: уровень Оцу: " + std::to_string(*level) + ", порог " + std::to_string(*level) + "\n");
+    EXPECT_EQ(std::count(m_stdout.begin(), m_stdout.end(), '\n'), 1 + 12) << m_stdout; // the twelve squares
+    EXPECT_EQ(cli("grain --auto otsu --threshold 40 " + src), 2);
+
     for (const std::string args : { "--auto frobnicate", "--auto otsu --low 40", "--auto" }) {
         EXPECT_EQ(cli("binarize " + args + " " + src + " " + out), 2) << args;
         EXPECT_EQ(std::count(m_stderr.begin(), m_stderr.end(), '\n'), 1) << args << ": " << m_stderr;
