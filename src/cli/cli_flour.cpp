@@ -4,8 +4,10 @@
 #include "cli_progress.h"
 #include "command.h"
 
+#include "analysis/auto_threshold.h"
 #include "analysis/flour_analysis.h"
 #include "base/atomic_file.h"
+#include "base/count_text.h"
 #include "imaging/picture_io.h"
 #include "output/comparison_writer.h"
 #include "output/particle_table.h"
@@ -29,7 +31,9 @@ const char kUsage[]
       "в порядке таблицы.\n"
       "\n"
       "  --filter F           фильтр по периметру, 0..100 (по умолчанию 10): частица измеряется, только если\n"
-      "                       в её контуре не меньше F точек\n"
+      "                       в её контуре не меньше F точек; сколько частиц отброшено, выводится в stderr\n"
+      "                       (10 отбрасывает все частицы мельче примерно 4 пкс: для гранулометрического\n"
+      "                       состава задайте 0)\n"
       "  --background B       black: частицы - белые пикселы; white: чёрные (по умолчанию определяется по\n"
       "                       рисунку, как при открытии в программе)\n"
       "  --images DIR         также записать рисунки длин и номеров в DIR/length.bmp и DIR/numbers.bmp\n"
@@ -107,6 +111,15 @@ int runFlour(const std::vector<std::string>& args)
         result = sift::run(
             params, picture, display, progress, imagesDir ? sift::Drawing::Pictures : sift::Drawing::None, measures);
     }
+    // A picture that is mostly particle is a background that fell into the binarization window: its
+    // "particles" are specks of paper.
+    if (sift::particleShare(picture, display.backgroundIsBlack) > 0.5)
+        std::cerr << "siftlab-cli flour: " << sift::kBackgroundInWindowMessage << "\n";
+    // The fine fraction the filter drops is said, not lost in silence.
+    if (result.filtered > 0
+        && (result.outcome == sift::AnalysisOutcome::Done || result.outcome == sift::AnalysisOutcome::NothingFound))
+        std::cerr << "siftlab-cli flour: " << sift::filteredParticlesMessage(result.filtered) << " (--filter "
+                  << params.filter << "; --filter 0 измеряет все)\n";
     switch (result.outcome) {
     case sift::AnalysisOutcome::Done:
         break;

@@ -9,6 +9,7 @@
 
 #include "analysis/grain_analysis.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -16,8 +17,8 @@
 namespace {
 
 const char kUsage[]
-    = "Использование: siftlab-cli grain [--threshold T] [--min S] [--max S] [--background black|white] [--images DIR]\n"
-      "                                 [--results FILE] IN\n"
+    = "Использование: siftlab-cli grain [--threshold T|--auto M] [--min S] [--max S] [--background black|white]\n"
+      "                                 [--images DIR] [--results FILE] IN\n"
       "\n"
       "Находит и измеряет зёрна цветного рисунка IN (24 бит; рисунки 4 и 8 бит переводятся), как\n"
       "ситоскопия зерна, и выводит таблицу результатов в виде CSV (заголовок n,length,width,area,perimeter;\n"
@@ -27,6 +28,8 @@ const char kUsage[]
       "  --min S              наименьшая длина оставляемого зерна, 0..100000 (по умолчанию 50)\n"
       "  --max S              наибольшая длина оставляемого зерна, 50..1000000 (по умолчанию 100000), не\n"
       "                       меньше --min\n"
+      "  --auto M             T по гистограмме яркости рисунка: otsu, triangle или valley (разбиение и T\n"
+      "                       выводятся в stderr)\n"
       "  --background B       black: зёрна ярче T; white: темнее 255 - T (по умолчанию определяется по\n"
       "                       рисунку, как при открытии в программе)\n"
       "  --images DIR         также записать рисунок длин в DIR/length.bmp (24 бит; DIR создаётся, если\n"
@@ -55,6 +58,12 @@ int runGrain(const std::vector<std::string>& args)
     const std::string& in = a.in;
     const sift::Picture picture = cli::loadColourPicture(in, "Нет изображения для ситоскопии зерна.");
     const sift::DisplayOptions display = cli::displayFor(picture, a.blackBackground);
+    if (a.autoMethod) {
+        if (std::any_of(a.own.begin(), a.own.end(), [](const auto& o) { return o.first == "--threshold"; }))
+            throw cli::UsageError { "--auto и --threshold вместе не задаются" };
+        params.threshold = cli::autoAnalysisLevel(
+            picture, *a.autoMethod, display.backgroundIsBlack, "grain", P::kMinThreshold, P::kMaxThreshold);
+    }
 
     sift::GrainResult result;
     {

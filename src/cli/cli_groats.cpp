@@ -17,8 +17,8 @@
 namespace {
 
 const char kUsage[]
-    = "Использование: siftlab-cli groats [--level T1] [--inner T2] [--filter F] [--background black|white]\n"
-      "                                  [--images DIR] [--results FILE] IN\n"
+    = "Использование: siftlab-cli groats [--level T1|--auto M] [--inner T2] [--filter F]\n"
+      "                                  [--background black|white] [--images DIR] [--results FILE] IN\n"
       "\n"
       "Находит и измеряет частицы цветного рисунка IN (24 бит; рисунки 4 и 8 бит переводятся), как\n"
       "ситоскопия крупы, отличая внутри них светлые пикселы от тёмных, и выводит таблицу результатов в виде\n"
@@ -27,6 +27,8 @@ const char kUsage[]
       "  --level T1           уровень распознавания, 0..255 (по умолчанию 45): пикселы частиц ярче\n"
       "  --inner T2           внутренний уровень, T1 + 1..255 (по умолчанию 70, но не ниже T1 + 1): светлые\n"
       "                       пикселы ещё ярче\n"
+      "  --auto M             T1 по гистограмме яркости рисунка: otsu, triangle или valley (разбиение и\n"
+      "                       T1 выводятся в stderr)\n"
       "  --filter F           фильтр по периметру, 0..1000 (по умолчанию 20)\n"
       "  --background B       black: частицы светлые; white: тёмные, и уровни отсчитываются вниз от 255\n"
       "                       (по умолчанию определяется по рисунку)\n"
@@ -52,15 +54,21 @@ int runGroats(const std::vector<std::string>& args)
         } else
             params.filter = cli::wholeNumberOption(name, value, P::kMinFilter, P::kMaxFilter);
     }
+    const std::string& in = a.in;
+    const sift::Picture picture = cli::loadColourPicture(in, "Нет изображения для ситоскопии крупы.");
+    const sift::DisplayOptions display = cli::displayFor(picture, a.blackBackground);
+    if (a.autoMethod) {
+        if (std::any_of(a.own.begin(), a.own.end(), [](const auto& o) { return o.first == "--level"; }))
+            throw cli::UsageError { "--auto и --level вместе не задаются" };
+        params.level = cli::autoAnalysisLevel(
+            picture, *a.autoMethod, display.backgroundIsBlack, "groats", P::kMinLevel, P::kMaxLevel);
+    }
     // As the window and batch groats do, an inner level nobody typed follows the recognition level.
     if (!innerGiven && params.inner < P::innerMinimum(params.level))
         params.inner = std::min(P::innerMinimum(params.level), P::kMaxInner);
     if (params.inner < P::innerMinimum(params.level))
         throw cli::UsageError { "--inner: при --level " + std::to_string(params.level) + " нужно целое число от "
             + std::to_string(P::innerMinimum(params.level)) + " до 255, а не " + std::to_string(params.inner) };
-    const std::string& in = a.in;
-    const sift::Picture picture = cli::loadColourPicture(in, "Нет изображения для ситоскопии крупы.");
-    const sift::DisplayOptions display = cli::displayFor(picture, a.blackBackground);
 
     sift::GroatsResult result;
     {

@@ -6,6 +6,7 @@
 #include "output/results_reader.h"
 #include "stats/size_distribution.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -27,7 +28,9 @@ const char kUsage[]
       "классов (нижняя и верхняя границы, плотность q на единицу размера, накопленная доля Q).\n"
       "\n"
       "RESULTS_OR_CSV - файл результатов (длина, ширина, площадь, периметр частицы) или CSV, который\n"
-      "выводит 'siftlab-cli flour --measures extended' (с первой строкой имён столбцов).\n"
+      "выводит 'siftlab-cli flour --measures extended' (с первой строкой имён столбцов). Если нет ни одной\n"
+      "частицы с периметром меньше 10 (так оставляет фильтр муки по умолчанию), в stderr выводится\n"
+      "замечание, что мелкая фракция могла быть отброшена.\n"
       "\n"
       "  --quantity Q     length (длина), width (ширина), ecd (диаметр равновеликого круга; по столбцу\n"
       "                   площади файла результатов) или feret (наибольший диаметр Ферета; только CSV с\n"
@@ -165,6 +168,17 @@ int runPsd(const std::vector<std::string>& args)
         throw cli::UsageError { "нужен один файл результатов или CSV (см. siftlab-cli psd --help)" };
     const std::string& path = parsed.files[0];
     const Columns columns = readInput(path);
+    // Neither file says which perimeter filter made it, but a table without a particle of fewer than 10
+    // contour points is what the flour analysis's default filter leaves: its x50 then misses the fine
+    // fraction, and the user is told where that may come from.
+    if (const auto* perimeter = columns.find("perimeter"); perimeter && perimeter->size() >= 2) {
+        const double least = *std::min_element(perimeter->begin(), perimeter->end());
+        if (least >= 10)
+            std::cerr << "siftlab-cli psd: в таблице нет частиц с периметром меньше " << least
+                      << " пкс: если она получена с фильтром по периметру (siftlab-cli flour --filter, по умолчанию "
+                         "10), мелкая фракция отброшена и размеры завышены; для гранулометрического состава "
+                         "измеряйте с --filter 0\n";
+    }
 
     const double factor = dpi ? 25.4 / *dpi : 1.0;
     // The equivalent circle diameter: the CSV's own column, else from the area.

@@ -8,7 +8,9 @@
 #include "imaging/picture_io.h"
 #include "output/results_writer.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 
 namespace cli {
@@ -58,7 +60,7 @@ sift::Picture loadColourPicture(const std::string& in, const std::string& emptyM
 ColourAnalysisArguments parseColourAnalysis(
     const std::vector<std::string>& args, std::vector<std::string> ownOptions, const std::string& command)
 {
-    for (const char* shared : { "--background", "--images", "--results" })
+    for (const char* shared : { "--background", "--images", "--results", "--auto" })
         ownOptions.push_back(shared);
     const ParsedArguments parsed = parseArguments(args, ownOptions);
     ColourAnalysisArguments a;
@@ -69,13 +71,30 @@ ColourAnalysisArguments parseColourAnalysis(
             a.imagesDir = value;
         else if (name == "--results")
             a.resultsPath = value;
-        else
+        else if (name == "--auto") {
+            a.autoMethod = sift::autoThresholdMethodNamed(value);
+            if (!a.autoMethod)
+                throw UsageError { "--auto: нужно otsu, triangle или valley, а не " + value };
+        } else
             a.own.emplace_back(name, value);
     }
     if (parsed.files.size() != 1)
         throw UsageError { "нужен один файл изображения IN (см. siftlab-cli " + command + " --help)" };
     a.in = parsed.files[0];
     return a;
+}
+
+int autoAnalysisLevel(const sift::Picture& picture, sift::AutoThresholdMethod method, bool blackBackground,
+    const std::string& command, int lowest, int highest)
+{
+    const std::optional<int> split = sift::autoLevel(picture, method);
+    if (!split)
+        throw UsageError { std::string("уровень не найден по гистограмме яркости (")
+            + sift::autoThresholdMethodTitle(method) + ")" };
+    const int level = std::clamp(blackBackground ? *split : 254 - *split, lowest, highest);
+    std::cerr << "siftlab-cli " << command << ": уровень " << sift::autoThresholdMethodTitle(method) << ": " << *split
+              << ", порог " << level << "\n";
+    return level;
 }
 
 sift::DisplayOptions displayFor(const sift::Picture& picture, std::optional<bool> blackBackground)

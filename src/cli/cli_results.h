@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/auto_threshold.h"
+
 #include "base/display_values.h"
 #include "imaging/picture.h"
 #include "output/results_table.h"
@@ -34,6 +36,8 @@ struct ColourAnalysisArguments {
     std::optional<bool> blackBackground;
     std::optional<std::string> imagesDir;
     std::optional<std::string> resultsPath;
+    /// --auto otsu|triangle|valley: the level from the picture's brightness histogram.
+    std::optional<sift::AutoThresholdMethod> autoMethod;
     std::string in;
 };
 
@@ -41,6 +45,13 @@ struct ColourAnalysisArguments {
 /// throws UsageError for an unknown option, a bad --background or not exactly one picture.
 ColourAnalysisArguments parseColourAnalysis(
     const std::vector<std::string>& args, std::vector<std::string> ownOptions, const std::string& command);
+
+/// The level T of an analysis whose particles are brighter than T on a black background, darker than
+/// 255 - T on a white one, from the picture's histogram by the method (autoLevel's split t: T = t on
+/// black, 254 - t on white), within lowest .. highest; says it on stderr as "siftlab-cli COMMAND: уровень
+/// Оцу: t, порог T". A histogram without a level is a UsageError.
+int autoAnalysisLevel(const sift::Picture& picture, sift::AutoThresholdMethod method, bool blackBackground,
+    const std::string& command, int lowest, int highest);
 
 /// The display options of a picture: the background given on the command line, else the one
 /// detected, as when the program opens the picture.

@@ -11,9 +11,14 @@
 #include "analysis/binarization.h"
 #include "shell/status_text.h"
 
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace siftlab {
 
@@ -67,6 +72,49 @@ BinarizationWindow::BinarizationWindow(ToolHost& main, QWidget* parent)
     // FormCreate.
     widgets::BusyCursor busy;
     m_ws.sourceWindow->saveToRestoreBuffer();
+    m_counts = sift::brightnessCounts(m_ws.sourceWindow->picture());
+
+    // The automatic level, between the limits and the buttons.
+    auto* group = new QGroupBox(QStringLiteral(" Автоматический уровень"), this);
+    group->setObjectName(QStringLiteral("GroupBoxAuto"));
+    m_autoMethod = new QComboBox(group);
+    m_autoMethod->setObjectName(QStringLiteral("CBAutoMethod"));
+    for (sift::AutoThresholdMethod m :
+        { sift::AutoThresholdMethod::Otsu, sift::AutoThresholdMethod::Triangle, sift::AutoThresholdMethod::Valley })
+        m_autoMethod->addItem(QString::fromUtf8(sift::autoThresholdMethodTitle(m)), int(m));
+    setHint(m_autoMethod,
+        QStringLiteral("Способ выбора уровня по гистограмме яркости: Оцу, треугольник (редкие частицы на "
+                       "фоне), впадина между двумя вершинами."));
+    m_autoButton = new QPushButton(QStringLiteral("Авто"), group);
+    m_autoButton->setObjectName(QStringLiteral("SBAuto"));
+    setHint(m_autoButton, QStringLiteral("Установить нижний предел по гистограмме яркости изображения."));
+    m_autoLevel = new QLabel(group);
+    m_autoLevel->setObjectName(QStringLiteral("LAutoLevel"));
+    m_autoLevel->setMinimumWidth(m_autoLevel->fontMetrics().horizontalAdvance(QStringLiteral("Уровень: не найден")));
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(m_autoMethod);
+    row->addWidget(m_autoButton);
+    row->addWidget(m_autoLevel, 1);
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+        column->insertWidget(column->count() - 1, group);
+    connect(m_autoButton, &QPushButton::clicked, this, [this] { chooseAutoLevel(); });
+}
+
+void BinarizationWindow::chooseAutoLevel()
+{
+    if (isRunning())
+        return;
+    const auto method = sift::AutoThresholdMethod(m_autoMethod->currentData().toInt());
+    const std::optional<int> level = sift::autoThreshold(m_counts, method);
+    if (!level) {
+        m_autoLevel->setText(QStringLiteral("Уровень: не найден"));
+        return;
+    }
+    m_autoLevel->setText(QStringLiteral("Уровень: %1").arg(*level));
+    // The upper limit first, as it bounds the lower one.
+    upperTriple()->setValue(sift::BinarizationParams::kMaxLimit);
+    lowerTriple()->setValue(std::min(*level + 1, sift::BinarizationParams::kMaxLimit));
+    runPreview();
 }
 
 BinarizationWindow::~BinarizationWindow() = default;
@@ -108,29 +156,36 @@ void BinarizationWindow::whenClosed()
 
 void BinarizationWindow::run(const sift::BinarizationParams& params)
 {
-    Busy busy(*this);
-    BinarizationProgress progress(m_main);
     PictureWindow* source = m_ws.sourceWindow;
-    // Every run starts from the picture as it was when the window opened.
-    if (m_ws.Applied) {
-        source->restoreFromRestoreBuffer();
-        m_ws.Applied = false;
+    double particles = 0;
+    {
+        Busy busy(*this);
+        BinarizationProgress progress(m_main);
+        // Every run starts from the picture as it was when the window opened.
+        if (m_ws.Applied) {
+            source->restoreFromRestoreBuffer();
+            m_ws.Applied = false;
+        }
+        sift::BinarizationResult result;
+        try {
+            const sift::Picture& picture = source->picture();
+            result = m_ws.runner().run(
+                progress, [&](sift::Progress& worker) { return sift::run(params, picture, worker); });
+        } catch (const std::exception& e) {
+            widgets::Messages::error(widgets::kAppCaption, QString::fromUtf8(e.what()));
+            return;
+        }
+        // The run works on a copy: after Esc the picture shown is still the one it started from.
+        if (result.cancelled)
+            return;
+        particles = sift::particleShare(result.picture, displayOptions().backgroundIsBlack);
+        source->setPicture(std::move(result.picture));
+        m_ws.refreshImageHints();
+        m_ws.Applied = true;
     }
-    sift::BinarizationResult result;
-    try {
-        const sift::Picture& picture = source->picture();
-        result
-            = m_ws.runner().run(progress, [&](sift::Progress& worker) { return sift::run(params, picture, worker); });
-    } catch (const std::exception& e) {
-        widgets::Messages::error(widgets::kAppCaption, QString::fromUtf8(e.what()));
-        return;
-    }
-    // The run works on a copy: after Esc the picture shown is still the one it started from.
-    if (result.cancelled)
-        return;
-    source->setPicture(std::move(result.picture));
-    m_ws.refreshImageHints();
-    m_ws.Applied = true;
+    // After the busy state, which empties the message panel.
+    if (particles > 0.5)
+        m_main.panel(3)->setText(QStringLiteral(" ") + QString::fromUtf8(sift::kBackgroundInWindowMessage));
 }
 
 } // namespace siftlab

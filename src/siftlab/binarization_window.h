@@ -2,8 +2,13 @@
 
 #include "parameter_window.h"
 
+#include "analysis/auto_threshold.h"
 #include "analysis/binarization.h"
 #include "widgets/number_triple.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
 
 namespace siftlab {
 
@@ -16,6 +21,11 @@ namespace siftlab {
 /// The limits hold each other in range: TB1's position is the minimum of TB2 and UD2, TB2's the
 /// maximum of TB1 and UD1. Every key pressed in an edit runs the preview first. Settings: section
 /// "binarization" with the position of the window and the followed bounds.
+///
+/// "Авто" (object name SBAuto) sets the lower limit from the brightness histogram of the picture as
+/// opened, by the method chosen in CBAutoMethod (Otsu, triangle, valley): level + 1 .. 255, shown in
+/// LAutoLevel, then previews. A run that leaves more than half of the picture as particle (by the
+/// background option) says "Фон попадает в окно бинаризации: проверьте пороги" in the message panel.
 class BinarizationWindow : public ParamsWindow<sift::BinarizationParams> {
     Q_OBJECT
 public:
@@ -38,11 +48,23 @@ public:
     /// Runs unless the picture shown was made with the trackbars' limits; closes with OK.
     void confirm() override;
 
+    QComboBox* autoMethodBox() const { return m_autoMethod; }
+    QPushButton* autoButton() const { return m_autoButton; }
+    QLabel* autoLevelLabel() const { return m_autoLevel; }
+    /// "Авто": the limits from the histogram by the chosen method, then a preview.
+    void chooseAutoLevel();
+
 protected:
     void run(const sift::BinarizationParams& params) override;
     void undoRun() override;
     void whenClosed() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    sift::BrightnessCounts m_counts {}; // of the picture as opened
+    QComboBox* m_autoMethod = nullptr;
+    QPushButton* m_autoButton = nullptr;
+    QLabel* m_autoLevel = nullptr;
 };
 
 } // namespace siftlab

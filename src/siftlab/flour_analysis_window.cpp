@@ -10,9 +10,12 @@
 #include "widgets/messages.h"
 #include "workspace.h"
 
+#include "analysis/auto_threshold.h"
 #include "analysis/flour_analysis.h"
+#include "base/count_text.h"
 #include "output/particle_table.h"
 
+#include <QLabel>
 #include <QTableView>
 
 #include <memory>
@@ -72,6 +75,16 @@ void FlourAnalysisWindow::run(const sift::FlourParams& params)
             m_ws.lengthWindow->setPicture(std::move(result.lengthPicture));
             m_ws.numberWindow->setPicture(std::move(result.numbersPicture));
         });
+    // A picture that is mostly particle is a background that fell into the binarization window.
+    if (sift::particleShare(source, options.backgroundIsBlack) > 0.5) {
+        m_main.panel(3)->setText(QStringLiteral(" ") + QString::fromUtf8(sift::kBackgroundInWindowMessage));
+        return;
+    }
+    // What the filter dropped stays in the message panel after the run, until the next hint.
+    if (result.filtered > 0
+        && (result.outcome == sift::AnalysisOutcome::Done || result.outcome == sift::AnalysisOutcome::NothingFound))
+        m_main.panel(3)->setText(
+            QStringLiteral(" ") + QString::fromUtf8(sift::filteredParticlesMessage(result.filtered)));
 }
 
 } // namespace siftlab

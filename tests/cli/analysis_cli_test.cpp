@@ -1,3 +1,4 @@
+#include "analysis/auto_threshold.h"
 #include "analysis/binarization.h"
 #include "analysis/binary_contours.h"
 #include "analysis/colour_contours.h"
@@ -182,6 +183,74 @@ TEST_F(AnalysisCli, FlourPrintsTheTableAsCsv)
     ASSERT_EQ(expected.outcome, AnalysisOutcome::Done);
     ASSERT_EQ(cli("flour " + discsFile.string()), 0) << m_stderr;
     EXPECT_EQ(m_stdout, csvOf(particleResultsTable(expected.particles)));
+}
+
+TEST_F(AnalysisCli, BinarizeAutoLevelAndTheBackgroundWarning)
+{
+    // Grey paper of brightness about 40 with bright squares.
+    Picture paper(80, 60, PixelFormat::Bit24);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const bool square = (x % 20) >= 5 && (x % 20) < 12 && (y % 20) >= 5 && (y % 20) < 12;
+            uint8_t* px = paper.row(y) + 3 * x;
+            px[0] = px[1] = px[2] = square ? 190 : uint8_t(37 + (3 * x + y) % 7);
+        }
+    const std::string src = picture("paper.bmp", paper).string();
+    const std::string out = path("out.bmp").string();
+    const std::string warning = "Фон попадает в окно бинаризации: проверьте пороги";
+
+    ASSERT_EQ(cli("binarize " + src + " " + out), 0) << m_stderr;
+    EXPECT_EQ(m_stderr, "siftlab-cli binarize: " + warning + "\n");
+
+    ASSERT_EQ(cli("binarize --auto otsu " + src + " " + out), 0) << m_stderr;
+    const std::optional<int> level = autoLevel(paper, AutoThresholdMethod::Otsu);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(m_stderr,
+        "siftlab-cli binarize: уровень Оцу: " + std::to_string(*level) + ", окно " + std::to_string(*level + 1)
+            + "..255\n");
+    NullProgress none;
+    EXPECT_EQ(loadPicture(out), run(BinarizationParams { *level + 1, 255 }, paper, none).picture);
+
+    // A flour run forced to take the white paper for particle warns as well.
+    ASSERT_EQ(cli("binarize " + src + " " + out), 0);
+    cli("flour --background black " + out);
+    EXPECT_NE(m_stderr.find(warning), std::string::npos) << m_stderr;
+
+    // The colour analyses take their level from the histogram the same way (particles brighter than it).
+    ASSERT_EQ(cli("groats --auto otsu --inner 250 " + src), 0) << m_stderr;
+    EXPECT_EQ(m_stderr,
+        "siftlab-cli groats: уровень Оцу: " + std::to_string(*level) + ", порог " + std::to_string(*level) + "\n");
+    EXPECT_EQ(std::count(m_stdout.begin(), m_stdout.end(), '\n'), 1 + 12) << m_stdout; // the twelve squares
+    EXPECT_EQ(cli("grain --auto otsu --threshold 40 " + src), 2);
+
+    for (const std::string args : { "--auto frobnicate", "--auto otsu --low 40", "--auto" }) {
+        EXPECT_EQ(cli("binarize " + args + " " + src + " " + out), 2) << args;
+        EXPECT_EQ(std::count(m_stderr.begin(), m_stderr.end(), '\n'), 1) << args << ": " << m_stderr;
+    }
+}
+
+TEST_F(AnalysisCli, FlourSaysHowManyParticlesTheFilterDropped)
+{
+    // A 2x2 square and a three-pixel line (5 contour points each) and a lone pixel: all under F = 10.
+    const fs::path small = picture("small.bmp", smallParticles());
+    EXPECT_EQ(cli("flour " + small.string()), 1);
+    EXPECT_EQ(m_stderr,
+        "siftlab-cli flour: Отброшено фильтром: 3 частицы (--filter 10; --filter 0 измеряет все)\n"
+        "siftlab-cli flour: Нет объектов для отображения!\n");
+    // A 3x3 square has 9 contour points; its centre, found again once the outline is gone, is part of it
+    // and not a particle of its own. The 6x6 square is kept.
+    Picture p(60, 40, PixelFormat::Bit1);
+    for (int y = 10; y < 13; ++y)
+        for (int x = 10; x < 13; ++x)
+            setBit(p, x, y);
+    for (int y = 10; y < 16; ++y)
+        for (int x = 30; x < 36; ++x)
+            setBit(p, x, y);
+    const fs::path squares = picture("squares.bmp", p);
+    ASSERT_EQ(cli("flour " + squares.string()), 0) << m_stderr;
+    EXPECT_EQ(m_stderr, "siftlab-cli flour: Отброшено фильтром: 1 частица (--filter 10; --filter 0 измеряет все)\n");
+    ASSERT_EQ(cli("flour --filter 0 " + squares.string()), 0);
+    EXPECT_EQ(m_stderr, "");
 }
 
 TEST_F(AnalysisCli, FlourWritesResultsFileAndPictures)

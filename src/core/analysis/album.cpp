@@ -1,6 +1,7 @@
 #include "analysis/album.h"
 
 #include "analysis/batch_preprocess.h"
+#include "analysis/particle_engine.h"
 #include "analysis/particle_map.h"
 #include "imaging/digit_font.h"
 
@@ -160,6 +161,7 @@ std::vector<Picture> albumPictures(Picture& picture, const AlbumParams& params, 
     ParticleMap map = ParticleMap::fromBrightness(picture, params.level, true);
     Picture extract(w, h, PixelFormat::Bit24);
     std::vector<Point> contour;
+    scan_detail::InsideSegments inside;
     int sx = 1, sy = 1;
     while (map.findNext(sx, sy)) {
         const Point start { sx, sy };
@@ -172,20 +174,16 @@ std::vector<Picture> albumPictures(Picture& picture, const AlbumParams& params, 
         }
         const std::size_t n = contour.size();
         if (n >= std::size_t(params.filter)) {
-            // Runs right and left from every contour point but the last over the particle's pixels.
-            for (std::size_t i = 0; i + 1 < n; ++i) {
-                const int x = contour[i].x, y = contour[i].y;
-                for (int j = x + 1; map.at(j, y) == 1; ++j) {
-                    map.at(j, y) = 0;
-                    if (!touches)
-                        copyPixel(picture, extract, j, y);
-                }
-                for (int j = x - 1; map.at(j, y) == 1; --j) {
-                    map.at(j, y) = 0;
-                    if (!touches)
-                        copyPixel(picture, extract, j, y);
-                }
-            }
+            // Every particle pixel inside the contour (holes stay out), so that no part of the particle
+            // comes back as a picture of its own.
+            inside.forEach(contour, [&](int y, int x0, int x1) {
+                for (int x = x0; x <= x1; ++x)
+                    if (map.at(x, y) == 1) {
+                        map.at(x, y) = 0;
+                        if (!touches)
+                            copyPixel(picture, extract, x, y);
+                    }
+            });
         }
         if (!touches && n >= std::size_t(params.filter) && n >= 2) {
             const WideChord chord = wideChord(contour);

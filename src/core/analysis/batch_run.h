@@ -130,8 +130,9 @@ BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& p
 /// considered. The engine then runs with the rules of a brightness map (grain: start and trace on
 /// cells 1; groats: start on 1, trace on any object cell, so light cells never start a particle) and
 /// the frame lines x = 1, x = W - 2, y = 1, y = H - 2; the contour cells are cleared, and when N >= F
-/// runs from every point but the last go right, then left over the object cells, counting them (groats:
-/// the dark ones apart). A groats trace also ends when a (pixel, last code) pair repeats, so a loop of
+/// the object cells are taken and counted: grain every one inside the contour (holes stay out), groats
+/// the runs from every point but the last going right, then left over the object cells (the dark ones
+/// counted apart). A groats trace also ends when a (pixel, last code) pair repeats, so a loop of
 /// light pixels that avoids the start cannot keep it going for ever. A particle off the frame with
 /// N >= F and N >= 2 is measured at once: the chord is the first pair (a ascending, then b) at the
 /// largest box diagonal (|dx| + 1)^2 + (|dy| + 1)^2 over 0 <= a < b <= N - 1, length round(sqrt(D));

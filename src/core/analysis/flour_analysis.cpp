@@ -261,6 +261,7 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
         BlockList<ParticleMeasure> measures;
         BlockList<ShapeMeasures> shapes;
         Picture lengthPicture;
+        std::size_t filtered = 0;
         {
             FlourCollector collector(numbers ? &numbers->canvas : nullptr, numbers ? numbers->fill : 0, extended);
             ScanPhase phase;
@@ -270,6 +271,7 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
             }
             if (phase.cancelled)
                 return finished(AnalysisOutcome::Cancelled);
+            filtered = phase.filtered;
             if (length) {
                 try {
                     length->waitForCanvas();
@@ -294,11 +296,15 @@ FlourResult run(const FlourParams& params, const Picture& picture, const Display
         } // the contours go here
 
         const std::size_t count = measures.size();
-        if (count == 0)
-            return finished(AnalysisOutcome::NothingFound);
+        if (count == 0) {
+            FlourResult nothing = finished(AnalysisOutcome::NothingFound);
+            nothing.filtered = filtered;
+            return nothing;
+        }
 
         FlourResult result;
         result.outcome = AnalysisOutcome::Done;
+        result.filtered = filtered;
         result.particles.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
             result.particles.push_back(measures[i]);

@@ -47,6 +47,8 @@ struct FlourResult {
     ParticleRows particles;
     /// With Measures::Extended the shape measures of particle n in element n - 1; empty otherwise.
     ShapeRows shapes;
+    /// How many particles the perimeter filter dropped (ScanPhase::filtered), when Done or NothingFound.
+    std::size_t filtered = 0;
 
     /// The applied flag after the run.
     bool applied() const { return appliedAfter(outcome); }

@@ -4,7 +4,7 @@
 #include "analysis/particle_map.h"
 #include "base/progress.h"
 
-#include <bit>
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -35,11 +35,17 @@ enum class ContourCells {
 /// How the inside of a particle is filled, from each contour point P_i, i = 0 .. N - 2 (all but the
 /// repeated start point), along its row.
 enum class FillMode {
-    /// Only when the cell right of P_i is 1: a run from x + 1 going right, taking every cell up to the
-    /// next contour cell (2) or column W - 1, background holes included (needs ContourCells::MarkedTwo).
-    RightToContour,
+    /// Every cell inside the outer contour (scan_detail::InsideSegments), background holes and what lies
+    /// in them included: a run over each segment of a row between two contour cells that the contour
+    /// winds round. Where no hole touches the contour these are the runs from each P_i whose right
+    /// neighbour is 1 up to the next contour cell (2).
+    InsideContour,
+    /// Every cell that is 1 inside the outer contour: the runs of 1s in each inside segment, holes left
+    /// out. Where no hole lies between two contour cells of a row with object cells beyond it, these are
+    /// the runs of BothWaysOverOnes.
+    InsideOverOnes,
     /// A run from x + 1 going right, then one from x - 1 going left, each while the cell is 1: holes
-    /// stay out.
+    /// stay out (and the object cells that a hole on each side hides from the contour with them).
     BothWaysOverOnes,
     /// As BothWaysOverOnes, each run going on while the cell is not 0 (1 and 2 alike).
     BothWaysOverObject,
@@ -83,8 +89,8 @@ enum class ScanProgress {
 ///
 /// | rules               | start | trace | ends         | frame    | contour cells | fill               | poll  |
 /// |---------------------|-------|-------|--------------|----------|---------------|--------------------|-------|
-/// | kBinaryMapRules     | !0    | !0    | at start     | every, 9 | MarkedTwo     | RightToContour     | every |
-/// | kBrightnessMapRules | 1     | 1     | at start     | every, 2 | ClearedFirst  | BothWaysOverOnes   | every |
+/// | kBinaryMapRules     | !0    | !0    | at start     | every, 9 | MarkedTwo     | InsideContour      | every |
+/// | kBrightnessMapRules | 1     | 1     | at start     | every, 2 | ClearedFirst  | InsideOverOnes     | every |
 /// | kTwoLevelMapRules   | 1     | !0    | or on repeat | every, 2 | ClearedFirst  | BothWaysOverObject | every |
 /// | kKernelMapRules     | 1     | 1     | at start     | added, 2 | KeptOutline   | BySink             | kept  |
 ///
@@ -110,7 +116,7 @@ struct ScanRules {
     /// read, so its line is x = W - 9; a brightness map's line is x = W - 2.
     int rightFrameInset = 9;
     ContourCells contourCells = ContourCells::MarkedTwo;
-    FillMode fill = FillMode::RightToContour;
+    FillMode fill = FillMode::InsideContour;
     PollPoint poll = PollPoint::EveryParticle;
     ScanProgress progress = ScanProgress::HalfByRow;
 
@@ -124,7 +130,7 @@ inline constexpr ScanRules kBrightnessMapRules { .start = TraceTest::One,
     .trace = TraceTest::One,
     .rightFrameInset = 2,
     .contourCells = ContourCells::ClearedFirst,
-    .fill = FillMode::BothWaysOverOnes,
+    .fill = FillMode::InsideOverOnes,
     .progress = ScanProgress::Row };
 /// The rules of a two-level brightness map, 1 dark and 2 light object pixels (groats, batch groats).
 inline constexpr ScanRules kTwoLevelMapRules { .start = TraceTest::One,
@@ -161,8 +167,9 @@ public:
         return true;
     }
     /// One fill run of a kept particle: cells x0 .. x1 (x0 <= x1) of row y, which row[x0 .. x1] holds
-    /// as they were before the run cleared them (a two-level map tells dark from light by them). The
-    /// runs come in the order of the contour points, for each point the right run before the left.
+    /// as they were before the run cleared them (a two-level map tells dark from light by them). Under
+    /// the inside fills the runs come row by row from the top, each row from the left; under the
+    /// both-ways fills in the order of the contour points, for each point the right run before the left.
     virtual void fillRun(int y, int x0, int x1, const uint8_t* row) { (void)y, (void)x0, (void)x1, (void)row; }
     /// Under FillMode::BySink: fills a kept particle whose contour cells are kOutlineCell, by the sink's
     /// own rules, and returns the count that kept receives as fillCount.
@@ -182,6 +189,10 @@ public:
 struct ScanPhase {
     std::size_t found = 0;
     std::size_t endedOnRepeat = 0;
+    /// The particles the perimeter filter dropped: those that do not touch the frame and whose contour
+    /// has fewer than F points, each once. The layers such a particle leaves inside its contour (found
+    /// again one after the other, as its inside is not filled) are part of it and not counted again.
+    std::size_t filtered = 0;
     bool cancelled = false;
 };
 
@@ -193,7 +204,7 @@ struct ScanPhase {
 /// when N >= filter its inside is filled by rules.fill, every run clearing its cells and, for a kept
 /// particle, counted and handed to sink.fillRun (or the sink's fillKept fills it). Then the contour
 /// cells are cleared under MarkedTwo; a dropped particle goes no further (with N < filter and a
-/// RightToContour fill its inside stays in the map and is found again, one layer at a time), a kept one
+/// MarkedTwo map its inside stays in the map and is found again, one layer at a time), a kept one
 /// goes to sink.kept. After each particle (rules.poll) progress.step (rules.progress) is the poll point;
 /// a false answer ends the phase as cancelled.
 ///
@@ -211,50 +222,128 @@ long progressPosition(std::size_t part, std::size_t whole, long span);
 
 namespace scan_detail {
 
-// The first column in [from, limit) whose cell is 2 (a contour cell), or limit. Maps under
-// ContourCells::MarkedTwo hold only 0, 1 and 2, so bit 1 of a cell is set exactly for a contour cell
-// and eight cells are tested at once; the runs inside a particle are long enough for that to pay.
-inline int nextContourCell(const uint8_t* row, int from, int limit)
-{
-    constexpr uint64_t kBit1 = 0x0202020202020202u;
-    int x = from;
-    for (; x + 8 <= limit; x += 8) {
-        uint64_t word;
-        std::memcpy(&word, row + x, 8);
-        if (const uint64_t twos = word & kBit1; twos != 0) {
-            if constexpr (std::endian::native == std::endian::little)
-                return x + std::countr_zero(twos) / 8;
-            else
-                return x + std::countl_zero(twos) / 8;
+// The inside of a particle's outer contour, row by row: the cells that are not contour cells and that no
+// path of steps to 4-neighbours, over cells that are not contour cells, joins to the outside of the
+// contour's box. A closed 8-neighbour contour is such a wall, so a cell is inside exactly when the
+// contour winds round it, which a row tells from the left: every contour step from row y down to row
+// y + 1 counts +1 at its row-y end, every step from row y + 1 up to row y counts -1 at its row-y end, and
+// the cells between two neighbouring contour cells of row y (a segment) are inside when the count of
+// the contour cells left of them is not 0. A fill that takes every inside segment counts a particle
+// once, however its holes lie: a run that only starts next to a contour point stops at a hole beside
+// the contour and leaves the rest of its row to be found again as a particle of its own.
+class InsideSegments {
+public:
+    /// Calls segment(y, x0, x1), x0 <= x1, for every inside segment of a closed contour P_0 .. P_(N - 1)
+    /// (P_(N - 1) = P_0; none for an open one), row by row from the top, each row from the left; the cells x0 - 1 and
+    /// x1 + 1 are contour cells.
+    template <typename Segment> void forEach(const std::vector<Point>& contour, Segment segment)
+    {
+        if (contour.size() < 4)
+            return; // a lone pixel or two: nothing inside
+        if (!(contour.back() == contour.front()))
+            return; // a trace that ended on a repeat encloses nothing for certain
+        const std::size_t n = contour.size() - 1; // the points P_0 .. P_(n - 1) once each
+        int top = contour[0].y;
+        int bottom = top;
+        for (std::size_t i = 1; i < n; ++i) {
+            top = std::min(top, contour[i].y);
+            bottom = std::max(bottom, contour[i].y);
+        }
+        const std::size_t rows = std::size_t(bottom - top + 1);
+        m_start.assign(rows + 1, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            ++m_start[std::size_t(contour[i].y - top) + 1];
+        for (std::size_t r = 0; r < rows; ++r)
+            m_start[r + 1] += m_start[r];
+        m_cursor.assign(m_start.begin(), m_start.end() - 1);
+        m_marks.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point p = contour[i];
+            const int below = p.y + 1;
+            const int wind = int(contour[i + 1].y == below) - int(contour[i == 0 ? n - 1 : i - 1].y == below);
+            m_marks[m_cursor[std::size_t(p.y - top)]++] = { p.x, wind };
+        }
+        for (std::size_t r = 0; r < rows; ++r) {
+            Mark* const first = m_marks.data() + m_start[r];
+            Mark* const last = m_marks.data() + m_start[r + 1];
+            sortByColumn(first, last);
+            int wind = 0;
+            for (Mark* m = first; m != last;) {
+                const int x = m->x;
+                for (; m != last && m->x == x; ++m)
+                    wind += m->wind;
+                if (m != last && wind != 0 && m->x > x + 1)
+                    segment(top + int(r), x + 1, m->x - 1);
+            }
         }
     }
-    while (x < limit && row[x] != 2)
-        ++x;
-    return x;
+
+private:
+    struct Mark {
+        int x;
+        int wind;
+    };
+
+    static void sortByColumn(Mark* first, Mark* last)
+    {
+        if (last - first > 24) {
+            std::sort(first, last, [](const Mark& a, const Mark& b) { return a.x < b.x; });
+            return;
+        }
+        for (Mark* i = first + 1; i < last; ++i)
+            for (Mark* j = i; j > first && j[-1].x > j->x; --j)
+                std::swap(j[-1], *j);
+    }
+
+    std::vector<std::size_t> m_start; // per row of the box, its first mark; one more at the end
+    std::vector<std::size_t> m_cursor;
+    std::vector<Mark> m_marks;
+};
+
+// The fill of one particle under FillMode::InsideContour: every inside segment is one run (holes
+// included). The runs of a dropped particle are neither counted nor handed to the sink. Returns the
+// cells counted.
+template <typename Sink>
+int64_t fillInsideContour(const std::vector<Point>& contour, uint8_t* cells, const ParticleMap& map, bool dropped,
+    Sink& sink, InsideSegments& inside)
+{
+    int64_t count = 0;
+    inside.forEach(contour, [&](int y, int x0, int x1) {
+        uint8_t* const row = cells + map.index(0, y);
+        if (!dropped) {
+            count += x1 - x0 + 1;
+            sink.fillRun(y, x0, x1, row);
+        }
+        std::memset(row + x0, 0, std::size_t(x1 - x0 + 1));
+    });
+    return count;
 }
 
-// The fill of one particle under FillMode::RightToContour; the runs of a dropped particle are neither
-// counted nor handed to the sink. Returns the cells counted.
+// The fill of one particle under FillMode::InsideOverOnes: in every inside segment, each run of cells
+// that are 1 (holes stay out).
 template <typename Sink>
-int64_t fillRightToContour(
-    const std::vector<Point>& contour, uint8_t* cells, const ParticleMap& map, bool dropped, Sink& sink)
+int64_t fillInsideOverOnes(const std::vector<Point>& contour, uint8_t* cells, const ParticleMap& map, bool dropped,
+    Sink& sink, InsideSegments& inside)
 {
-    const int w = map.width();
     int64_t count = 0;
-    for (std::size_t i = 0; i + 1 < contour.size(); ++i) {
-        const int x = contour[i].x;
-        const int y = contour[i].y;
+    inside.forEach(contour, [&](int y, int x0, int x1) {
         uint8_t* const row = cells + map.index(0, y);
-        if (row[x + 1] != 1)
-            continue;
-        // The run takes x + 1 up to the next contour cell after it, or up to column W - 1.
-        const int end = nextContourCell(row, x + 2, w - 1);
-        if (!dropped) {
-            count += end - x - 1;
-            sink.fillRun(y, x + 1, end - 1, row);
+        for (int x = x0; x <= x1;) {
+            if (row[x] != 1) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end <= x1 && row[end] == 1)
+                ++end;
+            if (!dropped) {
+                count += end - x;
+                sink.fillRun(y, x, end - 1, row);
+            }
+            std::memset(row + x, 0, std::size_t(end - x));
+            x = end;
         }
-        std::memset(row + x + 1, 0, std::size_t(end - x - 1));
-    }
+    });
     return count;
 }
 
@@ -305,6 +394,7 @@ ScanPhase scanMap(ParticleMap& map, const ScanRules& rules, int filter, Sink& si
     const int bottom = h - 2;
     std::vector<Point> contour;
     contour.reserve(4096);
+    scan_detail::InsideSegments inside;
     auto onFrame = [&](Point p) { return p.x == 1 || p.x == right || p.y == 1 || p.y == bottom; };
     // The frame test of the points from `first` on.
     auto touchesFrom = [&](std::size_t first) {
@@ -312,6 +402,18 @@ ScanPhase scanMap(ParticleMap& map, const ScanRules& rules, int filter, Sink& si
             if (onFrame(contour[i]))
                 return true;
         return false;
+    };
+
+    // The cells inside the contour of a particle shorter than the filter, one byte per cell, made at the
+    // first such particle with an inside: a particle that starts there is one of its layers.
+    std::vector<uint8_t> layers;
+    auto markLayers = [&] {
+        inside.forEach(contour, [&](int y, int x0, int x1) {
+            if (layers.empty())
+                layers.assign(std::size_t(map.width()) * std::size_t(h), 0);
+            std::memset(layers.data() + std::size_t(y) * std::size_t(map.width()) + std::size_t(x0), 1,
+                std::size_t(x1 - x0 + 1));
+        });
     };
 
     int sx = 1;
@@ -343,11 +445,22 @@ ScanPhase scanMap(ParticleMap& map, const ScanRules& rules, int filter, Sink& si
             keep = !touches && longEnough && sink.accepts(contour);
         }
 
+        if (!longEnough) {
+            const bool layer = !layers.empty() && layers[std::size_t(sy) * std::size_t(map.width()) + std::size_t(sx)];
+            if (!layer) {
+                phase.filtered += !touchesFrom(rules.frame == FrameTest::AddedPoints ? 1 : 0);
+                markLayers();
+            }
+        }
+
         int64_t fillCount = 0;
         if (longEnough) {
             switch (rules.fill) {
-            case FillMode::RightToContour:
-                fillCount = scan_detail::fillRightToContour(contour, cells, map, !keep, sink);
+            case FillMode::InsideContour:
+                fillCount = scan_detail::fillInsideContour(contour, cells, map, !keep, sink, inside);
+                break;
+            case FillMode::InsideOverOnes:
+                fillCount = scan_detail::fillInsideOverOnes(contour, cells, map, !keep, sink, inside);
                 break;
             case FillMode::BothWaysOverOnes:
                 fillCount

@@ -1,4 +1,5 @@
 #include "analysis/album.h"
+#include "contour_inside.h"
 
 #include <gtest/gtest.h>
 
@@ -186,8 +187,8 @@ TEST(AlbumParticles, KeptParticlesBecomePicturesFrameTouchingAndShortOnesDoNot)
 namespace {
 
 // The album's particle loop as written, on a plain two-dimensional map: raster scan for a cell of 1,
-// the 8-neighbour trace over cells of 1, contour cells to 0 and copied into the extract, runs right
-// and left over cells of 1 when N >= F (copied unless the particle touches the frame), then a kept
+// the 8-neighbour trace over cells of 1, contour cells to 0 and copied into the extract, every cell of 1
+// inside the contour when N >= F (copied unless the particle touches the frame), then a kept
 // particle with N >= 2 cut, turned and scaled.
 std::vector<Picture> literalAlbum(const Picture& picture, int level, int filter, int size)
 {
@@ -254,19 +255,13 @@ std::vector<Picture> literalAlbum(const Picture& picture, int level, int filter,
         }
         const int n = int(contour.size());
         if (n >= filter)
-            for (int i = 0; i <= n - 2; ++i) {
-                const int x = contour[std::size_t(i)].x, y = contour[std::size_t(i)].y;
-                for (int j = x + 1; at(j, y) == 1; ++j) {
-                    at(j, y) = 0;
+            for (const auto& [x, y] : sift::test::cellsInside(
+                     contour, [](const Point& p) { return p.x; }, [](const Point& p) { return p.y; }))
+                if (at(x, y) == 1) {
+                    at(x, y) = 0;
                     if (!touches)
-                        copy(j, y);
+                        copy(x, y);
                 }
-                for (int j = x - 1; at(j, y) == 1; --j) {
-                    at(j, y) = 0;
-                    if (!touches)
-                        copy(j, y);
-                }
-            }
         if (touches || n < filter || n < 2)
             continue;
         // Chord over all pairs with widened distances, first strict maximum.

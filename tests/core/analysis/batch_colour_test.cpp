@@ -76,6 +76,24 @@ TEST(ColourBatch, ExamplesOfTheVariantEngine)
     }
 }
 
+// Two holes in one row, one beside the outline, hid the object pixels between them from the runs that
+// start at the contour, and those came back as a particle of their own. The fill takes every object
+// pixel inside the contour; the holes stay out of the area.
+TEST(ColourBatch, ObjectPixelsBetweenHolesBelongToTheParticle)
+{
+    const std::vector<std::string> solid(5, "########");
+    std::vector<std::string> holed = solid;
+    holed[2] = "#.##.###";
+    const ParticleRows whole = rowsOf(colourPicture(14, 10, solid, 4, 3), plain(BatchKind::Grain));
+    ASSERT_EQ(whole.size(), 1u);
+    std::vector<BatchDirectRow> expected = asDirect(whole);
+    expected[0].area -= 2;
+    const Picture p = colourPicture(14, 10, holed, 4, 3);
+    EXPECT_EQ(asDirect(rowsOf(p, plain(BatchKind::Grain))), expected);
+    Picture copy = p;
+    EXPECT_EQ(directColourBatch(copy, plain(BatchKind::Grain)).rows, expected);
+}
+
 TEST(ColourBatch, GroatsTraceAroundALightLoopEnds)
 {
     // The dark pixel starts a trace that walks into the loop of light pixels above it and would circle

@@ -9,6 +9,7 @@
 // would otherwise keep it going for ever; the point that repeats the pair is the last point.
 
 #include "analysis/batch_run.h"
+#include "contour_inside.h"
 #include "imaging/picture.h"
 
 #include <algorithm>
@@ -171,7 +172,18 @@ inline BatchDirectRun directColourBatch(Picture& p, const BatchParams& params)
 
         long long total = 0;
         long long dark = 0;
-        if (N >= params.filter)
+        // Grain: every object cell inside the contour (holes stay out); groats: the runs both ways from
+        // each contour point over dark and light cells.
+        if (N >= params.filter && !groats)
+            for (const auto& [x, y] : cellsInside(
+                     P, [](const std::pair<int, int>& p) { return p.first; },
+                     [](const std::pair<int, int>& p) { return p.second; }))
+                if (map[x][y] == 1) {
+                    if (!touches)
+                        ++total;
+                    map[x][y] = 0;
+                }
+        if (N >= params.filter && groats)
             for (int i = 0; i <= N - 2; ++i) {
                 const int x = P[std::size_t(i)].first;
                 const int y = P[std::size_t(i)].second;

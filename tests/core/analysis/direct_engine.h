@@ -4,6 +4,7 @@
 // from the algorithm: the map as W columns of H bytes, the all-pairs chord, per-pixel drawing. The fast
 // engine must give the same rows, label positions and pictures.
 
+#include "contour_inside.h"
 #include "imaging/digit_font.h"
 #include "imaging/draw.h"
 #include "imaging/picture.h"
@@ -143,35 +144,26 @@ inline DirectRun directRun(
                 touches = true;
         for (const DirectPoint& p : list)
             map[p.x][p.y] = colour ? 0 : 2;
+        // The fill takes every cell inside the contour: flour and binary contours all of them, holes and
+        // what lies in them included, colour contours the object cells (holes stay out).
         long long area = 0;
-        if (N >= filter) {
-            for (int i = 0; i <= N - 2; ++i) {
-                const int x = list[i].x;
-                const int y = list[i].y;
+        if (N >= filter)
+            for (const auto& [x, y] : cellsInside(
+                     list, [](const DirectPoint& p) { return p.x; }, [](const DirectPoint& p) { return p.y; })) {
                 if (colour) {
-                    for (int j = x + 1; map[j][y] == 1; ++j) {
-                        map[j][y] = 0;
-                        if (!touches)
-                            putPixel(run.numbersPicture, j, y, colourToPixelBytes(source.colourAt(j, y)));
+                    if (map[x][y] != 1)
+                        continue;
+                    map[x][y] = 0;
+                    if (!touches)
+                        putPixel(run.numbersPicture, x, y, colourToPixelBytes(source.colourAt(x, y)));
+                } else {
+                    map[x][y] = 0;
+                    if (!touches) {
+                        ++area;
+                        putPixel(run.numbersPicture, x, y, colourToPixelBytes(options.darkFillColour));
                     }
-                    for (int j = x - 1; map[j][y] == 1; --j) {
-                        map[j][y] = 0;
-                        if (!touches)
-                            putPixel(run.numbersPicture, j, y, colourToPixelBytes(source.colourAt(j, y)));
-                    }
-                } else if (map[x + 1][y] == 1) {
-                    int j = 1;
-                    do {
-                        map[x + j][y] = 0;
-                        if (!touches) {
-                            ++area;
-                            putPixel(run.numbersPicture, x + j, y, colourToPixelBytes(options.darkFillColour));
-                        }
-                        ++j;
-                    } while (!(map[x + j][y] == 2 || x + j >= W - 1));
                 }
             }
-        }
         for (const DirectPoint& p : list)
             map[p.x][p.y] = 0;
         if (touches || N < filter)

@@ -71,7 +71,9 @@ TEST(EngineDirect, FlourMatchesTheLiteralEngine)
         EXPECT_EQ(result.lengthPicture, direct.lengthPicture.toBit8());
         EXPECT_EQ(result.numbersPicture, direct.numbersPicture.toBit8());
     }
-    EXPECT_GT(measuredRuns, 150);
+    // Noise leaves many runs without a particle of ten contour points once a hole beside a contour no
+    // longer splits off the rest of its row.
+    EXPECT_GT(measuredRuns, 100);
 }
 
 // Fewer, larger particles: discs and rings up to 80 pixels across with ragged edges, so that the chord
@@ -101,7 +103,7 @@ TEST(EngineDirect, FlourMatchesTheLiteralEngineOnLargeParticles)
         NullProgress progress;
         const FlourResult result = run(FlourParams { 10 }, picture, options, progress);
         SCOPED_TRACE("picture " + std::to_string(i));
-        EXPECT_GE(direct.rows.size(), 3u);
+        EXPECT_GE(direct.rows.size(), 1u); // the blobs may overlap into one
         ASSERT_EQ(result.particles.size(), direct.rows.size());
         for (std::size_t r = 0; r < direct.rows.size(); ++r) {
             const ParticleMeasure& m = result.particles[r];

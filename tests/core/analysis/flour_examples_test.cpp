@@ -144,6 +144,37 @@ TEST(FlourExamples, FilterDropsShortContoursAndPeelsTheirInsides)
         AnalysisOutcome::NothingFound);
 }
 
+// A hole beside the outline once stopped the row's fill at the contour, so the rest of the row came
+// back as a particle of its own (a 30x10 block gave a second row 26, 0, 53, 53). The whole inside of the
+// contour is one particle: with its holes, the block measures as the solid block, holes as area.
+TEST(FlourExamples, HolesBesideTheOutlineAreInsideTheParticle)
+{
+    const std::string solid(30, '#');
+    const std::vector<std::string> block(10, solid);
+    const FlourResult whole = flour(binaryPicture(60, 30, block, 10, 10), 10);
+    ASSERT_EQ(rowsOf(whole.particles).size(), 1u);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> holes; // in the block
+    };
+    const Case cases[] = {
+        { "one hole next to the left side", { { 1, 5 } } },
+        { "next to the right side", { { 28, 4 } } },
+        { "next to the top, below a corner", { { 1, 1 } } },
+        { "two holes in a row, one by each side", { { 1, 6 }, { 28, 6 } } },
+        { "a hole three wide in the middle of a row", { { 10, 3 }, { 11, 3 }, { 12, 3 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> art = block;
+        for (const auto& [x, y] : c.holes)
+            art[std::size_t(y)][std::size_t(x)] = '.';
+        const FlourResult holed = flour(binaryPicture(60, 30, art, 10, 10), 10);
+        ASSERT_EQ(holed.outcome, AnalysisOutcome::Done);
+        EXPECT_EQ(rowsOf(holed.particles), rowsOf(whole.particles));
+    }
+}
+
 TEST(FlourExamples, FrameLinesDropParticlesButNotTheColumnsBeyondTheRightLine)
 {
     struct Case {

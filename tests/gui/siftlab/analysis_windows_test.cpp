@@ -13,9 +13,11 @@
 #include "widgets/number_triple.h"
 #include "widgets/up_down.h"
 
+#include "analysis/auto_threshold.h"
 #include "analysis/flour_analysis.h"
 #include "output/particle_table.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void binarizationPreviewOkAndCancel();
     void binarizationKeyInAnEditPreviewsTheOldText();
     void binarizationCommandReloadsAndConverts();
+    void binarizationAutoLevelAndBackgroundWarning();
     void flourRunFillsTheTableAndBothPictures();
     void flourOkReusesTheShownResults();
     void flourCancelRemovesTheResultsAndKeepsTheSettings();
@@ -121,7 +124,10 @@ void AnalysisWindowsTest::binarizationPreviewOkAndCancel()
         QVERIFY(ws.Applied);
         QCOMPARE(source->picture(), binarized(original, 50, 255));
         QCOMPARE(form.lastLower(), 50);
-        QCOMPARE(m_main->panel(3)->text(), QString()); // busy state off
+        // Busy state off: the panel is empty, but for the warning when most of the picture is particle.
+        const bool mostlyParticle = sift::particleShare(binarized(original, 50, 255), true) > 0.5;
+        QCOMPARE(m_main->panel(3)->text(),
+            mostlyParticle ? QStringLiteral(" Фон попадает в окно бинаризации: проверьте пороги") : QString());
         QCOMPARE(m_main->progressBar()->value(), 0);
 
         // A second preview starts again from the picture as opened.
@@ -221,6 +227,36 @@ void AnalysisWindowsTest::binarizationCommandReloadsAndConverts()
     m_main->action(QStringLiteral("N1Bit"))->trigger();
     QCOMPARE(m_log->lastCaption(), QStringLiteral("Бинаризация"));
     QCOMPARE(m_log->last(), QStringLiteral("Изображение бинарное!"));
+}
+
+void AnalysisWindowsTest::binarizationAutoLevelAndBackgroundWarning()
+{
+    // Grey paper (40) with a bright square: the default window takes the paper for particle and says so;
+    // "Авто" puts the lower limit between paper and square and previews it.
+    sift::Picture paper(64, 48, sift::PixelFormat::Bit24);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* px = paper.row(y) + 3 * x;
+            px[0] = px[1] = px[2] = (x >= 20 && x < 40 && y >= 10 && y < 30) ? 200 : uint8_t(38 + (x * 7 + y) % 5);
+        }
+    openPicture(paper, QStringLiteral("paper.bmp"));
+    Workspace& ws = m_main->workspace();
+    QVERIFY(ws.Display.backgroundIsBlack);
+    BinarizationWindow form(*m_main, m_main.get());
+    form.runPreview();
+    QCOMPARE(m_main->panel(3)->text(), QStringLiteral(" Фон попадает в окно бинаризации: проверьте пороги"));
+
+    form.autoMethodBox()->setCurrentIndex(0); // Otsu
+    QTest::mouseClick(form.autoButton(), Qt::LeftButton);
+    const std::optional<int> level = sift::autoLevel(paper, sift::AutoThresholdMethod::Otsu);
+    QVERIFY(level && *level >= 42 && *level < 200);
+    QCOMPARE(form.TB1()->value(), *level + 1);
+    QCOMPARE(form.TB2()->value(), 255);
+    QCOMPARE(form.autoLevelLabel()->text(), QStringLiteral("Уровень: %1").arg(*level));
+    QCOMPARE(form.lastLower(), *level + 1);
+    QCOMPARE(ws.sourceWindow->picture(), binarized(paper, *level + 1, 255));
+    QCOMPARE(m_main->panel(3)->text(), QString());
+    form.cancel();
 }
 
 void AnalysisWindowsTest::flourRunFillsTheTableAndBothPictures()
