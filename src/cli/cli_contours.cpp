@@ -6,6 +6,7 @@
 
 #include "analysis/binary_contours.h"
 #include "analysis/colour_contours.h"
+#include "analysis/particle_separation.h"
 #include "imaging/picture_io.h"
 
 #include <iostream>
@@ -15,7 +16,7 @@ namespace {
 
 const char kUsage[]
     = "usage: siftlab-cli contours [--filter F] [--level T] [--background black|white]\n"
-      "                            [--measures standard|extended] --out OUT.bmp IN\n"
+      "                            [--measures standard|extended] [--separate] --out OUT.bmp IN\n"
       "\n"
       "Outlines and numbers the particles of IN without measuring them and writes the numbers picture to\n"
       "OUT as BMP. A 1-bit IN is taken as a binary picture (interiors in red, 8-bit result); any other is\n"
@@ -30,14 +31,18 @@ const char kUsage[]
       "                   also print the shape measures of the numbered particles of a 1-bit IN as CSV\n"
       "                   (header n,ecd,feret_max,feret_min,perimeter_est,circularity,aspect; see\n"
       "                   siftlab-cli flour --help)\n"
+      "  --separate       separate touching particles first (see siftlab-cli flour --help); the cut lines\n"
+      "                   are drawn in magenta in OUT\n"
       "\n"
       "Exit status: 0 with particles, 1 when there is none (\"Нет объектов для отображения!\"), 2 on bad\n"
       "input.\n";
 
 int runContours(const std::vector<std::string>& args)
 {
+    std::vector<std::string> rest = args;
+    const bool separate = cli::takeFlag(rest, "--separate");
     const cli::ParsedArguments parsed
-        = cli::parseArguments(args, { "--filter", "--level", "--background", "--out", "--measures" });
+        = cli::parseArguments(rest, { "--filter", "--level", "--background", "--out", "--measures" });
     sift::Measures measures = sift::Measures::Standard;
     std::optional<int> filter;
     std::optional<int> level;
@@ -69,21 +74,26 @@ int runContours(const std::vector<std::string>& args)
         throw cli::UsageError { "--level применим только к цветным изображениям, а " + in + " — бинарное" };
     if (!binary && measures == sift::Measures::Extended)
         throw cli::UsageError { "--measures extended применим только к бинарным изображениям (сначала выполните "
-                                "бинаризацию " + in + ")" };
+                                "бинаризацию "
+            + in + ")" };
     sift::DisplayOptions display;
     display.backgroundIsBlack = blackBackground.value_or(cli::detectedBlackBackground(picture));
 
+    const int colourLevel = level.value_or(sift::ColourContoursParams::kDefaultLevel);
+    const std::optional<sift::SeparatedPicture> separated
+        = separate ? std::optional(sift::separatedCopy(picture, display.backgroundIsBlack, colourLevel)) : std::nullopt;
+    const sift::Picture& source = separated ? separated->picture : picture;
     sift::ContourResult result;
     {
         cli::TerminalProgress progress(sift::kContourCaption);
         if (binary)
             result
                 = sift::run(sift::BinaryContoursParams { filter.value_or(sift::BinaryContoursParams::kDefaultFilter) },
-                    picture, display, progress, measures);
+                    source, display, progress, measures);
         else
-            result = sift::run(sift::ColourContoursParams { level.value_or(sift::ColourContoursParams::kDefaultLevel),
-                                   filter.value_or(sift::ColourContoursParams::kDefaultFilter) },
-                picture, display, progress);
+            result = sift::run(
+                sift::ColourContoursParams { colourLevel, filter.value_or(sift::ColourContoursParams::kDefaultFilter) },
+                source, display, progress);
     }
     switch (result.outcome) {
     case sift::AnalysisOutcome::Done:
@@ -95,6 +105,8 @@ int runContours(const std::vector<std::string>& args)
     case sift::AnalysisOutcome::Cancelled:
         throw std::runtime_error(in + ": " + sift::kNoResourcesMessage);
     }
+    if (separated)
+        sift::drawCuts(result.numbersPicture, separated->cuts);
     sift::saveBmp(result.numbersPicture, *out);
     if (measures == sift::Measures::Extended) {
         std::string csv = std::string("n") + cli::kExtendedMeasuresHeader + "\n";

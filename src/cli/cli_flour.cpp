@@ -5,6 +5,7 @@
 #include "command.h"
 
 #include "analysis/flour_analysis.h"
+#include "analysis/particle_separation.h"
 #include "base/atomic_file.h"
 #include "imaging/picture_io.h"
 #include "output/comparison_writer.h"
@@ -21,7 +22,8 @@ namespace {
 
 const char kUsage[]
     = "usage: siftlab-cli flour [--filter F] [--background black|white] [--images DIR]\n"
-      "                         [--results FILE [--comparison] [--dpi N]] [--measures standard|extended] IN.bmp\n"
+      "                         [--results FILE [--comparison] [--dpi N]] [--measures standard|extended] [--separate] "
+      "IN.bmp\n"
       "\n"
       "Finds, measures and numbers the particles of the 1-bit picture IN as the flour analysis does and\n"
       "prints the results table as CSV (header n,length,width,area,perimeter; whole pixels), one line per\n"
@@ -42,6 +44,12 @@ const char kUsage[]
       "                       equivalent circle diameter, largest and smallest Feret diameter and\n"
       "                       perimeter estimated true to size (pixels, 3 decimals), 4 pi A / P^2 and\n"
       "                       feret_min / feret_max (the results file and pictures stay as they are)\n"
+      "  --separate           separate touching particles before the analysis: the exact distance of\n"
+      "                       each particle pixel to the background, markers from its maxima that rise\n"
+      "                       at least 1 px above their pass, a watershed within the particles, and a cut\n"
+      "                       only where the neck is under 0.7 of both sides' widths; the separated\n"
+      "                       particles are measured as any other, and the cut lines are drawn in\n"
+      "                       magenta in the length picture\n"
       "\n"
       "Exit status: 0 with particles, 1 when there is none (\"Нет объектов для отображения!\"), 2 on bad\n"
       "input.\n";
@@ -58,9 +66,11 @@ int runFlour(const std::vector<std::string>& args)
 {
     // --comparison is the one option without a value.
     std::vector<std::string> valued;
+    std::vector<std::string> rest = args;
+    const bool separate = cli::takeFlag(rest, "--separate");
     std::copy_if(
-        args.begin(), args.end(), std::back_inserter(valued), [](const std::string& a) { return a != "--comparison"; });
-    const bool comparison = valued.size() != args.size();
+        rest.begin(), rest.end(), std::back_inserter(valued), [](const std::string& a) { return a != "--comparison"; });
+    const bool comparison = valued.size() != rest.size();
     const cli::ParsedArguments parsed
         = cli::parseArguments(valued, { "--filter", "--background", "--images", "--results", "--dpi", "--measures" });
     sift::Measures measures = sift::Measures::Standard;
@@ -103,8 +113,12 @@ int runFlour(const std::vector<std::string>& args)
     sift::FlourResult result;
     {
         cli::TerminalProgress progress(sift::kFlourCaption);
-        result = sift::run(
-            params, picture, display, progress, imagesDir ? sift::Drawing::Pictures : sift::Drawing::None, measures);
+        const std::optional<sift::SeparatedPicture> separated
+            = separate ? std::optional(sift::separatedCopy(picture, display.backgroundIsBlack)) : std::nullopt;
+        result = sift::run(params, separated ? separated->picture : picture, display, progress,
+            imagesDir ? sift::Drawing::Pictures : sift::Drawing::None, measures);
+        if (separated)
+            sift::drawCuts(result.lengthPicture, separated->cuts);
     }
     switch (result.outcome) {
     case sift::AnalysisOutcome::Done:

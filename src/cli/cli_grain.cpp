@@ -7,6 +7,8 @@
 
 #include "output/particle_table.h"
 
+#include "analysis/particle_separation.h"
+
 #include "analysis/grain_analysis.h"
 
 #include <iostream>
@@ -17,7 +19,7 @@ namespace {
 
 const char kUsage[]
     = "usage: siftlab-cli grain [--threshold T] [--min S] [--max S] [--background black|white] [--images DIR]\n"
-      "                         [--results FILE] IN\n"
+      "                         [--results FILE] [--separate] IN\n"
       "\n"
       "Finds and measures the kernels of the colour picture IN (24 bits; 4- and 8-bit pictures are\n"
       "converted) as the grain analysis does and prints the results table as CSV (header\n"
@@ -31,6 +33,9 @@ const char kUsage[]
       "  --images DIR         also write the length picture as DIR/length.bmp (24 bits; DIR is created\n"
       "                       when missing)\n"
       "  --results FILE       also write the results file, as \"Сохранить как...\" writes it\n"
+      "  --separate           separate touching particles before the analysis (distance transform,\n"
+      "                       markers from its maxima, watershed; a cut only across a clear neck); the\n"
+      "                       cut lines are drawn in magenta in the length picture\n"
       "\n"
       "Exit status: 0 (also when no kernel is kept: the table then has only its header), 2 on bad input.\n";
 
@@ -57,7 +62,12 @@ int runGrain(const std::vector<std::string>& args)
     sift::GrainResult result;
     {
         cli::TerminalProgress progress(sift::kGrainCaption);
-        result = sift::run(params, picture, display, progress);
+        const std::optional<sift::SeparatedPicture> separated = a.separate
+            ? std::optional(sift::separatedCopy(picture, display.backgroundIsBlack, params.threshold))
+            : std::nullopt;
+        result = sift::run(params, separated ? separated->picture : picture, display, progress);
+        if (separated)
+            sift::drawCuts(result.lengthPicture, separated->cuts);
     }
     if (result.outcome != sift::AnalysisOutcome::Done)
         throw std::runtime_error(in + ": " + sift::kNoResourcesMessage);

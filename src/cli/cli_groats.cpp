@@ -7,6 +7,8 @@
 
 #include "output/particle_table.h"
 
+#include "analysis/particle_separation.h"
+
 #include "analysis/groats_analysis.h"
 
 #include <iostream>
@@ -17,7 +19,7 @@ namespace {
 
 const char kUsage[]
     = "usage: siftlab-cli groats [--level T1] [--inner T2] [--filter F] [--background black|white]\n"
-      "                          [--images DIR] [--results FILE] IN\n"
+      "                          [--images DIR] [--results FILE] [--separate] IN\n"
       "\n"
       "Finds and measures the particles of the colour picture IN (24 bits; 4- and 8-bit pictures are\n"
       "converted) as the groats analysis does, telling light from dark pixels inside them, and prints the\n"
@@ -30,6 +32,9 @@ const char kUsage[]
       "                       down from 255 (default: detected from the picture)\n"
       "  --images DIR         also write DIR/length.bmp (24 bits) and DIR/numbers.bmp (8 bits)\n"
       "  --results FILE       also write the results file, as \"Сохранить как...\" writes it\n"
+      "  --separate           separate touching particles before the analysis (distance transform,\n"
+      "                       markers from its maxima, watershed; a cut only across a clear neck); the\n"
+      "                       cut lines are drawn in magenta in the length picture\n"
       "\n"
       "Exit status: 0 with particles, 1 when there is none (\"Нет объектов для отображения!\"), 2 on bad\n"
       "input.\n";
@@ -58,7 +63,12 @@ int runGroats(const std::vector<std::string>& args)
     sift::GroatsResult result;
     {
         cli::TerminalProgress progress(sift::kGroatsCaption);
-        result = sift::run(params, picture, display, progress);
+        const std::optional<sift::SeparatedPicture> separated = a.separate
+            ? std::optional(sift::separatedCopy(picture, display.backgroundIsBlack, params.level))
+            : std::nullopt;
+        result = sift::run(params, separated ? separated->picture : picture, display, progress);
+        if (separated)
+            sift::drawCuts(result.lengthPicture, separated->cuts);
     }
     switch (result.outcome) {
     case sift::AnalysisOutcome::Done:

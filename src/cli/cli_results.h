@@ -34,6 +34,8 @@ struct ColourAnalysisArguments {
     std::optional<bool> blackBackground;
     std::optional<std::string> imagesDir;
     std::optional<std::string> resultsPath;
+    /// --separate: touching particles are separated before the analysis.
+    bool separate = false;
     std::string in;
 };
 
