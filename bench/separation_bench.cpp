@@ -4,9 +4,12 @@
 //   bench_separation_bench                 every preset at 0 %, 30 % and 50 % touching, 2400 x 3500
 //   bench_separation_bench --quick         the same on 1200 x 1750 pictures
 //   bench_separation_bench --dump DIR      also writes each scan as DIR/<preset>-<touching>.bmp
+//   --only NAME                            only the presets whose name holds NAME
+//   --height H --neck R                    the separation's height tolerance and neck ratio
 //
 // Flours: binarized at the scan's level (level .. 255), flour analysis with filter 0 and with the
-// default filter 10; grain and groats: the grain analysis at the same level, sizes 0 .. 1 000 000. Each
+// default filter 10; grain and groats: the grain analysis at the same level, sizes 8 .. 1 000 000 (no
+// dust; no particle is that small). Each
 // without and with separation (separateTouching before the analysis). Printed per case: found / true
 // count, the error of x50 (the median particle length, found against true), the time of the analysis
 // and of the separation, and at 0 % touching the particles that separation adds (single particles cut).
@@ -19,9 +22,10 @@
 #include "realistic_scan.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -29,9 +33,10 @@ using namespace sift;
 
 namespace {
 
-double seconds(std::chrono::steady_clock::time_point from)
+// Processor time of the process: the machine may be shared, and every step runs on this one thread.
+double seconds(std::clock_t from)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    return double(std::clock() - from) / CLOCKS_PER_SEC;
 }
 
 double median(std::vector<double> v)
@@ -51,6 +56,8 @@ struct Outcome {
     std::size_t cuts = 0;
 };
 
+SeparationParams gParams;
+
 Outcome analyse(const scan::Scan& s, bool flour, int filter, bool separate)
 {
     NullProgress progress;
@@ -60,23 +67,23 @@ Outcome analyse(const scan::Scan& s, bool flour, int filter, bool separate)
     std::vector<double> lengths;
     if (flour) {
         Picture bits = run(BinarizationParams { s.level, 255 }, s.picture, progress).picture;
-        auto t = std::chrono::steady_clock::now();
+        auto t = std::clock();
         if (separate)
-            o.cuts = separateTouching(bits, true).size();
+            o.cuts = separateTouching(bits, true, 0, gParams).size();
         o.separation = seconds(t);
-        t = std::chrono::steady_clock::now();
+        t = std::clock();
         const FlourResult r = run(FlourParams { filter }, bits, display, progress, Drawing::None);
         o.analysis = seconds(t);
         for (const ParticleMeasure& m : r.particles)
             lengths.push_back(double(m.length));
     } else {
         Picture colour = s.picture;
-        auto t = std::chrono::steady_clock::now();
+        auto t = std::clock();
         if (separate)
-            o.cuts = separateTouching(colour, true, s.level).size();
+            o.cuts = separateTouching(colour, true, s.level, gParams).size();
         o.separation = seconds(t);
-        t = std::chrono::steady_clock::now();
-        const GrainResult r = run(GrainParams { s.level, 0, 1000000 }, colour, display, progress);
+        t = std::clock();
+        const GrainResult r = run(GrainParams { s.level, 8, 1000000 }, colour, display, progress);
         o.analysis = seconds(t);
         for (const ParticleMeasure& m : r.rows)
             lengths.push_back(double(m.length));
@@ -91,19 +98,28 @@ Outcome analyse(const scan::Scan& s, bool flour, int filter, bool separate)
 int main(int argc, char** argv)
 {
     bool quick = false;
-    std::string dump;
+    std::string dump, only;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
             quick = true;
         else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
             dump = argv[++i];
+        else if (std::strcmp(argv[i], "--height") == 0 && i + 1 < argc)
+            gParams.heightTolerance = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--neck") == 0 && i + 1 < argc)
+            gParams.neckRatio = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
     }
     const int w = quick ? 1200 : 2400, h = quick ? 1750 : 3500;
-    std::printf("%d x %d pictures; x50 = median particle length; times in ms (separation + analysis)\n", w, h);
+    std::printf(
+        "%d x %d pictures; x50 = median particle length; processor times in ms (separation + analysis)\n", w, h);
     std::printf("%-13s %5s %-9s %6s | %9s %8s %8s | %9s %8s %8s %8s | %6s\n", "preset", "touch", "analysis", "true",
         "found/tr", "x50 err", "ms", "sep f/tr", "x50 err", "ms", "(sep)", "ratio");
     uint32_t seed = 1;
     for (const scan::Preset& preset : scan::presets()) {
+        if (!only.empty() && preset.name.find(only) == std::string::npos)
+            continue;
         const bool flour = preset.name.find("flour") != std::string::npos;
         for (const double touching : { 0.0, 0.3, 0.5 }) {
             const scan::Scan s = scan::generate(preset, touching, seed++, w, h);

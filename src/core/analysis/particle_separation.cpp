@@ -1,6 +1,7 @@
 #include "analysis/particle_separation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <numeric>
@@ -292,7 +293,10 @@ std::vector<uint32_t> watershed(
     return label;
 }
 
-std::vector<uint32_t> separationCuts(const ParticleMask& mask, const SeparationParams& params)
+namespace {
+
+// The cuts of a mask holding one particle blob (or any mask: it is taken as a whole).
+std::vector<uint32_t> blobCuts(const ParticleMask& mask, const SeparationParams& params)
 {
     const int w = mask.width, h = mask.height;
     const std::size_t n = std::size_t(w) * std::size_t(h);
@@ -369,17 +373,175 @@ std::vector<uint32_t> separationCuts(const ParticleMask& mask, const SeparationP
     return cuts;
 }
 
+} // namespace
+
+namespace {
+
+// Whether the flagged cells form one 8-connected group (or none).
+bool oneGroup(const std::vector<uint8_t>& flags, int w, int h)
+{
+    const std::size_t total = std::size_t(std::count(flags.begin(), flags.end(), uint8_t(1)));
+    if (total == 0)
+        return true;
+    std::vector<uint8_t> seen(flags.size(), 0);
+    const std::size_t first = std::size_t(std::find(flags.begin(), flags.end(), uint8_t(1)) - flags.begin());
+    std::vector<std::size_t> stack(1, first);
+    seen[first] = 1;
+    std::size_t reached = 1;
+    while (!stack.empty()) {
+        const std::size_t p = stack.back();
+        stack.pop_back();
+        forNeighbours(int(p % std::size_t(w)), int(p / std::size_t(w)), w, h, [&](std::size_t q) {
+            if (flags[q] && !seen[q]) {
+                seen[q] = 1;
+                ++reached;
+                stack.push_back(q);
+            }
+        });
+    }
+    return reached == total;
+}
+
+// The cuts of one blob in its box mask: none when its distance has a single regional maximum (then so
+// has the h-maxima transform), else as blobCuts.
+std::vector<uint32_t> boxCuts(const ParticleMask& box, const SeparationParams& params)
+{
+    const std::vector<uint32_t> squared = squaredDistanceTransform(box);
+    std::vector<double> distance(squared.size());
+    for (std::size_t i = 0; i < squared.size(); ++i)
+        distance[i] = std::sqrt(double(squared[i]));
+    if (oneGroup(regionalMaxima(distance, box), box.width, box.height))
+        return {};
+    return blobCuts(box, params);
+}
+
+struct Run {
+    int32_t y, x0, x1; // cells x0 .. x1 of row y
+};
+
+// The cuts of a w x h mask given row by row: rowCells(y, cells) sets cells[0 .. w) to 0 or 1. The rows are
+// read once into runs; the runs are joined into 8-connected blobs, and each blob is cut in its own box
+// with a background margin of one cell, so that the work and memory follow the blobs.
+template <typename RowCells>
+std::vector<uint32_t> cutsOfRows(int w, int h, RowCells&& rowCells, const SeparationParams& params)
+{
+    std::vector<Run> runs;
+    std::vector<std::size_t> rowStart(std::size_t(h) + 1, 0);
+    std::vector<uint8_t> cells(std::size_t(w) + 1, 0);
+    for (int y = 0; y < h; ++y) {
+        rowStart[std::size_t(y)] = runs.size();
+        rowCells(y, cells.data());
+        cells[std::size_t(w)] = 0;
+        for (int x = 0; x < w;) {
+            if (!cells[std::size_t(x)]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (cells[std::size_t(x)])
+                ++x;
+            runs.push_back({ y, start, x - 1 });
+        }
+    }
+    rowStart[std::size_t(h)] = runs.size();
+    std::vector<uint32_t> parent(runs.size());
+    std::iota(parent.begin(), parent.end(), 0u);
+    auto root = [&](uint32_t a) {
+        while (parent[a] != a)
+            a = parent[a] = parent[parent[a]];
+        return a;
+    };
+    for (int y = 1; y < h; ++y) {
+        std::size_t j = rowStart[std::size_t(y) - 1];
+        const std::size_t jEnd = rowStart[std::size_t(y)];
+        for (std::size_t i = rowStart[std::size_t(y)]; i < rowStart[std::size_t(y) + 1]; ++i) {
+            // Runs of the row above that touch run i, 8-connected: x0' <= x1 + 1 and x1' >= x0 - 1.
+            while (j < jEnd && runs[j].x1 < runs[i].x0 - 1)
+                ++j;
+            for (std::size_t k = j; k < jEnd && runs[k].x0 <= runs[i].x1 + 1; ++k) {
+                const uint32_t a = root(uint32_t(i)), b = root(uint32_t(k));
+                if (a != b)
+                    parent[std::max(a, b)] = std::min(a, b);
+            }
+        }
+    }
+    // The runs by blob, blobs in order of their first run.
+    std::vector<uint32_t> order(runs.size());
+    std::iota(order.begin(), order.end(), 0u);
+    for (uint32_t& p : parent)
+        p = root(p);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return parent[a] < parent[b]; });
+    std::vector<uint32_t> cuts;
+    ParticleMask box;
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t last = first;
+        int x0 = runs[order[first]].x0, x1 = runs[order[first]].x1, y0 = runs[order[first]].y, y1 = y0;
+        while (last < order.size() && parent[order[last]] == parent[order[first]]) {
+            const Run& r = runs[order[last]];
+            x0 = std::min(x0, r.x0);
+            x1 = std::max(x1, r.x1);
+            y0 = std::min(y0, r.y);
+            y1 = std::max(y1, r.y);
+            ++last;
+        }
+        // A blob under 3 cells wide or high has no distance above 1: nothing to cut.
+        if (x1 - x0 >= 2 && y1 - y0 >= 2) {
+            box.width = x1 - x0 + 3;
+            box.height = y1 - y0 + 3;
+            box.cells.assign(std::size_t(box.width) * std::size_t(box.height), 0);
+            for (std::size_t k = first; k < last; ++k) {
+                const Run& r = runs[order[k]];
+                uint8_t* row = box.cells.data() + std::size_t(r.y - y0 + 1) * std::size_t(box.width);
+                std::fill(row + (r.x0 - x0 + 1), row + (r.x1 - x0 + 2), uint8_t(1));
+            }
+            for (const uint32_t c : boxCuts(box, params)) {
+                const int x = int(c % uint32_t(box.width)) + x0 - 1, y = int(c / uint32_t(box.width)) + y0 - 1;
+                cuts.push_back(uint32_t(std::size_t(y) * std::size_t(w) + std::size_t(x)));
+            }
+        }
+        first = last;
+    }
+    std::sort(cuts.begin(), cuts.end());
+    return cuts;
+}
+
+// The cells of row y of a 1-bit picture, 1 where the bit is particleBit.
+void bit1Cells(const Picture& picture, int y, bool particleBit, uint8_t* cells)
+{
+    static const auto expand = [] {
+        std::array<std::array<uint8_t, 8>, 256> t {};
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k)
+                t[std::size_t(b)][std::size_t(k)] = uint8_t((b >> (7 - k)) & 1);
+        return t;
+    }();
+    const int w = picture.width();
+    const uint8_t* row = picture.row(y);
+    const uint8_t flip = particleBit ? 0 : 0xFF;
+    for (int x = 0; x < w; x += 8) {
+        const auto& bits = expand[std::size_t(row[x >> 3] ^ flip)];
+        std::copy_n(bits.begin(), std::min(8, w - x), cells + x);
+    }
+}
+
+} // namespace
+
+std::vector<uint32_t> separationCuts(const ParticleMask& mask, const SeparationParams& params)
+{
+    return cutsOfRows(
+        mask.width, mask.height,
+        [&](int y, uint8_t* cells) {
+            std::copy_n(mask.cells.data() + std::size_t(y) * std::size_t(mask.width), mask.width, cells);
+        },
+        params);
+}
+
 ParticleMask maskOfBit1(const Picture& picture, bool particleBit)
 {
     ParticleMask mask { picture.width(), picture.height(), {} };
     mask.cells.resize(std::size_t(mask.width) * std::size_t(mask.height));
-    for (int y = 0; y < mask.height; ++y) {
-        const uint8_t* row = picture.row(y);
-        for (int x = 0; x < mask.width; ++x) {
-            const bool bit = (row[x >> 3] >> (7 - (x & 7))) & 1;
-            mask.cells[std::size_t(y) * std::size_t(mask.width) + std::size_t(x)] = bit == particleBit;
-        }
-    }
+    for (int y = 0; y < mask.height; ++y)
+        bit1Cells(picture, y, particleBit, mask.cells.data() + std::size_t(y) * std::size_t(mask.width));
     return mask;
 }
 
@@ -417,14 +579,21 @@ std::vector<uint32_t> separateTouching(
 {
     std::vector<uint32_t> cuts;
     if (picture.format() == PixelFormat::Bit1) {
-        cuts = separationCuts(maskOfBit1(picture, backgroundIsBlack), params);
+        cuts = cutsOfRows(
+            picture.width(), picture.height(),
+            [&](int y, uint8_t* cells) { bit1Cells(picture, y, backgroundIsBlack, cells); }, params);
         applyCuts(picture, cuts, backgroundIsBlack, 0);
     } else if (picture.format() == PixelFormat::Bit24) {
-        const ParticleMask mask = maskOf(picture, [&](Colour c) {
-            const int m = (colourRed(c) + colourGreen(c) + colourBlue(c)) / 3;
-            return backgroundIsBlack ? m > level : m < 255 - level;
-        });
-        cuts = separationCuts(mask, params);
+        cuts = cutsOfRows(
+            picture.width(), picture.height(),
+            [&](int y, uint8_t* cells) {
+                const uint8_t* row = picture.row(y);
+                for (int x = 0; x < picture.width(); ++x) {
+                    const int m = (row[3 * x] + row[3 * x + 1] + row[3 * x + 2]) / 3;
+                    cells[x] = backgroundIsBlack ? m > level : m < 255 - level;
+                }
+            },
+            params);
         applyCuts(
             picture, cuts, backgroundIsBlack, backgroundIsBlack ? makeColour(0, 0, 0) : makeColour(255, 255, 255));
     }

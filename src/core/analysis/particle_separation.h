@@ -63,6 +63,8 @@ std::vector<uint32_t> watershed(
     const std::vector<uint32_t>& squared, const std::vector<uint8_t>& markers, const ParticleMask& mask);
 
 /// The cells to cut (indices y * width + x, ascending) so that the mask's touching particles come apart.
+/// Each 8-connected blob of the mask is separated on its own, the rest of the mask counting as
+/// background (a blob under 3 cells wide or high is left whole).
 std::vector<uint32_t> separationCuts(const ParticleMask& mask, const SeparationParams& params = {});
 
 /// The particle mask of a 1-bit picture (particleBit the bit value of a particle pixel).
