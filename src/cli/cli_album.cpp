@@ -14,7 +14,7 @@ namespace {
 
 const char kUsage[]
     = "Использование: siftlab-cli album [--level L] [--filter F] [--size S] [--format bmp|jpg] [--ratio Z]\n"
-      "                                 [--no-auto-contrast] [--page-width W] [--jobs N]\n"
+      "                                 [--no-auto-contrast] [--separate] [--page-width W] [--jobs N]\n"
       "                                 [--html ФАЙЛ | --dir ПАПКА] ФАЙЛЫ...\n"
       "\n"
       "Вырезает каждую частицу цветных рисунков ФАЙЛЫ (BMP или JPEG; 4, 8 или 24 бита), поворачивает её\n"
@@ -27,6 +27,8 @@ const char kUsage[]
       "  --format bmp|jpg   формат файлов (по умолчанию jpg)\n"
       "  --ratio Z          коэффициент сжатия JPEG 0..100, качество 100 - Z (по умолчанию 10)\n"
       "  --no-auto-contrast без автоконтраста рисунков\n"
+      "  --separate         разделять соприкасающиеся частицы (по перешейку, который явно уже обеих\n"
+      "                     частиц) перед вырезанием\n"
       "  --page-width W     ширина экрана, по которой строится таблица страницы (по умолчанию 1024)\n"
       "  --jobs N           сколько рисунков обрабатывать одновременно (по умолчанию по числу ядер, в\n"
       "                     пределах свободной памяти); файлы от N не зависят\n"
@@ -41,15 +43,19 @@ int runAlbumCommand(const std::vector<std::string>& args)
 {
     std::vector<std::string> rest;
     bool autoContrast = true;
+    bool separate = false;
     for (const std::string& a : args)
         if (a == "--no-auto-contrast")
             autoContrast = false;
+        else if (a == "--separate")
+            separate = true;
         else
             rest.push_back(a);
     const cli::ParsedArguments parsed = cli::parseArguments(
         rest, { "--level", "--filter", "--size", "--format", "--ratio", "--page-width", "--jobs", "--html", "--dir" });
     sift::AlbumParams params;
     params.autoContrast = autoContrast;
+    params.separate = separate;
     bool html = false, dir = false;
     int jobs = 0;
     for (const auto& [name, value] : parsed.options) {

@@ -21,11 +21,12 @@
 namespace {
 
 const char kBatchUsage[]
-    = "Использование: siftlab-cli batch flour [--filter F] [--jobs N] [--results ФАЙЛ] ФАЙЛЫ...\n"
+    = "Использование: siftlab-cli batch flour [--filter F] [--separate] [--jobs N] [--results ФАЙЛ] ФАЙЛЫ...\n"
       "               siftlab-cli batch grain [--level L] [--filter F] [--no-auto-contrast] [--light L]\n"
-      "                                       [--smooth S] [--jobs N] [--results ФАЙЛ] ФАЙЛЫ...\n"
+      "                                       [--smooth S] [--separate] [--jobs N] [--results ФАЙЛ] ФАЙЛЫ...\n"
       "               siftlab-cli batch groats [--level L] [--inner T] [--filter F] [--no-auto-contrast]\n"
-      "                                        [--light L] [--smooth S] [--jobs N] [--results ФАЙЛ] ФАЙЛЫ...\n"
+      "                                        [--light L] [--smooth S] [--separate] [--jobs N] [--results ФАЙЛ]\n"
+      "                                        ФАЙЛЫ...\n"
       "\n"
       "Ситоскопия нескольких файлов: частицы всех ФАЙЛОВ в одной таблице CSV на стандартном выводе,\n"
       "n,length,width,area,perimeter (groats ещё light_area), в пикселях; номера идут подряд по файлам в\n"
@@ -42,6 +43,8 @@ const char kBatchUsage[]
       "  --no-auto-contrast  без автоконтраста рисунков\n"
       "  --light L         освещённость: осветлить рисунки с силой L 1..100\n"
       "  --smooth S        сглаживание: S проходов 1..10\n"
+      "  --separate        разделять соприкасающиеся частицы (по перешейку, который явно уже обеих\n"
+      "                    частиц) перед анализом каждого рисунка\n"
       "  --jobs N          сколько рисунков обрабатывать одновременно (по умолчанию по числу ядер, в\n"
       "                    пределах свободной памяти); таблица от N не зависит\n"
       "  --results ФАЙЛ    записать также файл результатов (как \"Сохранить как...\"); пустой, когда\n"
@@ -129,6 +132,8 @@ int runBatchCommand(const std::vector<std::string>& args)
     for (auto a = args.begin() + 1; a != args.end(); ++a)
         if (*a == "--no-auto-contrast" && !flour)
             params.autoContrast = false;
+        else if (*a == "--separate")
+            params.separate = true;
         else
             valued.push_back(*a);
     std::vector<std::string> known { "--filter", "--jobs", "--results" };

@@ -6,6 +6,7 @@
 
 #include "analysis/binary_contours.h"
 #include "analysis/colour_contours.h"
+#include "analysis/particle_separation.h"
 #include "imaging/picture_io.h"
 
 #include <iostream>
@@ -15,7 +16,7 @@ namespace {
 
 const char kUsage[]
     = "Использование: siftlab-cli contours [--filter F] [--level T] [--background black|white]\n"
-      "                                    [--measures standard|extended] --out OUT.bmp IN\n"
+      "                                    [--measures standard|extended] [--separate] --out OUT.bmp IN\n"
       "\n"
       "Обводит и нумерует частицы рисунка IN без измерений и записывает рисунок с номерами в OUT как BMP.\n"
       "1-битный IN считается бинарным (внутренность красная, результат 8 бит); любой другой считается\n"
@@ -31,14 +32,18 @@ const char kUsage[]
       "                   также вывести меры формы пронумерованных частиц 1-битного IN в виде CSV\n"
       "                   (заголовок n,ecd,feret_max,feret_min,perimeter_est,circularity,aspect; см.\n"
       "                   siftlab-cli flour --help)\n"
+      "  --separate       сначала разделить соприкасающиеся частицы (см. siftlab-cli flour --help); линии\n"
+      "                   разрезов рисуются пурпурным в OUT\n"
       "\n"
       "Код выхода: 0, если частицы есть; 1, если их нет (\"Нет объектов для отображения!\"); 2 при\n"
       "неверных данных.\n";
 
 int runContours(const std::vector<std::string>& args)
 {
+    std::vector<std::string> rest = args;
+    const bool separate = cli::takeFlag(rest, "--separate");
     const cli::ParsedArguments parsed
-        = cli::parseArguments(args, { "--filter", "--level", "--background", "--out", "--measures" });
+        = cli::parseArguments(rest, { "--filter", "--level", "--background", "--out", "--measures" });
     sift::Measures measures = sift::Measures::Standard;
     std::optional<int> filter;
     std::optional<int> level;
@@ -75,17 +80,21 @@ int runContours(const std::vector<std::string>& args)
     sift::DisplayOptions display;
     display.backgroundIsBlack = blackBackground.value_or(cli::detectedBlackBackground(picture));
 
+    const int colourLevel = level.value_or(sift::ColourContoursParams::kDefaultLevel);
+    const std::optional<sift::SeparatedPicture> separated
+        = separate ? std::optional(sift::separatedCopy(picture, display.backgroundIsBlack, colourLevel)) : std::nullopt;
+    const sift::Picture& source = separated ? separated->picture : picture;
     sift::ContourResult result;
     {
         cli::TerminalProgress progress(sift::kContourCaption);
         if (binary)
             result
                 = sift::run(sift::BinaryContoursParams { filter.value_or(sift::BinaryContoursParams::kDefaultFilter) },
-                    picture, display, progress, measures);
+                    source, display, progress, measures);
         else
-            result = sift::run(sift::ColourContoursParams { level.value_or(sift::ColourContoursParams::kDefaultLevel),
-                                   filter.value_or(sift::ColourContoursParams::kDefaultFilter) },
-                picture, display, progress);
+            result = sift::run(
+                sift::ColourContoursParams { colourLevel, filter.value_or(sift::ColourContoursParams::kDefaultFilter) },
+                source, display, progress);
     }
     switch (result.outcome) {
     case sift::AnalysisOutcome::Done:
@@ -97,6 +106,8 @@ int runContours(const std::vector<std::string>& args)
     case sift::AnalysisOutcome::Cancelled:
         throw std::runtime_error(in + ": " + sift::kNoResourcesMessage);
     }
+    if (separated)
+        sift::drawCuts(result.numbersPicture, separated->cuts);
     sift::saveBmp(result.numbersPicture, *out);
     if (measures == sift::Measures::Extended) {
         std::string csv = std::string("n") + cli::kExtendedMeasuresHeader + "\n";

@@ -6,6 +6,7 @@
 
 #include "analysis/auto_threshold.h"
 #include "analysis/flour_analysis.h"
+#include "analysis/particle_separation.h"
 #include "base/atomic_file.h"
 #include "base/count_text.h"
 #include "imaging/picture_io.h"
@@ -24,7 +25,8 @@ namespace {
 const char kUsage[]
     = "Использование: siftlab-cli flour [--filter F] [--background black|white] [--images DIR]\n"
       "                                 [--results FILE [--comparison] [--dpi N]] [--measures "
-      "standard|extended] IN.bmp\n"
+      "standard|extended]\n"
+      "                                 [--separate] IN.bmp\n"
       "\n"
       "Находит, измеряет и нумерует частицы 1-битного рисунка IN, как ситоскопия муки, и выводит таблицу\n"
       "результатов в виде CSV (заголовок n,length,width,area,perimeter; целые пикселы), строка на частицу\n"
@@ -47,6 +49,11 @@ const char kUsage[]
       "                       диаметр равновеликого круга, наибольший и наименьший диаметры Ферета и\n"
       "                       периметр в истинном размере (пикселы, 3 знака), 4 pi A / P^2 и\n"
       "                       feret_min / feret_max (файл результатов и рисунки остаются прежними)\n"
+      "  --separate           разделить соприкасающиеся частицы перед анализом: точное расстояние каждого\n"
+      "                       пиксела частицы до фона, маркеры по его максимумам, поднимающимся над\n"
+      "                       перевалом не меньше чем на 1 пкс, водораздел внутри частиц и разрез только\n"
+      "                       там, где сужение меньше 0,7 ширины обеих сторон; разделённые частицы\n"
+      "                       измеряются как любые другие, линии разрезов рисуются пурпурным на рисунке длин\n"
       "\n"
       "Код выхода: 0, если частицы есть; 1, если их нет (\"Нет объектов для отображения!\"); 2 при\n"
       "неверных данных.\n";
@@ -63,9 +70,11 @@ int runFlour(const std::vector<std::string>& args)
 {
     // --comparison is the one option without a value.
     std::vector<std::string> valued;
+    std::vector<std::string> rest = args;
+    const bool separate = cli::takeFlag(rest, "--separate");
     std::copy_if(
-        args.begin(), args.end(), std::back_inserter(valued), [](const std::string& a) { return a != "--comparison"; });
-    const bool comparison = valued.size() != args.size();
+        rest.begin(), rest.end(), std::back_inserter(valued), [](const std::string& a) { return a != "--comparison"; });
+    const bool comparison = valued.size() != rest.size();
     const cli::ParsedArguments parsed
         = cli::parseArguments(valued, { "--filter", "--background", "--images", "--results", "--dpi", "--measures" });
     sift::Measures measures = sift::Measures::Standard;
@@ -108,8 +117,12 @@ int runFlour(const std::vector<std::string>& args)
     sift::FlourResult result;
     {
         cli::TerminalProgress progress(sift::kFlourCaption);
-        result = sift::run(
-            params, picture, display, progress, imagesDir ? sift::Drawing::Pictures : sift::Drawing::None, measures);
+        const std::optional<sift::SeparatedPicture> separated
+            = separate ? std::optional(sift::separatedCopy(picture, display.backgroundIsBlack)) : std::nullopt;
+        result = sift::run(params, separated ? separated->picture : picture, display, progress,
+            imagesDir ? sift::Drawing::Pictures : sift::Drawing::None, measures);
+        if (separated)
+            sift::drawCuts(result.lengthPicture, separated->cuts);
     }
     // A picture that is mostly particle is a background that fell into the binarization window: its
     // "particles" are specks of paper.

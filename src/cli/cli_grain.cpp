@@ -7,6 +7,8 @@
 
 #include "output/particle_table.h"
 
+#include "analysis/particle_separation.h"
+
 #include "analysis/grain_analysis.h"
 
 #include <algorithm>
@@ -18,7 +20,7 @@ namespace {
 
 const char kUsage[]
     = "Использование: siftlab-cli grain [--threshold T|--auto M] [--min S] [--max S] [--background black|white]\n"
-      "                                 [--images DIR] [--results FILE] IN\n"
+      "                                 [--images DIR] [--results FILE] [--separate] IN\n"
       "\n"
       "Находит и измеряет зёрна цветного рисунка IN (24 бит; рисунки 4 и 8 бит переводятся), как\n"
       "ситоскопия зерна, и выводит таблицу результатов в виде CSV (заголовок n,length,width,area,perimeter;\n"
@@ -35,6 +37,9 @@ const char kUsage[]
       "  --images DIR         также записать рисунок длин в DIR/length.bmp (24 бит; DIR создаётся, если\n"
       "                       его нет)\n"
       "  --results FILE       также записать файл результатов, как его пишет \"Сохранить как...\"\n"
+      "  --separate           разделить соприкасающиеся частицы перед анализом (карта расстояний,\n"
+      "                       маркеры по её максимумам, водораздел; разрез только поперёк явного\n"
+      "                       сужения); линии разрезов рисуются пурпурным на рисунке длин\n"
       "\n"
       "Код выхода: 0 (также если не осталось ни одного зерна: тогда в таблице только заголовок); 2 при\n"
       "неверных данных.\n";
@@ -68,7 +73,12 @@ int runGrain(const std::vector<std::string>& args)
     sift::GrainResult result;
     {
         cli::TerminalProgress progress(sift::kGrainCaption);
-        result = sift::run(params, picture, display, progress);
+        const std::optional<sift::SeparatedPicture> separated = a.separate
+            ? std::optional(sift::separatedCopy(picture, display.backgroundIsBlack, params.threshold))
+            : std::nullopt;
+        result = sift::run(params, separated ? separated->picture : picture, display, progress);
+        if (separated)
+            sift::drawCuts(result.lengthPicture, separated->cuts);
     }
     if (result.outcome != sift::AnalysisOutcome::Done)
         throw std::runtime_error(in + ": " + sift::kNoResourcesMessage);

@@ -7,6 +7,8 @@
 
 #include "output/particle_table.h"
 
+#include "analysis/particle_separation.h"
+
 #include "analysis/groats_analysis.h"
 
 #include <algorithm>
@@ -18,7 +20,7 @@ namespace {
 
 const char kUsage[]
     = "Использование: siftlab-cli groats [--level T1|--auto M] [--inner T2] [--filter F]\n"
-      "                                  [--background black|white] [--images DIR] [--results FILE] IN\n"
+      "                                  [--background black|white] [--images DIR] [--results FILE] [--separate] IN\n"
       "\n"
       "Находит и измеряет частицы цветного рисунка IN (24 бит; рисунки 4 и 8 бит переводятся), как\n"
       "ситоскопия крупы, отличая внутри них светлые пикселы от тёмных, и выводит таблицу результатов в виде\n"
@@ -34,6 +36,9 @@ const char kUsage[]
       "                       (по умолчанию определяется по рисунку)\n"
       "  --images DIR         также записать DIR/length.bmp (24 бит) и DIR/numbers.bmp (8 бит)\n"
       "  --results FILE       также записать файл результатов, как его пишет \"Сохранить как...\"\n"
+      "  --separate           разделить соприкасающиеся частицы перед анализом (карта расстояний,\n"
+      "                       маркеры по её максимумам, водораздел; разрез только поперёк явного\n"
+      "                       сужения); линии разрезов рисуются пурпурным на рисунке длин\n"
       "\n"
       "Код выхода: 0, если частицы есть; 1, если их нет (\"Нет объектов для отображения!\"); 2 при\n"
       "неверных данных.\n";
@@ -73,7 +78,12 @@ int runGroats(const std::vector<std::string>& args)
     sift::GroatsResult result;
     {
         cli::TerminalProgress progress(sift::kGroatsCaption);
-        result = sift::run(params, picture, display, progress);
+        const std::optional<sift::SeparatedPicture> separated = a.separate
+            ? std::optional(sift::separatedCopy(picture, display.backgroundIsBlack, params.level))
+            : std::nullopt;
+        result = sift::run(params, separated ? separated->picture : picture, display, progress);
+        if (separated)
+            sift::drawCuts(result.lengthPicture, separated->cuts);
     }
     switch (result.outcome) {
     case sift::AnalysisOutcome::Done:

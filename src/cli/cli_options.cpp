@@ -58,6 +58,14 @@ bool detectedBlackBackground(const sift::Picture& picture)
     return sift::countBackground(picture, picture.width(), picture.height()).isBlack();
 }
 
+bool takeFlag(std::vector<std::string>& args, const std::string& flag)
+{
+    const auto end = std::remove(args.begin(), args.end(), flag);
+    const bool found = end != args.end();
+    args.erase(end, args.end());
+    return found;
+}
+
 ParsedArguments parseArguments(const std::vector<std::string>& args, const std::vector<std::string>& known)
 {
     ParsedArguments parsed;

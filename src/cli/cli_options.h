@@ -30,6 +30,9 @@ extern const char kExtendedMeasuresHeader[];
 /// aspect" (lengths in pixels with 3 decimals, the ratios with 4).
 void appendExtendedMeasures(std::string& csv, const sift::ShapeMeasures& m);
 
+/// Removes every plain flag `flag` (an option without a value) from args; whether there was one.
+bool takeFlag(std::vector<std::string>& args, const std::string& flag);
+
 /// Splits args into options with a value ("--name value" or "--name=value") and plain arguments.
 struct ParsedArguments {
     std::vector<std::pair<std::string, std::string>> options;

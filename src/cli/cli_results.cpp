@@ -62,8 +62,10 @@ ColourAnalysisArguments parseColourAnalysis(
 {
     for (const char* shared : { "--background", "--images", "--results", "--auto" })
         ownOptions.push_back(shared);
-    const ParsedArguments parsed = parseArguments(args, ownOptions);
+    std::vector<std::string> rest = args;
     ColourAnalysisArguments a;
+    a.separate = takeFlag(rest, "--separate");
+    const ParsedArguments parsed = parseArguments(rest, ownOptions);
     for (const auto& [name, value] : parsed.options) {
         if (name == "--background")
             a.blackBackground = blackBackgroundOption(value);

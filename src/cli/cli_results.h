@@ -38,6 +38,8 @@ struct ColourAnalysisArguments {
     std::optional<std::string> resultsPath;
     /// --auto otsu|triangle|valley: the level from the picture's brightness histogram.
     std::optional<sift::AutoThresholdMethod> autoMethod;
+    /// --separate: touching particles are separated before the analysis.
+    bool separate = false;
     std::string in;
 };
 

@@ -3,6 +3,7 @@
 #include "analysis/batch_preprocess.h"
 #include "analysis/particle_engine.h"
 #include "analysis/particle_map.h"
+#include "analysis/particle_separation.h"
 #include "imaging/digit_font.h"
 
 #include <algorithm>
@@ -158,6 +159,8 @@ std::vector<Picture> albumPictures(Picture& picture, const AlbumParams& params, 
     const int w = picture.width(), h = picture.height();
     if (params.autoContrast)
         autoContrast(picture);
+    if (params.separate)
+        separateTouching(picture, true, params.level);
     ParticleMap map = ParticleMap::fromBrightness(picture, params.level, true);
     Picture extract(w, h, PixelFormat::Bit24);
     std::vector<Point> contour;

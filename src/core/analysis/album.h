@@ -27,6 +27,7 @@ struct AlbumParams {
     std::string folder; ///< pictures-only folder; empty: "Album" in the current folder
     std::string htmlFile; ///< the page; empty: "album.html" in the current folder
     int desktopWidth = 1024; ///< width the page is laid out for, in pixels
+    bool separate = false; ///< touching particles separated (separateTouching) after the auto contrast
 };
 
 inline constexpr const char* kAlbumCaption = "Ситоскопия";

@@ -7,6 +7,7 @@
 #include "analysis/kernel_contour.h"
 #include "analysis/particle_engine.h"
 #include "analysis/particle_map.h"
+#include "analysis/particle_separation.h"
 
 #include <algorithm>
 #include <array>
@@ -38,9 +39,11 @@ using Rows = ParticleRows;
 // The measured rows of one flour file, numbered within the file.
 Rows flourRows(const std::string& path, const BatchParams& params, FilesProgress::File& progress)
 {
-    const std::optional<Picture> picture = loadBinaryBatchPicture(path);
+    std::optional<Picture> picture = loadBinaryBatchPicture(path);
     if (!picture)
         return {};
+    if (params.separate)
+        separateTouching(*picture, true);
     progress.describe(picture->width(), picture->height());
     DisplayOptions display;
     display.backgroundIsBlack = true; // a batch ignores the display option
@@ -174,7 +177,7 @@ std::optional<ParticleRows> scanRows(const RowSource& rows, int w, int h, const 
 // not to be smoothed is analysed where it was read, without a decoded copy.
 Rows colourRows(const std::string& path, const BatchParams& params, FilesProgress::File& progress)
 {
-    ColourBatchInput input = readColourBatchInput(path, !params.smooth);
+    ColourBatchInput input = readColourBatchInput(path, !params.smooth && !params.separate);
     std::optional<Rows> rows;
     if (input.rows)
         progress.describe(input.rows->width, input.rows->height);
@@ -210,6 +213,15 @@ std::optional<ParticleRows> colourBatchRows(Picture& picture, const BatchParams&
             applyChannelTable(picture, *table);
         table.reset();
         smooth(picture, params.smoothPasses);
+        if (!progress.step(0))
+            return std::nullopt;
+    }
+    // So does separation: it reads the picture as the map will.
+    if (params.separate) {
+        if (table)
+            applyChannelTable(picture, *table);
+        table.reset();
+        separateTouching(picture, true, params.level);
         if (!progress.step(0))
             return std::nullopt;
     }

@@ -54,6 +54,9 @@ struct BatchParams {
     /// Each picture smoothed smoothPasses times ("Сглаживание", S 1..10).
     bool smooth = false;
     int smoothPasses = kMinSmoothPasses;
+    /// Touching particles separated (separateTouching) before each picture is analysed, after the
+    /// auto contrast, brightening and smoothing.
+    bool separate = false;
 
     bool operator==(const BatchParams&) const = default;
 

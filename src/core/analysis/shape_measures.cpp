@@ -277,6 +277,37 @@ double capGapFrom(const std::vector<Point>& hull, std::size_t top, double ux, do
 
 } // namespace
 
+double clippedCapGap(const std::vector<Point>& hull, double ux, double uy)
+{
+    double top = -INFINITY;
+    for (const Point& p : hull)
+        top = std::max(top, p.x * ux + p.y * uy);
+    std::vector<PointD> cap;
+    double gap = 0;
+    for (int k = 0; k < kFeretCapSteps; ++k) {
+        const double level = top - (k + 0.5) * kFeretCapDepth / kFeretCapSteps;
+        cap.clear();
+        for (std::size_t i = 0; i < hull.size(); ++i) {
+            const Point a = hull[i], b = hull[(i + 1) % hull.size()];
+            const double da = a.x * ux + a.y * uy - level, db = b.x * ux + b.y * uy - level;
+            if (da >= 0)
+                cap.push_back({ double(a.x), double(a.y) });
+            if ((da >= 0) != (db >= 0)) {
+                const double t = da / (da - db);
+                cap.push_back({ a.x + t * (b.x - a.x), a.y + t * (b.y - a.y) });
+            }
+        }
+        double twice = 0;
+        for (std::size_t i = 0; i < cap.size(); ++i)
+            twice += cap[i].x * cap[(i + 1) % cap.size()].y - cap[(i + 1) % cap.size()].x * cap[i].y;
+        const double exponent = kFeretCapDensity * std::abs(twice) / 2;
+        if (exponent > kFeretCapCutoff)
+            break;
+        gap += std::exp(-exponent);
+    }
+    return gap * kFeretCapDepth / kFeretCapSteps;
+}
+
 double capGap(const std::vector<Point>& hull, double ux, double uy)
 {
     if (hull.empty())
@@ -441,12 +472,12 @@ ShapeMeasures ShapeMeasurer::measureOnHull(
             m.feretMin = std::min(m.feretMin, m.feretMax);
         }
     } else {
-        // Rotating calipers over the centre hull for the least width of the hull widened by the square
-        // (across one of the hull's edges, or along an axis, the square's edges); the diameter is the
-        // longest pair LengthChordFinder::hull names.
-        // The least of (c + s (|ex| + |ey|))^2 / |e|^2 over the edges e, c the cross product of the edge and
-        // its farthest vertex: compared as a fraction, one square root at the end.
+        // Rotating calipers over the centre hull for its least width, across one of its edges; the
+        // diameter is the longest pair LengthChordFinder::hull names.
+        // The least of c^2 / |e|^2 over the edges e, c the cross product of the edge and its farthest
+        // vertex: compared as a fraction, one square root at the end.
         double bestNumerator = INFINITY, bestDenominator = 1;
+        int64_t bestEx = 1, bestEy = 0;
         const int64_t diameter2 = squaredDistance(m_hull[from], m_hull[to]);
         // The hull twice over, so that neither caliper wraps round: edge i runs from H[i] to H[i + 1] and
         // its farthest vertex j stays in i + 1 .. i + h - 1.
@@ -466,17 +497,24 @@ ShapeMeasures ShapeMeasurer::measureOnHull(
                 far = next;
                 ++j;
             }
-            const double width = double(far) + kFeretMinPixelSide * double(std::abs(ex) + std::abs(ey));
-            const double numerator = width * width, denominator = double(ex * ex + ey * ey);
+            const double numerator = double(far) * double(far), denominator = double(ex * ex + ey * ey);
             const bool less = numerator * bestDenominator < bestNumerator * denominator;
             bestNumerator = less ? numerator : bestNumerator;
             bestDenominator = less ? denominator : bestDenominator;
+            bestEx = less ? ex : bestEx;
+            bestEy = less ? ey : bestEy;
         }
         m_hull.resize(h);
         // The bounding box is that of the rows.
         const RowMoments moments = rowMoments(finder.rows());
-        const double widened = std::min(std::sqrt(bestNumerator / bestDenominator),
-            std::min(double(moments.maxX - moments.minX), double(finder.rows().size() - 1)) + kFeretMinPixelSide);
+        // The narrowest edge's normal, towards its farthest vertex.
+        const double edgeLength = std::sqrt(bestDenominator), nx = -double(bestEy) / edgeLength,
+                     ny = double(bestEx) / edgeLength;
+        const double hullWidth
+            = std::min(std::sqrt(bestNumerator / bestDenominator) + clippedCapGap(m_hull, nx, ny)
+                      + clippedCapGap(m_hull, -nx, -ny),
+                  std::min(double(moments.maxX - moments.minX), double(finder.rows().size() - 1)) + 1)
+            + kFeretMinEndOffset;
         const double diameter = std::sqrt(double(diameter2));
         // The diameter's ends are the hull's extreme points along it.
         const double ux = (m_hull[to].x - m_hull[from].x) / diameter, uy = (m_hull[to].y - m_hull[from].y) / diameter;
@@ -490,7 +528,10 @@ ShapeMeasures ShapeMeasurer::measureOnHull(
         const double r = fromHull * (1 + kFeretBlendCorner * std::clamp(deficit / kFeretBlendDeficit, 0.0, 1.0))
             / kFeretBlendLength;
         m.feretMax = fromHull + (fromMoments - fromHull) / (1 + r * r);
-        m.feretMin = std::min(m.feretMax, widened);
+        const double widthFromMoments = 4 * std::sqrt(std::max(0.0, moments.smallest - kFeretMinMomentShrink));
+        const double rw = hullWidth * (1 + kFeretMinBlendCorner * std::clamp(deficit / kFeretMinBlendDeficit, 0.0, 1.0))
+            / kFeretMinBlendLength;
+        m.feretMin = std::min(m.feretMax, hullWidth + (widthFromMoments - hullWidth) / (1 + rw * rw));
     }
     m.aspect = m.feretMax > 0 ? m.feretMin / m.feretMax : 0;
 

@@ -56,20 +56,34 @@ enum class Measures { Standard, Extended };
 /// estimate of the gap at both its ends: the probability that the object's cap of depth t beyond the
 /// last centre holds no centre is taken as exp(-kFeretCapDensity * a(t)), a(t) the area of the hull's
 /// own cap of depth t (the end's shape, sharp or blunt, seen from inside), so the expected gap is the
-/// integral of exp(-kFeretCapDensity * a(t)) over t in [0, kFeretCapDepth]. The smallest diameter,
-/// taken across flat sides where the gap is near half a pixel, is that of the centre hull widened by a
-/// square of side kFeretMinPixelSide (adding kFeretMinPixelSide * (|cos| + |sin|) in every direction).
-/// The pixel centres outside the hull (background) bound each gap from above, but too loosely to help:
-/// a convex object holding the hull and none of them can still reach 1 to 2 px past the top (2 px or
-/// more for most particles under 5 px long, about 1.1 px over 10 px), beyond this estimate at almost
-/// every end, so the bound is not applied; its midpoint reads particles under 10 px 9 to 27 % long.
+/// integral of exp(-kFeretCapDensity * a(t)) over t in [0, kFeretCapDepth]. The smallest diameter is
+/// estimated alike (see kFeretMinEndOffset). The pixel centres outside the hull (background) bound each gap from above,
+/// but too loosely to help: a convex object holding the hull and none of them can still reach 1 to 2 px past the top (2
+/// px or more for most particles under 5 px long, about 1.1 px over 10 px), beyond this estimate at almost every end,
+/// so the bound is not applied; its midpoint reads particles under 10 px 9 to 27 % long.
 inline constexpr double kFeretCapDensity = 1.5;
 inline constexpr double kFeretCapDepth = 1.0;
 /// The integral is taken by the midpoint rule in kFeretCapSteps steps, and stops once
 /// kFeretCapDensity * a(t) passes kFeretCapCutoff (the rest adds under 0.001 px).
 inline constexpr int kFeretCapSteps = 2;
 inline constexpr double kFeretCapCutoff = 7.0;
-inline constexpr double kFeretMinPixelSide = 0.4;
+/// The smallest diameter. Across the centre hull its least width w (over its edges) reads short by the
+/// gaps at both sides, so the hull's estimate is W = min(w + gap(n) + gap(-n), b + 1) + kFeretMinEndOffset,
+/// n the normal of the narrowest edge, gap as clippedCapGap, b the lesser side of the rows' bounding box less
+/// one (the pixel centres' extent, for particles whose width runs along an axis). As for the largest,
+/// the moments give a second estimate, the width of the moments' ellipse 4 sqrt(l2 - kFeretMinMomentShrink)
+/// (the pixels of a small particle spread a little wider than its outline), blended as the largest
+/// diameter is: W + (M - W) / (1 + (W / L)^2), L = kFeretMinBlendLength / (1 + kFeretMinBlendCorner
+/// * min(1, d / kFeretMinBlendDeficit)), d the deficit of kFeretEndOffset. The width never exceeds the
+/// largest diameter. The five constants were fitted on rendered shapes of 3 to 80 px, aspects from 0.3 and
+/// from 0.5 (seeds 1 to 8, none the accuracy test uses): the least sum over the length bands 3-5, 5-10,
+/// 10-20 and 20-80 px of the median error, with every band's median signed error within 2.5 %. The
+/// former rule (the hull widened by a square of 0.4 px) read particles of 3 to 5 px 19 % narrow.
+inline constexpr double kFeretMinEndOffset = 0.05;
+inline constexpr double kFeretMinMomentShrink = 0.04;
+inline constexpr double kFeretMinBlendLength = 40.0;
+inline constexpr double kFeretMinBlendCorner = 8.0;
+inline constexpr double kFeretMinBlendDeficit = 0.0125;
 /// The cap gaps tell a blunt end from a sharp one only in part: the centre hull plus both gaps reads an
 /// ellipse about 0.2 px long (-kFeretEndOffset) and a triangle or a square about 0.6 px short
 /// (kFeretCornerGap + kFeretEndOffset), corners reaching further past the last centres than round ends.
@@ -148,6 +162,11 @@ CaliperDiameters caliperDiameters(const std::vector<Point>& hull, double pixelSi
 /// its extreme point in the direction (ux, uy) (a unit vector), as described at kFeretCapDensity.
 double capGap(const std::vector<Point>& hull, double ux, double uy);
 
+/// The same gap by the cap's area a(t) measured on the polygon clipped at each sample depth, exactly (the
+/// hull is clipped as it is: past its bottom a(t) stays the whole hull's area). The least width's gaps
+/// are taken this way: across a particle a few pixels wide the cap reaches the far side.
+double clippedCapGap(const std::vector<Point>& hull, double ux, double uy);
+
 /// Computes the shape measures of particles one after another, keeping its work buffers.
 class ShapeMeasurer {
 public:
@@ -155,9 +174,8 @@ public:
     /// P_0 when N > 1): the ECD from enclosedPixelCount; the largest Feret diameter that of the centre
     /// hull (convexHull) plus capGap at both ends of its diameter (the longest pair of vertices that
     /// LengthChordFinder::hull names, one that does not depend on where the contour starts), corrected and
-    /// blended with the moments' length as kFeretEndOffset to kFeretBlendDeficit say, the
-    /// smallest that of the hull widened
-    /// by a square of side kFeretMinPixelSide (caliperDiameters), but for a hull of one or two points:
+    /// blended with the moments' length as kFeretEndOffset to kFeretBlendDeficit say, the smallest as
+    /// kFeretMinEndOffset to kFeretMinBlendDeficit say, but for a hull of one or two points:
     /// then both are those of the pixel squares' hull (caliperDiameters with side 1), except the largest
     /// of a line (two hull points), which is the distance of its ends plus one lattice step along it;
     /// the perimeter from

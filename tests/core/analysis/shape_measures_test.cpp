@@ -141,9 +141,13 @@ double literalCapGap(const std::vector<Point>& hull, double ux, double uy)
     return gap * kFeretCapDepth / kFeretCapSteps;
 }
 
-// The largest Feret diameter from the hull's diameter plus both cap gaps, hullPlusGaps, and the pixels
-// that lie in a row of the contour between its leftmost and rightmost point there, summed pixel by pixel.
-double literalFeretMax(const std::vector<Point>& contour, double hullPlusGaps)
+// The moments of the pixels that lie in a row of the contour between its leftmost and rightmost point
+// there, summed pixel by pixel: the count, the covariance's eigenvalues (each with 1 / 12 added) and the
+// area's deficit from the moments' ellipse.
+struct LiteralMoments {
+    double n = 0, l1 = 0, l2 = 0, deficit = 0;
+};
+LiteralMoments literalMoments(const std::vector<Point>& contour)
 {
     std::map<int, std::pair<int, int>> rows;
     for (const Point& p : contour) {
@@ -170,10 +174,55 @@ double literalFeretMax(const std::vector<Point>& contour, double hullPlusGaps)
     // The roots of l^2 - (cxx + cyy) l + cxx cyy - cxy^2.
     const double root = std::sqrt((cxx + cyy) * (cxx + cyy) - 4 * (cxx * cyy - cxy * cxy));
     const double l1 = (cxx + cyy + root) / 2, l2 = (cxx + cyy - root) / 2;
-    const double deficit = std::max(0.0, 1 - n / (4 * std::numbers::pi * std::sqrt(l1 * l2)) - 1 / n);
-    const double h = hullPlusGaps + kFeretEndOffset + kFeretCornerGap * std::min(1.0, deficit / kFeretCornerDeficit);
-    const double r = h * (1 + kFeretBlendCorner * std::min(1.0, deficit / kFeretBlendDeficit)) / kFeretBlendLength;
-    return h + (4 * std::sqrt(l1) - h) / (1 + r * r);
+    return { n, l1, l2, std::max(0.0, 1 - n / (4 * std::numbers::pi * std::sqrt(l1 * l2)) - 1 / n) };
+}
+
+// The largest Feret diameter from the hull's diameter plus both cap gaps, hullPlusGaps, and the moments.
+double literalFeretMax(const std::vector<Point>& contour, double hullPlusGaps)
+{
+    const LiteralMoments m = literalMoments(contour);
+    const double h = hullPlusGaps + kFeretEndOffset + kFeretCornerGap * std::min(1.0, m.deficit / kFeretCornerDeficit);
+    const double r = h * (1 + kFeretBlendCorner * std::min(1.0, m.deficit / kFeretBlendDeficit)) / kFeretBlendLength;
+    return h + (4 * std::sqrt(m.l1) - h) / (1 + r * r);
+}
+
+// The smallest Feret diameter before the cap at the largest one, for each edge of the hull (at least
+// three vertices) at which its width is least: the width plus the cap gaps on both sides, or the rows'
+// extent, blended with the moments' width.
+std::vector<double> literalFeretMins(const std::vector<Point>& contour, const std::vector<Point>& hull)
+{
+    std::vector<double> widths;
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        const Point a = hull[i], b = hull[(i + 1) % hull.size()];
+        const double ex = b.x - a.x, ey = b.y - a.y, e = std::hypot(ex, ey);
+        double far = 0;
+        for (const Point& v : hull)
+            far = std::max(far, std::abs(ex * (v.y - a.y) - ey * (v.x - a.x)) / e);
+        widths.push_back(far);
+    }
+    const double least = *std::min_element(widths.begin(), widths.end());
+    int minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+    for (const Point& p : contour) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const LiteralMoments m = literalMoments(contour);
+    std::vector<double> out;
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        if (widths[i] > least + 1e-9)
+            continue;
+        const Point a = hull[i], b = hull[(i + 1) % hull.size()];
+        const double e = std::hypot(b.x - a.x, b.y - a.y), nx = -(b.y - a.y) / e, ny = (b.x - a.x) / e;
+        const double w = std::min(widths[i] + literalCapGap(hull, nx, ny) + literalCapGap(hull, -nx, -ny),
+                             double(std::min(maxX - minX, maxY - minY)) + 1)
+            + kFeretMinEndOffset;
+        const double r
+            = w * (1 + kFeretMinBlendCorner * std::min(1.0, m.deficit / kFeretMinBlendDeficit)) / kFeretMinBlendLength;
+        out.push_back(w + (4 * std::sqrt(std::max(0.0, m.l2 - kFeretMinMomentShrink)) - w) / (1 + r * r));
+    }
+    return out;
 }
 
 } // namespace
@@ -269,8 +318,13 @@ TEST(ShapeMeasures, ChainCountsAreaAndMeasuresMatchTheLiteralOnes)
                         matched |= std::abs(literalFeretMax(p.contour, hullPlusGaps) - m.feretMax) < 1e-4;
                     }
             EXPECT_TRUE(matched) << m.feretMax;
-            const auto corners = widenedCorners(hull, kFeretMinPixelSide);
-            EXPECT_NEAR(m.feretMin, std::min(m.feretMax, literalMin(corners)), 1e-9);
+            // Within 0.001 px: on a hull of integer points a cap's exponent can land exactly on
+            // kFeretCapCutoff, where the two sums, over the hull from different starts, may stop a step apart
+            // (exp(-kFeretCapCutoff) / 2 = 0.00046 px).
+            bool minMatched = false;
+            for (const double w : literalFeretMins(p.contour, hull))
+                minMatched |= std::abs(std::min(m.feretMax, w) - m.feretMin) < 1e-3;
+            EXPECT_TRUE(minMatched) << m.feretMin;
         }
         const double perimeter = 0.98 * double(literal.axial) + 1.406 * double(literal.diagonal)
             - 0.091 * double(literal.corners) + std::numbers::pi;
@@ -341,6 +395,7 @@ TEST(ShapeMeasures, AccuracyOnRenderedShapes)
             ASSERT_GT(shapes.size(), 4500u);
             std::vector<double> feret, feret20, feretMin, ecd, perimeter10, oldLength;
             std::vector<double> band[kBands], bandSigned[kBands];
+            std::vector<double> minSigned3to5, minSigned5to10; // least width's signed errors of small particles
             std::vector<Point> hull;
             for (const RenderedShape& r : shapes) {
                 const ShapeMeasures m = measurer.measure(r.particle.contour);
@@ -355,6 +410,10 @@ TEST(ShapeMeasures, AccuracyOnRenderedShapes)
                 band[b].push_back(e);
                 bandSigned[b].push_back(signedError);
                 feretMin.push_back(std::abs(m.feretMin / r.shape.feretMin - 1));
+                if (r.shape.feretMax < 5)
+                    minSigned3to5.push_back(m.feretMin / r.shape.feretMin - 1);
+                else if (r.shape.feretMax < 10)
+                    minSigned5to10.push_back(m.feretMin / r.shape.feretMin - 1);
                 ecd.push_back(std::abs(m.ecd / std::sqrt(4 * r.shape.area / std::numbers::pi) - 1));
                 if (r.shape.feretMax > 10)
                     perimeter10.push_back(std::abs(m.perimeter / r.shape.perimeter - 1));
@@ -377,6 +436,11 @@ TEST(ShapeMeasures, AccuracyOnRenderedShapes)
             EXPECT_LT(quantile(ecd, .5), 0.02);
             EXPECT_LT(quantile(perimeter10, .5), 0.03);
             EXPECT_LT(quantile(feretMin, .5), 0.03);
+            // The least width of small particles: no bias beyond 3 % (it read 19 % short at 3 to 5 px).
+            std::printf("  min Feret median signed error: 3..5 px %+.2f %%, 5..10 px %+.2f %%\n",
+                100 * quantile(minSigned3to5, .5), 100 * quantile(minSigned5to10, .5));
+            EXPECT_LT(std::abs(quantile(minSigned3to5, .5)), 0.03);
+            EXPECT_LT(std::abs(quantile(minSigned5to10, .5)), 0.03);
             // Over the whole range the particles under 10 px hold the figures at 1.3 to 1.55 % median and 12
             // to 14.5 % at the 95th percentile (the aim is 1.5 % and 10 %; no estimator from the pixels alone
             // gets under about 1.5 % and 11.5 % for aspects from 0.3, as DISABLED_FeretOracleOnSmallParticles
