@@ -3,22 +3,23 @@
 #include "cli_options.h"
 #include "command.h"
 
-#include "output/results_reader.h"
+#include "output/measure_columns.h"
+#include "stats/sieve_table.h"
 #include "stats/size_distribution.h"
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <numbers>
 #include <optional>
-#include <sstream>
+#include <stdexcept>
 
 namespace {
 
 const char kUsage[]
     = "usage: siftlab-cli psd [--quantity length|width|ecd|feret] [--weight number|volume] [--mm DPI]\n"
-      "                       [--classes N|--log-classes N] [--format text|csv|json] RESULTS_OR_CSV\n"
+      "                       [--classes N|--log-classes N] [--sieves [LIST]] [--sieve-width feret_min|width]\n"
+      "                       [--format text|csv|json] RESULTS_OR_CSV\n"
       "\n"
       "Prints the particle-size distribution of one quantity: the characteristic values x10, x16, x50,\n"
       "x84, x90 (linear interpolation on the cumulative curve), the span (x90 - x10) / x50, the number\n"
@@ -37,86 +38,16 @@ const char kUsage[]
       "  --classes N      N classes of equal width from the smallest to the largest size\n"
       "  --log-classes N  N classes of equal ratio (the default, with N = 20, when every size is above 0)\n"
       "  --format F       text (default), csv or json\n"
+      "  --sieves [LIST]  add the sieve-equivalent table: the share of the particles passing each\n"
+      "                   aperture (a comma-separated list in micrometres; without one 45, 63, 90,\n"
+      "                   125, 180, 250, 355, 500, 710, 1000, 1400, 2000) by number (Q0) and by\n"
+      "                   volume (Q3, an ellipsoid of max Feret x min Feret x min Feret); a particle\n"
+      "                   passes when its least width is at most the aperture. Needs --mm DPI\n"
+      "  --sieve-width W  the least width: feret_min (the default when the CSV has it) or the width\n"
+      "                   column (with the length column as the long axis)\n"
       "\n"
       "Exit status: 0 on success; 2 on bad input, for fewer than two values, or when no distribution can\n"
       "be fitted (all sizes equal or none above 0).\n";
-
-// The columns a measures CSV or a results file offers, by name.
-struct Columns {
-    std::vector<std::string> names;
-    std::vector<std::vector<double>> values;
-
-    const std::vector<double>* find(const std::string& name) const
-    {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (names[i] == name)
-                return &values[i];
-        return nullptr;
-    }
-};
-
-bool parseNumber(std::string_view text, double& out)
-{
-    while (!text.empty() && (text.back() == '\r' || text.back() == ' '))
-        text.remove_suffix(1);
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size() && std::isfinite(out);
-}
-
-Columns readCsv(const std::string& path, const std::string& text)
-{
-    Columns columns;
-    std::istringstream in(text);
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    for (std::size_t start = 0;;) {
-        const std::size_t comma = line.find(',', start);
-        columns.names.push_back(line.substr(start, comma - start));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    columns.values.resize(columns.names.size());
-    for (int number = 2; std::getline(in, line); ++number) {
-        if (line.empty() || line == "\r")
-            continue;
-        std::size_t start = 0;
-        for (std::size_t c = 0; c < columns.names.size(); ++c) {
-            const std::size_t comma = line.find(',', start);
-            if ((comma == std::string::npos) != (c + 1 == columns.names.size()))
-                throw cli::UsageError { path + ", строка " + std::to_string(number)
-                    + ": число полей не совпадает с заголовком" };
-            double v;
-            if (!parseNumber(std::string_view(line).substr(start, comma - start), v))
-                throw cli::UsageError { path + ", строка " + std::to_string(number) + ": поле не является числом" };
-            columns.values[c].push_back(v);
-            start = comma + 1;
-        }
-    }
-    return columns;
-}
-
-Columns readInput(const std::string& path)
-{
-    std::string text;
-    std::string error;
-    if (!sift::readWholeFile(path, text, error))
-        throw cli::UsageError { error };
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos && std::isalpha(static_cast<unsigned char>(text[first])))
-        return readCsv(path, text);
-    sift::HistogramData data;
-    const sift::ReadResult read = sift::readResultsText(text, data, false);
-    if (!read.ok)
-        throw cli::UsageError { read.error };
-    Columns columns;
-    columns.names = { "length", "width", "area", "perimeter" };
-    for (int i = 0; i < 4; ++i)
-        columns.values.push_back(std::move(data.values[std::size_t(i)]));
-    return columns;
-}
 
 // 15 significant digits: what the sizes hold, without the last bit of a millimetre factor.
 std::string number(double v)
@@ -126,15 +57,32 @@ std::string number(double v)
     return std::string(buffer, written.ptr);
 }
 
+// "--sieves" takes its list only when the next argument is one; alone it asks for the default series.
+std::vector<std::string> withSieveList(const std::vector<std::string>& args)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--sieves")
+            out.push_back(args[i]);
+        else if (i + 1 < args.size() && sift::parseSieveList(args[i + 1]))
+            out.push_back("--sieves=" + args[++i]);
+        else
+            out.push_back("--sieves=default");
+    }
+    return out;
+}
+
 int runPsd(const std::vector<std::string>& args)
 {
-    const cli::ParsedArguments parsed
-        = cli::parseArguments(args, { "--quantity", "--weight", "--mm", "--classes", "--log-classes", "--format" });
+    const cli::ParsedArguments parsed = cli::parseArguments(withSieveList(args),
+        { "--quantity", "--weight", "--mm", "--classes", "--log-classes", "--format", "--sieves", "--sieve-width" });
     std::string quantity = "ecd";
     std::string weight = "number";
     std::string format = "text";
     std::optional<int> dpi;
     std::optional<sift::SizeClassing> classing;
+    std::optional<std::vector<double>> apertures;
+    std::string sieveWidth;
     for (const auto& [name, value] : parsed.options) {
         if (name == "--quantity") {
             if (value != "length" && value != "width" && value != "ecd" && value != "feret")
@@ -148,6 +96,16 @@ int runPsd(const std::vector<std::string>& args)
             if (value != "text" && value != "csv" && value != "json")
                 throw cli::UsageError { "--format: нужно text, csv или json, а не «" + value + "»" };
             format = value;
+        } else if (name == "--sieves") {
+            apertures = value == "default" ? sift::kDefaultSieveAperturesUm : sift::parseSieveList(value);
+            if (!apertures)
+                throw cli::UsageError { "--sieves: нужен список размеров ячеек в микрометрах через запятую, больше "
+                                        "нуля (например 45,63,90), а не «"
+                    + value + "»" };
+        } else if (name == "--sieve-width") {
+            if (value != "feret_min" && value != "width")
+                throw cli::UsageError { "--sieve-width: нужно feret_min или width, а не «" + value + "»" };
+            sieveWidth = value;
         } else if (name == "--mm") {
             dpi = cli::wholeNumberOption(name, value, 1, 32767);
         } else {
@@ -159,7 +117,16 @@ int runPsd(const std::vector<std::string>& args)
     if (parsed.files.size() != 1)
         throw cli::UsageError { "нужен один файл результатов или CSV (см. siftlab-cli psd --help)" };
     const std::string& path = parsed.files[0];
-    const Columns columns = readInput(path);
+    if (apertures && !dpi)
+        throw cli::UsageError { "для ситового анализа нужно разрешение снимка: укажите --mm DPI" };
+    if (!apertures && !sieveWidth.empty())
+        throw cli::UsageError { "--sieve-width действует только вместе с --sieves" };
+    sift::MeasureColumns columns;
+    try {
+        columns = sift::readMeasureColumns(path);
+    } catch (const std::runtime_error& e) {
+        throw cli::UsageError { e.what() };
+    }
 
     const double factor = dpi ? 25.4 / *dpi : 1.0;
     // The equivalent circle diameter: the CSV's own column, else from the area.
@@ -186,6 +153,25 @@ int runPsd(const std::vector<std::string>& args)
             throw cli::UsageError { path + ": нет площадей или ecd для объёмных весов" };
         for (const double d : ecd)
             weights.push_back(d * d * d);
+    }
+
+    // The sieve table from the least width and the long axis, in micrometres.
+    std::vector<sift::SievePassing> sieves;
+    if (apertures) {
+        if (sieveWidth.empty())
+            sieveWidth = columns.find("feret_min") ? "feret_min" : "width";
+        const auto* widths = columns.find(sieveWidth);
+        const auto* lengths = columns.find(sieveWidth == "feret_min" ? "feret_max" : "length");
+        if (!widths || !lengths)
+            throw cli::UsageError { path + ": нет столбцов "
+                + (sieveWidth == "feret_min" ? "feret_min и feret_max" : "width и length") + " для ситового анализа" };
+        std::vector<double> w(*widths), l(*lengths);
+        const double um = 25400.0 / *dpi;
+        for (double& v : w)
+            v *= um;
+        for (double& v : l)
+            v *= um;
+        sieves = sift::sieveTable(w, l, *apertures);
     }
 
     sift::SizeDistribution d;
@@ -217,7 +203,16 @@ int runPsd(const std::vector<std::string>& args)
             out += (i ? ", " : "") + std::string("{\"lower\": ") + number(c.lower) + ", \"upper\": " + number(c.upper)
                 + ", \"q\": " + number(c.q) + ", \"Q\": " + number(c.Q) + "}";
         }
-        out += "]}\n";
+        out += "]";
+        if (apertures) {
+            out += ", \"sieve_width\": \"" + sieveWidth + "\", \"sieves\": [";
+            for (std::size_t i = 0; i < sieves.size(); ++i)
+                out += (i ? ", " : "") + std::string("{\"aperture_um\": ") + number(sieves[i].apertureUm)
+                    + ", \"passing_q0\": " + number(sieves[i].passingQ0)
+                    + ", \"passing_q3\": " + number(sieves[i].passingQ3) + "}";
+            out += "]";
+        }
+        out += "}\n";
     } else if (format == "csv") {
         out = "quantity," + quantity + "\nweight," + weight + "\nunit," + unit + "\nn," + std::to_string(d.n) + "\n";
         for (const auto& [name, v] : values)
@@ -229,6 +224,11 @@ int runPsd(const std::vector<std::string>& args)
         out += "\nlower,upper,q,Q\n";
         for (const sift::SizeClass& c : d.classes)
             out += number(c.lower) + "," + number(c.upper) + "," + number(c.q) + "," + number(c.Q) + "\n";
+        if (apertures) {
+            out += "\nsieve_width," + sieveWidth + "\naperture_um,passing_q0,passing_q3\n";
+            for (const sift::SievePassing& row : sieves)
+                out += number(row.apertureUm) + "," + number(row.passingQ0) + "," + number(row.passingQ3) + "\n";
+        }
     } else {
         char line[160];
         out = "quantity " + quantity + ", weight " + weight + ", unit " + unit + ", n " + std::to_string(d.n) + "\n";
@@ -247,6 +247,16 @@ int runPsd(const std::vector<std::string>& args)
         for (const sift::SizeClass& c : d.classes) {
             std::snprintf(line, sizeof line, "%12.6g %12.6g %12.6g %8.4f\n", c.lower, c.upper, c.q, c.Q);
             out += line;
+        }
+        if (apertures) {
+            out += "\nsieves (width " + sieveWidth + ", passing %)\n";
+            std::snprintf(line, sizeof line, "%12s %10s %10s\n", "aperture_um", "Q0", "Q3");
+            out += line;
+            for (const sift::SievePassing& row : sieves) {
+                std::snprintf(line, sizeof line, "%12g %10.2f %10.2f\n", row.apertureUm, 100 * row.passingQ0,
+                    100 * row.passingQ3);
+                out += line;
+            }
         }
     }
     std::cout << out << std::flush;

@@ -177,6 +177,59 @@ TEST(PsdCli, Refusals)
     }
 }
 
+TEST(PsdCli, SieveTableInEveryFormat)
+{
+    // At 254 dpi a pixel is 100 um. feret_min 1.5, 2, 19 px = 150, 200, 1900 um; volumes L W^2 with
+    // feret_max 2.5, 3.5, 21: 5.625, 14, 7581 (px^3), total 7600.625.
+    const std::string path = writeFile("psd_sieves.csv",
+        "n,length,width,area,perimeter,ecd,feret_max,feret_min,perimeter_est,circularity,aspect\n"
+        "1,2,1,3,6,2,2.5,1.5,6,0.9,0.6\n"
+        "2,3,2,5,8,2.5,3.5,2,8,0.9,0.57\n"
+        "3,20,18,300,70,20,21,19,66,0.9,0.9\n");
+    const CliRun json = runPsd("--mm 254 --format json --sieves 150,199,200,2000 " + path);
+    ASSERT_EQ(json.status, 0) << json.out;
+    EXPECT_NE(json.out.find("\"sieve_width\": \"feret_min\", \"sieves\": [{\"aperture_um\": 150, \"passing_q0\": "
+                            "0.333333333333333, \"passing_q3\": 0.000740070717868596}, {\"aperture_um\": 199, "),
+        std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"aperture_um\": 2000, \"passing_q0\": 1, \"passing_q3\": 1}]}\n"), std::string::npos);
+
+    // Alone before the file, --sieves takes the default series; the text gives per cent.
+    const CliRun text = runPsd("--mm 254 --sieves " + path);
+    ASSERT_EQ(text.status, 0) << text.out;
+    EXPECT_NE(text.out.find("sieves (width feret_min, passing %)"), std::string::npos) << text.out;
+    EXPECT_NE(
+        text.out.find("         180      33.33       0.07\n         250      66.67       0.26\n"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("        2000     100.00     100.00\n"), std::string::npos);
+
+    // The width column (a results file has no Feret diameters): widths 2, 1, 2, 1 px = 200, 100 um.
+    const CliRun csv = runPsd("--mm 254 --format csv --sieves=100 " + writeFile("psd_sieve_w.txt", kResults));
+    ASSERT_EQ(csv.status, 0) << csv.out;
+    // Volumes L W^2: 12, 1, 16, 2; the two 100 um particles hold 3 / 31.
+    EXPECT_NE(csv.out.find("\nsieve_width,width\naperture_um,passing_q0,passing_q3\n100,0.5,0.0967741935483871\n"),
+        std::string::npos)
+        << csv.out;
+
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case refusals[] = {
+        { "--sieves " + path, "нужно разрешение снимка: укажите --mm DPI" },
+        { "--mm 600 --sieves=45,x " + path, "--sieves: нужен список" },
+        { "--mm 600 --sieve-width feret_min " + path, "только вместе с --sieves" },
+        { "--mm 600 --sieves --sieve-width feret_max " + path, "--sieve-width: нужно feret_min или width" },
+        { "--mm 600 --sieves --sieve-width feret_min " + writeFile("psd_sieve_nf.txt", kResults),
+            "нет столбцов feret_min и feret_max" },
+    };
+    for (const Case& c : refusals) {
+        const CliRun run = runPsd(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
+    }
+}
+
 TEST(MeasuresCli, FlourAndContoursAddTheExtendedColumns)
 {
     const std::string path = ::testing::TempDir() + "measures_discs.bmp";
