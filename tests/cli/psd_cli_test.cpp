@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +81,60 @@ sift::Picture discs()
                 if ((x - cx) * (x - cx) / (a * a) + (y - cy) * (y - cy) / (b * b) < 1)
                     p.row(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
     return p;
+}
+
+// Ellipses of random size and direction, apart from each other, white on black.
+sift::Picture ellipses(unsigned seed, int count)
+{
+    sift::Picture p(900, 700, sift::PixelFormat::Bit1);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<std::array<double, 3>> placed; // centre and radius
+    for (int tries = 0; int(placed.size()) < count && tries < 20000; ++tries) {
+        const double a = 4 + 30 * unit(random) * unit(random), b = a * (0.35 + 0.65 * unit(random));
+        const double cx = a + 3 + unit(random) * (p.width() - 2 * a - 6),
+                     cy = a + 3 + unit(random) * (p.height() - 2 * a - 6);
+        bool apart = true;
+        for (const auto& [x, y, r] : placed)
+            apart = apart && std::hypot(cx - x, cy - y) > r + a + 3;
+        if (!apart)
+            continue;
+        placed.push_back({ cx, cy, a });
+        const double angle = unit(random) * 3.14159, c = std::cos(angle), s = std::sin(angle);
+        for (int y = int(cy - a - 1); y <= int(cy + a + 1); ++y)
+            for (int x = int(cx - a - 1); x <= int(cx + a + 1); ++x) {
+                const double u = (x - cx) * c + (y - cy) * s, v = -(x - cx) * s + (y - cy) * c;
+                if (u * u / (a * a) + v * v / (b * b) < 1)
+                    p.row(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
+            }
+    }
+    return p;
+}
+
+// The text of a PDF as pdftotext gives it; nothing when pdftotext is missing.
+std::optional<std::string> pdfText(const std::string& pdf)
+{
+    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
+        return std::nullopt;
+    std::string text;
+    FILE* pipe = popen(("pdftotext -layout '" + pdf + "' - 2>&1").c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, got);
+    pclose(pipe);
+    return text;
+}
+
+// A figure as the report prints it: fixed decimals, decimal comma.
+std::string commaFixed(double v, int decimals)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+    std::string text = buffer;
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
 }
 
 // Four particles of lengths 3, 1, 4, 2 (widths, areas and perimeters beside them).
@@ -287,4 +347,80 @@ TEST(MeasuresCli, FlourAndContoursAddTheExtendedColumns)
     const CliRun bad = runCli("flour --measures all " + path);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.out.find("--measures: нужно standard или extended"), std::string::npos) << bad.out;
+}
+
+TEST(ReportCli, PdfHoldsTheFiguresPsdPrints)
+{
+#ifndef SIFTLAB_HAVE_LAB
+    GTEST_SKIP() << "siftlab-lab is not built (core-only build): no report";
+#endif
+    const std::string picture = ::testing::TempDir() + "report_ellipses.bmp";
+    sift::saveBmp(ellipses(5, 120), picture);
+    const CliRun measures = runCli("flour --background black --measures extended " + picture);
+    ASSERT_EQ(measures.status, 0) << measures.out;
+    const std::string csv = writeFile("report_measures.csv", measures.out);
+    const CliRun psd = runPsd("--quantity ecd --weight volume --mm 600 --sieves --format json " + csv);
+    ASSERT_EQ(psd.status, 0) << psd.out;
+
+    const std::string pdf = ::testing::TempDir() + "report.pdf";
+    std::remove(pdf.c_str());
+    const CliRun report = runCli("report --sample 'Мука в/с, партия 7' --operator 'Иванова А. П.' --dpi 600 --out "
+        + pdf + " --picture " + picture + " " + csv);
+    ASSERT_EQ(report.status, 0) << report.out;
+    EXPECT_EQ(report.out, "");
+    const auto text = pdfText(pdf);
+    if (!text)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the report's text is not checked";
+    for (const std::string& expected : { std::string("Протокол анализа"), std::string("Мука в/с, партия 7"),
+             std::string("Иванова А. П."), std::string("report_ellipses.bmp"), std::string("600 точек на дюйм"),
+             "x10 = " + commaFixed(jsonNumber(psd.out, "x10"), 3) + " мм",
+             "x50 = " + commaFixed(jsonNumber(psd.out, "x50"), 3) + " мм",
+             "x90 = " + commaFixed(jsonNumber(psd.out, "x90"), 3) + " мм",
+             "span = " + commaFixed(jsonNumber(psd.out, "span"), 2),
+             "медиана " + commaFixed(jsonNumber(psd.out, "median"), 3) + " мм" })
+        EXPECT_NE(text->find(expected), std::string::npos) << expected << "\n" << *text;
+    EXPECT_TRUE(
+        std::regex_search(*text, std::regex("Частиц подсчитано: +" + std::to_string(int(jsonNumber(psd.out, "n"))))));
+    // Each sieve row: aperture, Q0 and Q3 in per cent with one decimal.
+    std::size_t at = psd.out.find("\"sieves\": [");
+    ASSERT_NE(at, std::string::npos);
+    int rows = 0;
+    while ((at = psd.out.find("{\"aperture_um\": ", at)) != std::string::npos) {
+        const std::string row = psd.out.substr(at, psd.out.find('}', at) - at);
+        const std::string line = std::to_string(int(jsonNumber(row, "aperture_um"))) + " +"
+            + commaFixed(100 * jsonNumber(row, "passing_q0"), 1) + " +"
+            + commaFixed(100 * jsonNumber(row, "passing_q3"), 1);
+        EXPECT_TRUE(std::regex_search(*text, std::regex(line))) << line << "\n" << *text;
+        ++at;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 12);
+
+    // A report that cannot be written leaves the old file as it was.
+    const std::string before
+        = std::string(std::istreambuf_iterator<char>(std::ifstream(pdf, std::ios::binary).rdbuf()), {});
+    const CliRun refused = runCli("report --sample A --operator B --out " + pdf + " --dpi 0 " + csv);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.out.find("--dpi: нужно целое число"), std::string::npos) << refused.out;
+    const CliRun noFolder = runCli("report --sample A --operator B --out /nonexistent/r.pdf " + csv);
+    EXPECT_EQ(noFolder.status, 2);
+    EXPECT_NE(noFolder.out.find("/nonexistent/r.pdf"), std::string::npos) << noFolder.out;
+    const CliRun missing = runCli("report --operator B --out " + pdf + " " + csv);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.out.find("нужен параметр --sample"), std::string::npos) << missing.out;
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(std::ifstream(pdf, std::ios::binary).rdbuf()), {}), before);
+
+    // siftlab-cli alone in a folder says what is missing.
+    const std::filesystem::path alone = std::filesystem::path(::testing::TempDir()) / "report_alone";
+    std::filesystem::create_directories(alone);
+    std::filesystem::copy_file(SIFTLAB_CLI, alone / "siftlab-cli", std::filesystem::copy_options::overwrite_existing);
+    const std::string command
+        = (alone / "siftlab-cli").string() + " report --sample A --operator B --out " + pdf + " " + csv + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char message[512] = {};
+    const std::size_t got = fread(message, 1, sizeof message - 1, pipe);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(std::string(message, got).find("не найдена программа siftlab-lab"), std::string::npos) << message;
 }
