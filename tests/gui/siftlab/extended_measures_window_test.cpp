@@ -218,24 +218,31 @@ void ExtendedMeasuresWindowTest::reportReadsTheSmallestFeretDiameters()
     QVERIFY(report);
     QCOMPARE(report->text(), QStringLiteral("Прото&кол..."));
     report->trigger(); // no table yet
-    QCOMPARE(m_log->texts.value(0), QStringLiteral("Нет результатов измерений для протокола."));
+    QVERIFY(!m_log->entries().isEmpty());
+    QCOMPARE(m_log->entries().last().text, QStringLiteral("Нет результатов измерений для протокола."));
 
     const sift::ShapeRows expected = analyse(9);
     QCOMPARE(expected.size(), std::size_t(9));
     sift::AnalysisReport shown;
     bool saved = false;
     const QString pdf = m_config->file(QStringLiteral("report.pdf"));
-    QTimer::singleShot(0, this, [&] {
+    // The dialog comes up once the measures are computed on the worker: answer it when it is there.
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
         auto* dialog = qobject_cast<widgets::ReportDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
+        answer.stop();
         dialog->sampleEdit()->setText(QStringLiteral("Мука 1"));
         dialog->operatorEdit()->setText(QStringLiteral("Сидоров"));
         shown = dialog->currentReport();
         saved = dialog->savePdf(pdf);
         dialog->reject();
     });
+    answer.start();
     report->trigger();
+    answer.stop();
     QVERIFY(saved);
     QCOMPARE(shown.particles, std::size_t(9));
     QCOMPARE(shown.sieveWidth, std::string("feret_min"));
