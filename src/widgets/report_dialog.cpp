@@ -28,6 +28,7 @@ ReportDialog::ReportDialog(sift::AnalysisReport report, QImage thumbnail, QWidge
 {
     setObjectName("ReportForm");
     setWindowTitle(kCaption);
+    setMinimumWidth(440);
     m_sample = new QLineEdit(QString::fromStdString(m_report.sample));
     m_sample->setObjectName("ReportSample");
     m_operator = new QLineEdit(
