@@ -2,6 +2,7 @@
 
 #include "size_distribution_window.h"
 
+#include "report/report_page.h"
 #include "settings/lab_settings.h"
 #include "widgets/report_dialog.h"
 
@@ -11,10 +12,12 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMimeData>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -194,6 +197,12 @@ void SizeDistributionWindowTest::sieveTabKeepsEachParticlesWidthWithItsLength()
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.read(5) == "%PDF-");
     QCOMPARE(dialog.currentReport().particles, std::size_t(2));
+    // Printing draws the same page on the printer (here one that prints to a PDF file).
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(data.filePath("printed.pdf"));
+    QVERIFY(report::printReport(printer, dialog.currentReport(), QImage()));
+    QVERIFY(QFileInfo(data.filePath("printed.pdf")).size() > 10000);
     QCOMPARE(dialog.currentReport().sieves[0].passingQ3, 30.0 / 57);
     sift::SettingsStore::forgetLoadedFiles();
     QCOMPARE(sift::storedOperator(sift::SettingsStore(sift::SettingsStore::defaultPath())), std::string("Петров"));
