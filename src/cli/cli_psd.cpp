@@ -3,24 +3,24 @@
 #include "cli_options.h"
 #include "command.h"
 
-#include "output/results_reader.h"
+#include "output/measure_columns.h"
+#include "stats/sieve_table.h"
 #include "stats/size_distribution.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <numbers>
 #include <optional>
-#include <sstream>
+#include <stdexcept>
 
 namespace {
 
 const char kUsage[]
     = "Использование: siftlab-cli psd [--quantity length|width|ecd|feret] [--weight number|volume] [--mm DPI]\n"
-      "                               [--classes N|--log-classes N] [--format text|csv|json] "
-      "RESULTS_OR_CSV\n"
+      "                               [--classes N|--log-classes N] [--sieves [LIST]]\n"
+      "                               [--sieve-width feret_min|width] [--format text|csv|json] RESULTS_OR_CSV\n"
       "\n"
       "Выводит гранулометрический состав по одной величине: характерные размеры x10, x16, x50, x84, x90\n"
       "(линейная интерполяция по кумулятивной кривой), размах (x90 - x10) / x50, средний по числу и\n"
@@ -42,89 +42,16 @@ const char kUsage[]
       "  --log-classes N  N классов с равным отношением границ (по умолчанию, N = 20, если все размеры\n"
       "                   больше 0)\n"
       "  --format F       text (по умолчанию), csv или json\n"
+      "  --sieves [LIST]  добавить таблицу ситового анализа: долю частиц, проходящих через каждое сито\n"
+      "                   (список размеров ячеек в микрометрах через запятую; без него 45, 63, 90, 125,\n"
+      "                   180, 250, 355, 500, 710, 1000, 1400, 2000), по числу (Q0) и по объёму (Q3,\n"
+      "                   эллипсоид наибольший Ферет x наименьший Ферет x наименьший Ферет); частица\n"
+      "                   проходит, если её наименьшая ширина не больше ячейки. Нужен --mm DPI\n"
+      "  --sieve-width W  наименьшая ширина: feret_min (по умолчанию, если он есть в CSV) или столбец\n"
+      "                   ширины (со столбцом длины как длинной осью)\n"
       "\n"
       "Код выхода: 0 при успехе; 2 при неверных данных, меньше чем двух значениях или если\n"
       "распределение не удаётся подобрать (все размеры равны или ни один не больше 0).\n";
-
-// The columns a measures CSV or a results file offers, by name.
-struct Columns {
-    std::vector<std::string> names;
-    std::vector<std::vector<double>> values;
-
-    const std::vector<double>* find(const std::string& name) const
-    {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (names[i] == name)
-                return &values[i];
-        return nullptr;
-    }
-};
-
-bool parseNumber(std::string_view text, double& out)
-{
-    while (!text.empty() && (text.back() == '\r' || text.back() == ' '))
-        text.remove_suffix(1);
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size() && std::isfinite(out);
-}
-
-Columns readCsv(const std::string& path, const std::string& text)
-{
-    Columns columns;
-    std::istringstream in(text);
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    for (std::size_t start = 0;;) {
-        const std::size_t comma = line.find(',', start);
-        columns.names.push_back(line.substr(start, comma - start));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    columns.values.resize(columns.names.size());
-    for (int number = 2; std::getline(in, line); ++number) {
-        if (line.empty() || line == "\r")
-            continue;
-        std::size_t start = 0;
-        for (std::size_t c = 0; c < columns.names.size(); ++c) {
-            const std::size_t comma = line.find(',', start);
-            if ((comma == std::string::npos) != (c + 1 == columns.names.size()))
-                throw cli::UsageError { path + ", строка " + std::to_string(number)
-                    + ": число полей не совпадает с заголовком" };
-            double v;
-            if (!parseNumber(std::string_view(line).substr(start, comma - start), v))
-                throw cli::UsageError { path + ", строка " + std::to_string(number) + ": поле не является числом" };
-            // Sizes, areas and ratios are never below zero, as in a results file.
-            if (v < 0)
-                throw cli::UsageError { path + ", строка " + std::to_string(number) + ": отрицательное значение" };
-            columns.values[c].push_back(v);
-            start = comma + 1;
-        }
-    }
-    return columns;
-}
-
-Columns readInput(const std::string& path)
-{
-    std::string text;
-    std::string error;
-    if (!sift::readWholeFile(path, text, error))
-        throw cli::UsageError { error };
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos && std::isalpha(static_cast<unsigned char>(text[first])))
-        return readCsv(path, text);
-    sift::HistogramData data;
-    const sift::ReadResult read = sift::readResultsText(text, data, false);
-    if (!read.ok)
-        throw cli::UsageError { read.error };
-    Columns columns;
-    columns.names = { "length", "width", "area", "perimeter" };
-    for (int i = 0; i < 4; ++i)
-        columns.values.push_back(std::move(data.values[std::size_t(i)]));
-    return columns;
-}
 
 // 15 significant digits: what the sizes hold, without the last bit of a millimetre factor.
 std::string number(double v)
@@ -134,15 +61,32 @@ std::string number(double v)
     return std::string(buffer, written.ptr);
 }
 
+// "--sieves" takes its list only when the next argument is one; alone it asks for the default series.
+std::vector<std::string> withSieveList(const std::vector<std::string>& args)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--sieves")
+            out.push_back(args[i]);
+        else if (i + 1 < args.size() && sift::parseSieveList(args[i + 1]))
+            out.push_back("--sieves=" + args[++i]);
+        else
+            out.push_back("--sieves=default");
+    }
+    return out;
+}
+
 int runPsd(const std::vector<std::string>& args)
 {
-    const cli::ParsedArguments parsed
-        = cli::parseArguments(args, { "--quantity", "--weight", "--mm", "--classes", "--log-classes", "--format" });
+    const cli::ParsedArguments parsed = cli::parseArguments(withSieveList(args),
+        { "--quantity", "--weight", "--mm", "--classes", "--log-classes", "--format", "--sieves", "--sieve-width" });
     std::string quantity = "ecd";
     std::string weight = "number";
     std::string format = "text";
     std::optional<int> dpi;
     std::optional<sift::SizeClassing> classing;
+    std::optional<std::vector<double>> apertures;
+    std::string sieveWidth;
     for (const auto& [name, value] : parsed.options) {
         if (name == "--quantity") {
             if (value != "length" && value != "width" && value != "ecd" && value != "feret")
@@ -156,6 +100,16 @@ int runPsd(const std::vector<std::string>& args)
             if (value != "text" && value != "csv" && value != "json")
                 throw cli::UsageError { "--format: нужно text, csv или json, а не «" + value + "»" };
             format = value;
+        } else if (name == "--sieves") {
+            apertures = value == "default" ? sift::kDefaultSieveAperturesUm : sift::parseSieveList(value);
+            if (!apertures)
+                throw cli::UsageError { "--sieves: нужен список размеров ячеек в микрометрах через запятую, больше "
+                                        "нуля (например 45,63,90), а не «"
+                    + value + "»" };
+        } else if (name == "--sieve-width") {
+            if (value != "feret_min" && value != "width")
+                throw cli::UsageError { "--sieve-width: нужно feret_min или width, а не «" + value + "»" };
+            sieveWidth = value;
         } else if (name == "--mm") {
             dpi = cli::wholeNumberOption(name, value, 1, 32767);
         } else {
@@ -167,7 +121,16 @@ int runPsd(const std::vector<std::string>& args)
     if (parsed.files.size() != 1)
         throw cli::UsageError { "нужен один файл результатов или CSV (см. siftlab-cli psd --help)" };
     const std::string& path = parsed.files[0];
-    const Columns columns = readInput(path);
+    if (apertures && !dpi)
+        throw cli::UsageError { "для ситового анализа нужно разрешение снимка: укажите --mm DPI" };
+    if (!apertures && !sieveWidth.empty())
+        throw cli::UsageError { "--sieve-width действует только вместе с --sieves" };
+    sift::MeasureColumns columns;
+    try {
+        columns = sift::readMeasureColumns(path);
+    } catch (const std::runtime_error& e) {
+        throw cli::UsageError { e.what() };
+    }
     // Neither file says which perimeter filter made it, but a table without a particle of fewer than 10
     // contour points is what the flour analysis's default filter leaves: its x50 then misses the fine
     // fraction, and the user is told where that may come from.
@@ -205,6 +168,25 @@ int runPsd(const std::vector<std::string>& args)
             throw cli::UsageError { path + ": нет площадей или ecd для объёмных весов" };
         for (const double d : ecd)
             weights.push_back(d * d * d);
+    }
+
+    // The sieve table from the least width and the long axis, in micrometres.
+    std::vector<sift::SievePassing> sieves;
+    if (apertures) {
+        if (sieveWidth.empty())
+            sieveWidth = columns.find("feret_min") ? "feret_min" : "width";
+        const auto* widths = columns.find(sieveWidth);
+        const auto* lengths = columns.find(sieveWidth == "feret_min" ? "feret_max" : "length");
+        if (!widths || !lengths)
+            throw cli::UsageError { path + ": нет столбцов "
+                + (sieveWidth == "feret_min" ? "feret_min и feret_max" : "width и length") + " для ситового анализа" };
+        std::vector<double> w(*widths), l(*lengths);
+        const double um = 25400.0 / *dpi;
+        for (double& v : w)
+            v *= um;
+        for (double& v : l)
+            v *= um;
+        sieves = sift::sieveTable(w, l, *apertures);
     }
 
     sift::SizeDistribution d;
@@ -248,7 +230,16 @@ int runPsd(const std::vector<std::string>& args)
             out += (i ? ", " : "") + std::string("{\"lower\": ") + number(c.lower) + ", \"upper\": " + number(c.upper)
                 + ", \"q\": " + number(c.q) + ", \"Q\": " + number(c.Q) + "}";
         }
-        out += "]}\n";
+        out += "]";
+        if (apertures) {
+            out += ", \"sieve_width\": \"" + sieveWidth + "\", \"sieves\": [";
+            for (std::size_t i = 0; i < sieves.size(); ++i)
+                out += (i ? ", " : "") + std::string("{\"aperture_um\": ") + number(sieves[i].apertureUm)
+                    + ", \"passing_q0\": " + number(sieves[i].passingQ0)
+                    + ", \"passing_q3\": " + number(sieves[i].passingQ3) + "}";
+            out += "]";
+        }
+        out += "}\n";
     } else if (format == "csv") {
         out = "quantity," + quantity + "\nweight," + weight + "\nunit," + unit + "\nn," + std::to_string(d.n) + "\n";
         for (const auto& [name, v] : values)
@@ -260,6 +251,11 @@ int runPsd(const std::vector<std::string>& args)
         out += "\nlower,upper,q,Q\n";
         for (const sift::SizeClass& c : d.classes)
             out += number(c.lower) + "," + number(c.upper) + "," + number(c.q) + "," + number(c.Q) + "\n";
+        if (apertures) {
+            out += "\nsieve_width," + sieveWidth + "\naperture_um,passing_q0,passing_q3\n";
+            for (const sift::SievePassing& row : sieves)
+                out += number(row.apertureUm) + "," + number(row.passingQ0) + "," + number(row.passingQ3) + "\n";
+        }
     } else {
         // The text form is read by people: Russian names, each padded to its column by characters.
         const auto padded = [](const std::string& name, std::size_t width) {
@@ -291,6 +287,16 @@ int runPsd(const std::vector<std::string>& args)
         for (const sift::SizeClass& c : d.classes) {
             std::snprintf(line, sizeof line, "%12.6g %12.6g %12.6g %8.4f\n", c.lower, c.upper, c.q, c.Q);
             out += line;
+        }
+        if (apertures) {
+            // Column titles padded by characters, as above: Cyrillic letters take two bytes each.
+            out += "\nситовой анализ (ширина " + sieveWidth + ", проход, %)\n" + std::string(4, ' ') + "ячейка, мкм"
+                + std::string(9, ' ') + "Q0" + std::string(9, ' ') + "Q3\n";
+            for (const sift::SievePassing& row : sieves) {
+                std::snprintf(line, sizeof line, "%12g %10.2f %10.2f\n", row.apertureUm, 100 * row.passingQ0,
+                    100 * row.passingQ3);
+                out += line;
+            }
         }
     }
     std::cout << out << std::flush;

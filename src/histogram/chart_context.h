@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/measure_columns.h"
 #include "output/results_reader.h"
 
 #include <QObject>
@@ -35,6 +36,12 @@ public:
     void setPrinterChosen(bool chosen) { m_printerChosen = chosen; }
 
     const sift::HistogramData* data = nullptr;
+    /// Every particle's length, width and area in pixels, in file order, pairs kept: the value lists
+    /// are sorted each on its own after a load, which loses which width belongs to which length. The
+    /// sieve table and the analysis report read these. Empty before the first load.
+    sift::MeasureColumns particles;
+    /// The path of the file last loaded (data.tmp for the hand-off from siftlab).
+    QString fileName;
     ChartFilterWindow* filterWindow = nullptr;
     DistributionFunctionWindow* distributionWindow = nullptr;
     /// The parent of the statistics list windows.

@@ -477,6 +477,7 @@ void ChartWindow::showSizeDistribution()
         title += " (ECD)";
     auto* form = new SizeDistributionWindow(
         title, std::move(sizes), pixels ? "пкс" : "мм", context().decimalSeparator(), this);
+    form->setParticles(context().particles, context().resolution(), context().fileName);
     form->show();
 }
 

@@ -275,7 +275,20 @@ bool MainWindow::openFile(const QString& path, bool append)
             this, kProgramTitle, "Файл " + QDir::toNativeSeparators(path) + " не содержит результатов измерений.");
         return false;
     }
+    const std::size_t earlier = append ? m_data.recordCount() : 0;
     sift::applyResults(std::move(content), m_data, append);
+    // The particles in file order (the new file's records after the earlier ones) before the sort.
+    sift::MeasureColumns& particles = m_context->particles;
+    if (!append || particles.values.size() != 3) {
+        particles.names = { "length", "width", "area" };
+        particles.values.assign(3, {});
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::vector<double>& list = m_data.values[k]; // length, width, area
+        particles.values[k].insert(
+            particles.values[k].end(), list.begin() + std::ptrdiff_t(std::min(earlier, list.size())), list.end());
+    }
+    m_context->fileName = path;
 
     m_context->setUnits(true, m_context->resolution());
     CBU->setCurrentIndex(0);

@@ -1,8 +1,10 @@
 #include "size_distribution_window.h"
 
 #include "base/atomic_file.h"
+#include "settings/lab_settings.h"
 #include "stats/axis_ticks.h"
 #include "widgets/messages.h"
+#include "widgets/report_dialog.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -17,8 +19,11 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLegend>
+#include <QLineEdit>
 #include <QLineSeries>
+#include <QLogValueAxis>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPainter>
@@ -27,6 +32,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSvgGenerator>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -76,16 +82,65 @@ SizeDistributionWindow::SizeDistributionWindow(
     m_save = new QPushButton("Сохранить...");
     m_save->setObjectName("PsdSave");
 
+    m_report = new QPushButton("Протокол...");
+    m_report->setObjectName("PsdReport");
+    m_report->setEnabled(false);
+
     auto* side = new QVBoxLayout;
     side->addWidget(m_weight);
     side->addWidget(m_table, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_copy);
     buttons->addWidget(m_save);
+    buttons->addWidget(m_report);
     side->addLayout(buttons);
+    auto* distributionPage = new QWidget;
+    auto* distributionLayout = new QHBoxLayout(distributionPage);
+    distributionLayout->addWidget(m_view, 1);
+    distributionLayout->addLayout(side);
+
+    // The sieve-equivalent table: the series (stored in the settings), the table and the passing curves.
+    m_apertures = sift::storedSieveApertures(sift::SettingsStore(sift::SettingsStore::defaultPath()));
+    m_sieveList = new QLineEdit(QString::fromStdString(sift::sieveListText(m_apertures)));
+    m_sieveList->setObjectName("SieveList");
+    m_sieveList->setToolTip("Размеры ячеек сит в микрометрах через запятую");
+    auto* apply = new QPushButton("Применить");
+    apply->setObjectName("SieveApply");
+    m_sieveTable = new QTableWidget(0, 3);
+    m_sieveTable->setObjectName("SieveTable");
+    m_sieveTable->setHorizontalHeaderLabels({ "Ячейка, мкм", "Проход Q0, %", "Проход Q3, %" });
+    m_sieveTable->verticalHeader()->hide();
+    m_sieveTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_sieveTable->setMinimumWidth(340);
+    m_sieveView = new QChartView(new QChart);
+    m_sieveView->setRenderHint(QPainter::Antialiasing);
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(new QLabel("Сита, мкм:"));
+    listRow->addWidget(m_sieveList, 1);
+    listRow->addWidget(apply);
+    auto* sieveSide = new QVBoxLayout;
+    sieveSide->addLayout(listRow);
+    sieveSide->addWidget(m_sieveTable, 1);
+    auto* sieveNote = new QLabel("Частица проходит сито, если её ширина не больше ячейки; объём — эллипсоид "
+                                 "длина × ширина × ширина.");
+    sieveNote->setWordWrap(true);
+    sieveSide->addWidget(sieveNote);
+    auto* sievePage = new QWidget;
+    auto* sieveLayout = new QHBoxLayout(sievePage);
+    sieveLayout->addWidget(m_sieveView, 1);
+    sieveLayout->addLayout(sieveSide);
+
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName("PsdTabs");
+    m_tabs->addTab(distributionPage, "Распределение");
+    m_tabs->addTab(sievePage, "Ситовой анализ");
+    m_tabs->setTabEnabled(1, false);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_view, 1);
-    layout->addLayout(side);
+    layout->addWidget(m_tabs);
+
+    connect(apply, &QPushButton::clicked, this, &SizeDistributionWindow::applySieveList);
+    connect(m_sieveList, &QLineEdit::returnPressed, this, &SizeDistributionWindow::applySieveList);
+    connect(m_report, &QPushButton::clicked, this, &SizeDistributionWindow::openReport);
 
     connect(m_weight, &QComboBox::currentIndexChanged, this, [this](int index) { setVolumeWeighted(index == 1); });
     connect(m_copy, &QPushButton::clicked, this, &SizeDistributionWindow::copyToClipboard);
@@ -328,6 +383,118 @@ QString savePathWithSuffix(const QString& path, const QString& filter)
     const qsizetype end = filter.indexOf(QRegularExpression("[ ;)]"), star + 2);
     const QString suffix = filter.mid(star + 2, end < 0 ? -1 : end - star - 2);
     return suffix.isEmpty() || suffix == "*" ? path : path + "." + suffix;
+}
+
+void SizeDistributionWindow::setParticles(sift::MeasureColumns particles, int dpi, const QString& fileName)
+{
+    m_particles = std::move(particles);
+    m_dpi = dpi;
+    m_fileName = fileName;
+    const bool usable = m_particles.find("width") && m_particles.find("length") && dpi > 0;
+    m_tabs->setTabEnabled(1, usable);
+    m_report->setEnabled(usable && m_particles.find("area"));
+    refreshSieves();
+}
+
+bool SizeDistributionWindow::applySieveList()
+{
+    const auto list = sift::parseSieveList(m_sieveList->text().toStdString());
+    if (!list) {
+        widgets::Messages::info(this, "Ситовой анализ",
+            "Укажите размеры ячеек сит в микрометрах через запятую, больше нуля, например 45, 63, 90.");
+        return false;
+    }
+    m_apertures = *list;
+    m_sieveList->setText(QString::fromStdString(sift::sieveListText(m_apertures)));
+    const std::string error
+        = sift::storeSieveApertures(sift::SettingsStore(sift::SettingsStore::defaultPath()), m_apertures);
+    if (!error.empty())
+        widgets::Messages::error("Ситовой анализ", QString::fromStdString(error));
+    refreshSieves();
+    return true;
+}
+
+void SizeDistributionWindow::refreshSieves()
+{
+    m_sieves.clear();
+    const auto* widths = m_particles.find("width");
+    const auto* lengths = m_particles.find("length");
+    if (widths && lengths && m_dpi > 0) {
+        const double um = 25400.0 / m_dpi;
+        std::vector<double> w(*widths), l(*lengths);
+        for (double& v : w)
+            v *= um;
+        for (double& v : l)
+            v *= um;
+        m_sieves = sift::sieveTable(w, l, m_apertures);
+    }
+    m_sieveTable->setRowCount(int(m_sieves.size()));
+    for (int r = 0; r < int(m_sieves.size()); ++r) {
+        const sift::SievePassing& row = m_sieves[std::size_t(r)];
+        const QString cells[] = { format(row.apertureUm), QString::number(100 * row.passingQ0, 'f', 1),
+            QString::number(100 * row.passingQ3, 'f', 1) };
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new QTableWidgetItem(
+                m_separator == '.' ? cells[c] : QString(cells[c]).replace('.', QChar(m_separator)));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_sieveTable->setItem(r, c, item);
+        }
+    }
+    m_sieveTable->resizeColumnsToContents();
+
+    auto* chart = new QChart;
+    chart->setTitle(QString("Проход через сита (%1 ppi)").arg(m_dpi));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    QChart* old = m_sieveView->chart();
+    m_sieveView->setChart(chart);
+    delete old;
+    if (m_sieves.empty())
+        return;
+    auto* apertureAxis = new QLogValueAxis;
+    apertureAxis->setBase(10);
+    apertureAxis->setLabelFormat("%g");
+    apertureAxis->setTitleText("Ячейка сита, мкм");
+    apertureAxis->setMinorTickCount(8);
+    const double lo = m_sieves.front().apertureUm, hi = m_sieves.back().apertureUm;
+    apertureAxis->setRange(lo / 1.2, hi > lo ? hi * 1.2 : lo * 1.2);
+    auto* shareAxis = new QValueAxis;
+    shareAxis->setRange(0, 100);
+    shareAxis->setTitleText("Проход, %");
+    shareAxis->setLabelFormat("%g");
+    chart->addAxis(apertureAxis, Qt::AlignBottom);
+    chart->addAxis(shareAxis, Qt::AlignLeft);
+    for (const bool volume : { false, true }) {
+        auto* series = new QLineSeries;
+        series->setName(volume ? "Q3 — по объёму" : "Q0 — по числу частиц");
+        series->setPointsVisible(true);
+        for (const sift::SievePassing& row : m_sieves)
+            series->append(row.apertureUm, 100 * (volume ? row.passingQ3 : row.passingQ0));
+        chart->addSeries(series);
+        series->attachAxis(apertureAxis);
+        series->attachAxis(shareAxis);
+    }
+}
+
+sift::AnalysisReport SizeDistributionWindow::reportFigures() const
+{
+    sift::AnalysisReport report;
+    report.dpi = m_dpi;
+    report.resultsPath = m_fileName.toStdString();
+    sift::makeAnalysisReport(report, m_particles, m_apertures);
+    return report;
+}
+
+void SizeDistributionWindow::openReport()
+{
+    sift::AnalysisReport report;
+    try {
+        report = reportFigures();
+    } catch (const std::exception& e) {
+        widgets::Messages::info(this, "Протокол анализа", QString::fromUtf8(e.what()));
+        return;
+    }
+    widgets::ReportDialog dialog(std::move(report), QImage(), this);
+    dialog.exec();
 }
 
 QIcon sizeDistributionIcon()

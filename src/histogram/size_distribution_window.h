@@ -1,5 +1,8 @@
 #pragma once
 
+#include "output/measure_columns.h"
+#include "stats/analysis_report.h"
+#include "stats/sieve_table.h"
 #include "stats/size_distribution.h"
 
 #include <QIcon>
@@ -12,6 +15,8 @@
 class QChart;
 class QChartView;
 class QComboBox;
+class QLineEdit;
+class QTabWidget;
 class QPushButton;
 class QTableWidget;
 
@@ -42,13 +47,30 @@ public:
     bool save(const QString& path, const QString& format, QString* error = nullptr);
     void copyToClipboard();
 
+    /// Gives the particles (length, width, area in pixels, pairs kept) at dpi: enables the "Ситовой
+    /// анализ" tab (from the width column, the length as the long axis) and "Протокол...".
+    void setParticles(sift::MeasureColumns particles, int dpi, const QString& fileName);
+    /// The sieve table shown; empty without particles.
+    const std::vector<sift::SievePassing>& sieves() const { return m_sieves; }
+    /// Takes the series typed in the sieve list (stored in the settings for the next time); false
+    /// after a message when it does not parse.
+    bool applySieveList();
+    /// The report's figures for the data shown (sample and operator left empty).
+    sift::AnalysisReport reportFigures() const;
+
     QChartView* chartView() const { return m_view; }
+    QTabWidget* tabs() const { return m_tabs; }
+    QLineEdit* sieveListEdit() const { return m_sieveList; }
+    QTableWidget* sieveTable() const { return m_sieveTable; }
+    QPushButton* reportButton() const { return m_report; }
     QTableWidget* table() const { return m_table; }
     QComboBox* weightBox() const { return m_weight; }
 
 private:
     bool volume() const;
     void refresh();
+    void refreshSieves();
+    void openReport();
     void saveClick();
     QString format(double v) const;
 
@@ -63,6 +85,16 @@ private:
     QComboBox* m_weight;
     QPushButton* m_copy;
     QPushButton* m_save;
+    QPushButton* m_report;
+    QTabWidget* m_tabs;
+    QLineEdit* m_sieveList;
+    QTableWidget* m_sieveTable;
+    QChartView* m_sieveView;
+    sift::MeasureColumns m_particles;
+    int m_dpi = 600;
+    QString m_fileName;
+    std::vector<double> m_apertures;
+    std::vector<sift::SievePassing> m_sieves;
 };
 
 /// The name a save dialog returned with the extension of the chosen filter ("PNG (*.png)") added

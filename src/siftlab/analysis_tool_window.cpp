@@ -176,6 +176,8 @@ bool AnalysisToolWindow::event(QEvent* event)
 
 void AnalysisToolWindow::done(int result)
 {
+    if (result == QDialog::Accepted)
+        m_ws.LastAnalysis = windowTitle();
     QDialog::done(result);
     if (!m_closed) {
         m_closed = true;

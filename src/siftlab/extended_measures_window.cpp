@@ -168,10 +168,10 @@ bool ExtendedMeasures::current() const
     return (m_compute || !m_shapes.empty()) && !ws.LabelX.empty() && ws.LabelX == m_labelX && ws.LabelY == m_labelY;
 }
 
-void ExtendedMeasures::show()
+const sift::ShapeRows* ExtendedMeasures::measures()
 {
     if (!current())
-        return;
+        return nullptr;
     if (m_shapes.empty()) {
         sift::ShapeRows shapes;
         try {
@@ -179,13 +179,20 @@ void ExtendedMeasures::show()
             shapes = m_main.document().runner().run(status, m_compute);
         } catch (const std::exception& e) {
             widgets::Messages::error(kTitle, QString::fromUtf8(e.what()));
-            return;
+            return nullptr;
         }
         if (shapes.size() != m_labelX.size())
-            return; // stopped
+            return nullptr; // stopped
         m_shapes = std::move(shapes);
         m_compute = nullptr; // and what it kept of the picture
     }
+    return &m_shapes;
+}
+
+void ExtendedMeasures::show()
+{
+    if (!measures())
+        return;
     if (!m_window)
         m_window = new ExtendedMeasuresWindow(m_windowParent);
     m_window->setMeasures(m_shapes);

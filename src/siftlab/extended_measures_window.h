@@ -91,6 +91,9 @@ public:
     /// Whether the measures are computed (they are once the window has been shown).
     bool computed() const { return !m_shapes.empty(); }
     QAction* NExtended() const { return m_action; }
+    /// The measures of the current table, computed first if need be (on the worker, with progress);
+    /// nullptr when they are not current or the computation was stopped or failed (after a message).
+    const sift::ShapeRows* measures();
     /// Shows the window with the measures (computing them first if need be; a stopped computation shows
     /// nothing); nothing when they are not current.
     void show();

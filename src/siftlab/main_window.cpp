@@ -160,6 +160,8 @@ void MainWindow::buildMenus()
     addItem(file, QStringLiteral("NExport"), QStringLiteral("&Экспорт"), key("F10"),
         QStringLiteral("Экспорт|Экспорт результатов ситоскопии."), &MainWindow::exportResults)
         ->setIcon(toolIcon(ToolIcon::Export));
+    addItem(file, QStringLiteral("NReport"), QStringLiteral("Прото&кол..."), {},
+        QStringLiteral("Протокол|Протокол анализа: одна страница PDF или печать."), &MainWindow::makeReport);
     file->addSeparator();
     addItem(file, QStringLiteral("NScan"), QStringLiteral("С&канировать"), {},
         QStringLiteral("Сканировать|Получить изображение со сканера."), &MainWindow::scan)

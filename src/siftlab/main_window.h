@@ -123,6 +123,8 @@ public Q_SLOTS:
     void buildHistograms();
     void closePicture();
     void exportResults();
+    /// "Протокол...": the analysis report of the results table (ReportDialog).
+    void makeReport();
     void scan();
     void selectScanner();
     void exitProgram();

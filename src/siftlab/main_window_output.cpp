@@ -2,8 +2,14 @@
 // to the histogram program and export.
 
 #include "main_window.h"
+#include "output/results_reader.h"
+#include "report/report_page.h"
+#include "settings/lab_settings.h"
+#include "stats/analysis_report.h"
+#include "widgets/report_dialog.h"
 
 #include "export_window.h"
+#include "extended_measures_window.h"
 #include "picture_dialog.h"
 #include "program_launcher.h"
 #include "results_table_model.h"
@@ -214,6 +220,53 @@ void MainWindow::exportResults()
     dialog.exec();
     if (!dialog.exportedFile().isEmpty())
         m_unsavedResults->markKept();
+}
+
+void MainWindow::makeReport()
+{
+    const sift::ResultsTable& table = m_ws.resultsWindow->model().table();
+    const QString caption = QStringLiteral("Протокол анализа");
+    if (!sift::hasMeasurements(table)) {
+        widgets::Messages::info(caption, QStringLiteral("Нет результатов измерений для протокола."));
+        return;
+    }
+    sift::AnalysisReport report;
+    QImage thumbnail;
+    try {
+        // The table in pixels, as the hand-off writes it (a millimetre table converted back).
+        const sift::MillimetreScale scale { m_ws.ConversionDpi, m_ws.ConversionPlaces };
+        const std::string pixels = sift::handOffContent(table, m_ws.UnitsArePixels, scale, systemDecimalSeparator());
+        sift::HistogramData data;
+        const sift::ReadResult read = sift::readResultsText(pixels, data, false);
+        if (!read.ok)
+            throw std::runtime_error(read.error);
+        sift::MeasureColumns columns;
+        columns.names = { "length", "width", "area", "perimeter" };
+        for (std::size_t k = 0; k < 4; ++k)
+            columns.values.push_back(std::move(data.values[k]));
+        // The least width for the sieve table: the smallest Feret diameter where the analysis can
+        // give the shape measures, else the table's width column.
+        if (const sift::ShapeRows* shapes = m_ws.resultsWindow->extendedMeasures().measures();
+            shapes && shapes->size() == columns.values[0].size()) {
+            columns.names.insert(columns.names.end(), { "feret_min", "feret_max" });
+            columns.values.resize(6);
+            for (const sift::ShapeMeasures& m : *shapes) {
+                columns.values[4].push_back(m.feretMin);
+                columns.values[5].push_back(m.feretMax);
+            }
+        }
+        report.dpi = m_ws.Dpi;
+        report.picturePath = m_ws.SourceFileName.toStdString();
+        report.analysis = m_ws.LastAnalysis.toStdString();
+        sift::makeAnalysisReport(
+            report, columns, sift::storedSieveApertures(sift::SettingsStore(sift::SettingsStore::defaultPath())));
+        thumbnail = report::reportThumbnail(m_ws.sourcePicture());
+    } catch (const std::exception& e) {
+        widgets::Messages::info(caption, QString::fromUtf8(e.what()));
+        return;
+    }
+    widgets::ReportDialog dialog(std::move(report), thumbnail, this);
+    dialog.exec();
 }
 
 } // namespace siftlab

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +81,60 @@ sift::Picture discs()
                 if ((x - cx) * (x - cx) / (a * a) + (y - cy) * (y - cy) / (b * b) < 1)
                     p.row(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
     return p;
+}
+
+// Ellipses of random size and direction, apart from each other, white on black.
+sift::Picture ellipses(unsigned seed, int count)
+{
+    sift::Picture p(900, 700, sift::PixelFormat::Bit1);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<std::array<double, 3>> placed; // centre and radius
+    for (int tries = 0; int(placed.size()) < count && tries < 20000; ++tries) {
+        const double a = 4 + 30 * unit(random) * unit(random), b = a * (0.35 + 0.65 * unit(random));
+        const double cx = a + 3 + unit(random) * (p.width() - 2 * a - 6),
+                     cy = a + 3 + unit(random) * (p.height() - 2 * a - 6);
+        bool apart = true;
+        for (const auto& [x, y, r] : placed)
+            apart = apart && std::hypot(cx - x, cy - y) > r + a + 3;
+        if (!apart)
+            continue;
+        placed.push_back({ cx, cy, a });
+        const double angle = unit(random) * 3.14159, c = std::cos(angle), s = std::sin(angle);
+        for (int y = int(cy - a - 1); y <= int(cy + a + 1); ++y)
+            for (int x = int(cx - a - 1); x <= int(cx + a + 1); ++x) {
+                const double u = (x - cx) * c + (y - cy) * s, v = -(x - cx) * s + (y - cy) * c;
+                if (u * u / (a * a) + v * v / (b * b) < 1)
+                    p.row(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
+            }
+    }
+    return p;
+}
+
+// The text of a PDF as pdftotext gives it; nothing when pdftotext is missing.
+std::optional<std::string> pdfText(const std::string& pdf)
+{
+    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
+        return std::nullopt;
+    std::string text;
+    FILE* pipe = popen(("pdftotext -layout '" + pdf + "' - 2>&1").c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, got);
+    pclose(pipe);
+    return text;
+}
+
+// A figure as the report prints it: fixed decimals, decimal comma.
+std::string commaFixed(double v, int decimals)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+    std::string text = buffer;
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
 }
 
 // Four particles of lengths 3, 1, 4, 2 (widths, areas and perimeters beside them).
@@ -179,6 +239,59 @@ TEST(PsdCli, Refusals)
     }
 }
 
+TEST(PsdCli, SieveTableInEveryFormat)
+{
+    // At 254 dpi a pixel is 100 um. feret_min 1.5, 2, 19 px = 150, 200, 1900 um; volumes L W^2 with
+    // feret_max 2.5, 3.5, 21: 5.625, 14, 7581 (px^3), total 7600.625.
+    const std::string path = writeFile("psd_sieves.csv",
+        "n,length,width,area,perimeter,ecd,feret_max,feret_min,perimeter_est,circularity,aspect\n"
+        "1,2,1,3,6,2,2.5,1.5,6,0.9,0.6\n"
+        "2,3,2,5,8,2.5,3.5,2,8,0.9,0.57\n"
+        "3,20,18,300,70,20,21,19,66,0.9,0.9\n");
+    const CliRun json = runPsd("--mm 254 --format json --sieves 150,199,200,2000 " + path);
+    ASSERT_EQ(json.status, 0) << json.out;
+    EXPECT_NE(json.out.find("\"sieve_width\": \"feret_min\", \"sieves\": [{\"aperture_um\": 150, \"passing_q0\": "
+                            "0.333333333333333, \"passing_q3\": 0.000740070717868596}, {\"aperture_um\": 199, "),
+        std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"aperture_um\": 2000, \"passing_q0\": 1, \"passing_q3\": 1}]}\n"), std::string::npos);
+
+    // Alone before the file, --sieves takes the default series; the text gives per cent.
+    const CliRun text = runPsd("--mm 254 --sieves " + path);
+    ASSERT_EQ(text.status, 0) << text.out;
+    EXPECT_NE(text.out.find("sieves (width feret_min, passing %)"), std::string::npos) << text.out;
+    EXPECT_NE(
+        text.out.find("         180      33.33       0.07\n         250      66.67       0.26\n"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("        2000     100.00     100.00\n"), std::string::npos);
+
+    // The width column (a results file has no Feret diameters): widths 2, 1, 2, 1 px = 200, 100 um.
+    const CliRun csv = runPsd("--mm 254 --format csv --sieves=100 " + writeFile("psd_sieve_w.txt", kResults));
+    ASSERT_EQ(csv.status, 0) << csv.out;
+    // Volumes L W^2: 12, 1, 16, 2; the two 100 um particles hold 3 / 31.
+    EXPECT_NE(csv.out.find("\nsieve_width,width\naperture_um,passing_q0,passing_q3\n100,0.5,0.0967741935483871\n"),
+        std::string::npos)
+        << csv.out;
+
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case refusals[] = {
+        { "--sieves " + path, "нужно разрешение снимка: укажите --mm DPI" },
+        { "--mm 600 --sieves=45,x " + path, "--sieves: нужен список" },
+        { "--mm 600 --sieve-width feret_min " + path, "только вместе с --sieves" },
+        { "--mm 600 --sieves --sieve-width feret_max " + path, "--sieve-width: нужно feret_min или width" },
+        { "--mm 600 --sieves --sieve-width feret_min " + writeFile("psd_sieve_nf.txt", kResults),
+            "нет столбцов feret_min и feret_max" },
+    };
+    for (const Case& c : refusals) {
+        const CliRun run = runPsd(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
+    }
+}
+
 TEST(MeasuresCli, FlourAndContoursAddTheExtendedColumns)
 {
     const std::string path = ::testing::TempDir() + "measures_discs.bmp";
@@ -236,4 +349,80 @@ TEST(MeasuresCli, FlourAndContoursAddTheExtendedColumns)
     const CliRun bad = runCli("flour --measures all " + path);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.out.find("--measures: нужно standard или extended"), std::string::npos) << bad.out;
+}
+
+TEST(ReportCli, PdfHoldsTheFiguresPsdPrints)
+{
+#ifndef SIFTLAB_HAVE_LAB
+    GTEST_SKIP() << "siftlab-lab is not built (core-only build): no report";
+#endif
+    const std::string picture = ::testing::TempDir() + "report_ellipses.bmp";
+    sift::saveBmp(ellipses(5, 120), picture);
+    const CliRun measures = runCli("flour --background black --measures extended " + picture);
+    ASSERT_EQ(measures.status, 0) << measures.out;
+    const std::string csv = writeFile("report_measures.csv", measures.out);
+    const CliRun psd = runPsd("--quantity ecd --weight volume --mm 600 --sieves --format json " + csv);
+    ASSERT_EQ(psd.status, 0) << psd.out;
+
+    const std::string pdf = ::testing::TempDir() + "report.pdf";
+    std::remove(pdf.c_str());
+    const CliRun report = runCli("report --sample 'Мука в/с, партия 7' --operator 'Иванова А. П.' --dpi 600 --out "
+        + pdf + " --picture " + picture + " " + csv);
+    ASSERT_EQ(report.status, 0) << report.out;
+    EXPECT_EQ(report.out, "");
+    const auto text = pdfText(pdf);
+    if (!text)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the report's text is not checked";
+    for (const std::string& expected : { std::string("Протокол анализа"), std::string("Мука в/с, партия 7"),
+             std::string("Иванова А. П."), std::string("report_ellipses.bmp"), std::string("600 точек на дюйм"),
+             "x10 = " + commaFixed(jsonNumber(psd.out, "x10"), 3) + " мм",
+             "x50 = " + commaFixed(jsonNumber(psd.out, "x50"), 3) + " мм",
+             "x90 = " + commaFixed(jsonNumber(psd.out, "x90"), 3) + " мм",
+             "span = " + commaFixed(jsonNumber(psd.out, "span"), 2),
+             "медиана " + commaFixed(jsonNumber(psd.out, "median"), 3) + " мм" })
+        EXPECT_NE(text->find(expected), std::string::npos) << expected << "\n" << *text;
+    EXPECT_TRUE(
+        std::regex_search(*text, std::regex("Частиц подсчитано: +" + std::to_string(int(jsonNumber(psd.out, "n"))))));
+    // Each sieve row: aperture, Q0 and Q3 in per cent with one decimal.
+    std::size_t at = psd.out.find("\"sieves\": [");
+    ASSERT_NE(at, std::string::npos);
+    int rows = 0;
+    while ((at = psd.out.find("{\"aperture_um\": ", at)) != std::string::npos) {
+        const std::string row = psd.out.substr(at, psd.out.find('}', at) - at);
+        const std::string line = std::to_string(int(jsonNumber(row, "aperture_um"))) + " +"
+            + commaFixed(100 * jsonNumber(row, "passing_q0"), 1) + " +"
+            + commaFixed(100 * jsonNumber(row, "passing_q3"), 1);
+        EXPECT_TRUE(std::regex_search(*text, std::regex(line))) << line << "\n" << *text;
+        ++at;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 12);
+
+    // A report that cannot be written leaves the old file as it was.
+    const std::string before
+        = std::string(std::istreambuf_iterator<char>(std::ifstream(pdf, std::ios::binary).rdbuf()), {});
+    const CliRun refused = runCli("report --sample A --operator B --out " + pdf + " --dpi 0 " + csv);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.out.find("--dpi: нужно целое число"), std::string::npos) << refused.out;
+    const CliRun noFolder = runCli("report --sample A --operator B --out /nonexistent/r.pdf " + csv);
+    EXPECT_EQ(noFolder.status, 2);
+    EXPECT_NE(noFolder.out.find("/nonexistent/r.pdf"), std::string::npos) << noFolder.out;
+    const CliRun missing = runCli("report --operator B --out " + pdf + " " + csv);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.out.find("нужен параметр --sample"), std::string::npos) << missing.out;
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(std::ifstream(pdf, std::ios::binary).rdbuf()), {}), before);
+
+    // siftlab-cli alone in a folder says what is missing.
+    const std::filesystem::path alone = std::filesystem::path(::testing::TempDir()) / "report_alone";
+    std::filesystem::create_directories(alone);
+    std::filesystem::copy_file(SIFTLAB_CLI, alone / "siftlab-cli", std::filesystem::copy_options::overwrite_existing);
+    const std::string command
+        = (alone / "siftlab-cli").string() + " report --sample A --operator B --out " + pdf + " " + csv + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char message[512] = {};
+    const std::size_t got = fread(message, 1, sizeof message - 1, pipe);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(std::string(message, got).find("не найдена программа siftlab-lab"), std::string::npos) << message;
 }

@@ -28,6 +28,7 @@ expected=(
   usr/bin/siftlab
   usr/bin/histogram
   usr/bin/siftlab-cli
+  usr/bin/siftlab-lab
   usr/share/applications/siftlab.desktop
   usr/share/applications/histogram.desktop
   usr/share/icons/hicolor/scalable/apps/siftlab.svg
@@ -44,7 +45,7 @@ echo "installed files:"
 for f in "${expected[@]}"; do
   check "cmake --install did not put $f" test -f "$work/root/$f"
 done
-for f in siftlab histogram siftlab-cli; do
+for f in siftlab histogram siftlab-cli siftlab-lab; do
   check "$f is not executable" test -x "$work/root/usr/bin/$f"
 done
 installed=$(cd "$work/root" && find . -type f | wc -l)
@@ -74,6 +75,7 @@ for command in $("$work/root/usr/bin/siftlab-cli" --help | sed -n 's/^  \([a-z][
   check "the man page lacks the command $command" grep -qx "\.SS $command" <<<"$man_text"
 done
 check "the installed CLI does not run" sh -c "'$work/root/usr/bin/siftlab-cli' --help | grep -q '^  export'"
+check "the installed CLI does not find siftlab-lab" sh -c "'$work/root/usr/bin/siftlab-cli' report 2>&1 | grep -q 'нужен параметр --sample'"
 
 # 2. cpack -G DEB.
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1) || {

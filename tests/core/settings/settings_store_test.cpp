@@ -1,6 +1,8 @@
 #include "base/atomic_file.h"
 #include "settings/ini_file.h"
+#include "settings/lab_settings.h"
 #include "settings/settings_store.h"
+#include "stats/sieve_table.h"
 
 #include <gtest/gtest.h>
 
@@ -259,4 +261,20 @@ TEST(SettingsStore, AFifoOrAnOversizedFileIsNeitherWaitedForNorRead)
     EXPECT_NE(store.problem().find("слишком велик"), std::string::npos) << store.problem();
     EXPECT_EQ(store.writeSection("main", nullptr, { { "ShowLogoScreen", "True" } }), "");
     EXPECT_EQ(readAll(big), text);
+TEST(LabSettings, SieveSeriesAndOperatorRoundTrip)
+{
+    TempDir dir;
+    SettingsStore store(dir.file("siftlab.INI"));
+    // Nothing stored, or a value that does not parse: the default series.
+    EXPECT_EQ(storedSieveApertures(store), kDefaultSieveAperturesUm);
+    EXPECT_EQ(storedOperator(store), "");
+    EXPECT_EQ(store.writeSection("lab", nullptr, { { "SieveApertures", "45, сорок" } }), "");
+    EXPECT_EQ(storedSieveApertures(store), kDefaultSieveAperturesUm);
+
+    EXPECT_EQ(storeSieveApertures(store, { 63, 125, 250.5 }), "");
+    EXPECT_EQ(storeOperator(store, "Иванова\r\nА. П."), "");
+    EXPECT_EQ(readAll(store.path()), "[lab]\nSieveApertures=63, 125, 250.5\nOperator=Иванова  А. П.\n");
+    SettingsStore::forgetLoadedFiles();
+    EXPECT_EQ(storedSieveApertures(SettingsStore(store.path())), (std::vector<double> { 63, 125, 250.5 }));
+    EXPECT_EQ(storedOperator(SettingsStore(store.path())), "Иванова  А. П.");
 }

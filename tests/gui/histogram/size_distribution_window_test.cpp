@@ -3,6 +3,10 @@
 #include "size_distribution_window.h"
 
 #include "stats/axis_ticks.h"
+#include "report/report_page.h"
+#include "settings/lab_settings.h"
+#include "widgets/report_dialog.h"
+
 #include "stats/size_distribution.h"
 
 #include <QApplication>
@@ -11,9 +15,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -68,6 +78,7 @@ private slots:
     void saveAndCopy();
     void sizeAxisIsReadableOnEveryRange();
     void saveAddsTheChosenFiltersExtension();
+    void sieveTabKeepsEachParticlesWidthWithItsLength();
 
 private:
     MainWindow* m_form = nullptr;
@@ -216,6 +227,71 @@ void SizeDistributionWindowTest::saveAddsTheChosenFiltersExtension()
     };
     for (const auto& c : cases)
         QCOMPARE(savePathWithSuffix(c.path, c.filter), QString(c.saved));
+}
+
+void SizeDistributionWindowTest::sieveTabKeepsEachParticlesWidthWithItsLength()
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    sift::SettingsStore::forgetLoadedFiles();
+    // A: length 3, width 3 px; B: length 30, width 1 px. The value lists sort each column on its own
+    // (lengths 3, 30; widths 1, 3), which would pair B's width with A's length.
+    QTemporaryDir data;
+    QVERIFY(m_form->openFile(writeFile(data, "pairs.txt", "3 3 7 12 \r\n30 1 24 62 \r\n"), false));
+    SizeDistributionWindow* psd = openFrom(m_form->chart(1));
+    QVERIFY(psd);
+    QVERIFY(psd->tabs()->isTabEnabled(1));
+    QVERIFY(psd->reportButton()->isEnabled());
+    // At 600 ppi a pixel is 42.33 um: B passes 45 um, A (127 um) passes 180 um. Volumes L W^2: 27 and 30.
+    psd->sieveListEdit()->setText("180; 45");
+    QVERIFY(psd->applySieveList());
+    QCOMPARE(psd->sieveListEdit()->text(), QString("45, 180"));
+    QCOMPARE(psd->sieves().size(), std::size_t(2));
+    QCOMPARE(psd->sieves()[0].passingQ0, 0.5);
+    QCOMPARE(psd->sieves()[0].passingQ3, 30.0 / 57);
+    QCOMPARE(psd->sieves()[1].passingQ3, 1.0);
+    QCOMPARE(psd->sieveTable()->rowCount(), 2);
+    QCOMPARE(psd->sieveTable()->item(0, 2)->text(),
+        QString::number(100 * 30.0 / 57, 'f', 1).replace('.', QLocale::system().decimalPoint()));
+    // The series is remembered for the next window.
+    sift::SettingsStore::forgetLoadedFiles();
+    const sift::SettingsStore store(sift::SettingsStore::defaultPath());
+    QCOMPARE(sift::storedSieveApertures(store), (std::vector<double> { 45, 180 }));
+    {
+        MessageLog messages;
+        psd->sieveListEdit()->setText("45, сорок");
+        QVERIFY(!psd->applySieveList());
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY(messages.texts[0].contains("в микрометрах"));
+    }
+
+    // The report of the same data, with the operator remembered.
+    widgets::ReportDialog dialog(psd->reportFigures(), QImage());
+    dialog.sampleEdit()->setText("Проба 1");
+    dialog.operatorEdit()->setText("Петров");
+    const QString pdf = data.filePath("report.pdf");
+    QVERIFY(dialog.savePdf(pdf));
+    QFile written(pdf);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.read(5) == "%PDF-");
+    QCOMPARE(dialog.currentReport().particles, std::size_t(2));
+    // Printing draws the same page on the printer (here one that prints to a PDF file).
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(data.filePath("printed.pdf"));
+    QVERIFY(report::printReport(printer, dialog.currentReport(), QImage()));
+    QVERIFY(QFileInfo(data.filePath("printed.pdf")).size() > 10000);
+    QCOMPARE(dialog.currentReport().sieves[0].passingQ3, 30.0 / 57);
+    sift::SettingsStore::forgetLoadedFiles();
+    QCOMPARE(sift::storedOperator(sift::SettingsStore(sift::SettingsStore::defaultPath())), std::string("Петров"));
+    widgets::ReportDialog next(psd->reportFigures(), QImage());
+    QCOMPARE(next.operatorEdit()->text(), QString("Петров"));
+    {
+        MessageLog messages;
+        dialog.sampleEdit()->clear();
+        QVERIFY(!dialog.savePdf(pdf));
+        QCOMPARE(messages.texts, QStringList { "Укажите название образца." });
+    }
 }
 
 QTEST_MAIN(SizeDistributionWindowTest)

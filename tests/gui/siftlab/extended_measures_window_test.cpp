@@ -11,9 +11,14 @@
 #include "results_window.h"
 #include "workspace.h"
 
+#include "widgets/report_dialog.h"
+
 #include "analysis/flour_analysis.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -30,6 +35,7 @@ private Q_SLOTS:
     void savesTheTableAsCsv();
     void otherParticlesTurnTheEntryOff();
     void areComputedWhenFirstAskedFor();
+    void reportReadsTheSmallestFeretDiameters();
 
 private:
     // Draws ellipses of growing size into a 1-bit picture, opens it and runs the flour analysis;
@@ -204,6 +210,59 @@ void ExtendedMeasuresWindowTest::areComputedWhenFirstAskedFor()
     extended.show();
     QVERIFY(extended.computed());
     QCOMPARE(extended.window()->model().measures(), expected);
+}
+
+void ExtendedMeasuresWindowTest::reportReadsTheSmallestFeretDiameters()
+{
+    QAction* report = m_main->action(QStringLiteral("NReport"));
+    QVERIFY(report);
+    QCOMPARE(report->text(), QStringLiteral("Прото&кол..."));
+    report->trigger(); // no table yet
+    QVERIFY(!m_log->entries().isEmpty());
+    QCOMPARE(m_log->entries().last().text, QStringLiteral("Нет результатов измерений для протокола."));
+
+    const sift::ShapeRows expected = analyse(9);
+    QCOMPARE(expected.size(), std::size_t(9));
+    sift::AnalysisReport shown;
+    bool saved = false;
+    const QString pdf = m_config->file(QStringLiteral("report.pdf"));
+    // The dialog comes up once the measures are computed on the worker: answer it when it is there.
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<widgets::ReportDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        dialog->sampleEdit()->setText(QStringLiteral("Мука 1"));
+        dialog->operatorEdit()->setText(QStringLiteral("Сидоров"));
+        shown = dialog->currentReport();
+        saved = dialog->savePdf(pdf);
+        dialog->reject();
+    });
+    answer.start();
+    report->trigger();
+    answer.stop();
+    QVERIFY(saved);
+    QCOMPARE(shown.particles, std::size_t(9));
+    QCOMPARE(shown.sieveWidth, std::string("feret_min"));
+    QVERIFY(QString::fromStdString(shown.picturePath).endsWith(QStringLiteral("flour9.bmp")));
+    QCOMPARE(QString::fromStdString(shown.analysis), FlourAnalysisWindow(*m_main, m_main.get()).windowTitle());
+    QCOMPARE(shown.dpi, int(m_main->workspace().Dpi));
+    // Each sieve passes the particles whose smallest Feret diameter fits it, not their width.
+    const double um = 25400.0 / shown.dpi;
+    int between = 0; // sieves that pass some particles but not all
+    for (const sift::SievePassing& sieve : shown.sieves) {
+        std::size_t passing = 0;
+        for (const sift::ShapeMeasures& m : expected)
+            passing += m.feretMin * um <= sieve.apertureUm ? 1 : 0;
+        QCOMPARE(sieve.passingQ0, double(passing) / 9);
+        between += passing > 0 && passing < 9 ? 1 : 0;
+    }
+    QVERIFY(between >= 2);
+    QFile written(pdf);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.read(5), QByteArray("%PDF-"));
 }
 
 QTEST_MAIN(ExtendedMeasuresWindowTest)

@@ -23,6 +23,8 @@
 #include "widgets/form_storage.h"
 
 #include "settings/ini_file.h"
+#include "settings/lab_settings.h"
+#include "stats/sieve_table.h"
 
 #include <map>
 #include <set>
@@ -87,6 +89,7 @@ SectionMap expectedSections()
             withPlacement({ "CBDpi_ItemIndex", "CBFile_Checked", "CBMode_ItemIndex", "EFile_Enabled",
                 "CBDialog_Checked", "CBProgress_Checked", "EFile_Text" }) },
         { "scanner", { "Device" } }, // the default scanner, no window of its own
+        { "lab", { "SieveApertures", "Operator" } }, // the sieve series and the report's operator
     };
 }
 
@@ -159,6 +162,9 @@ void SettingsKeysTest::everyWindowWritesExactlyItsKnownKeys()
         ScanOptionsWindow scanOptions(nullptr, main.get());
         scanOptions.storage().save();
         ScannerCommands::rememberDevice(QStringLiteral("test:0"));
+        const sift::SettingsStore store(sift::SettingsStore::defaultPath());
+        sift::storeSieveApertures(store, sift::kDefaultSieveAperturesUm);
+        sift::storeOperator(store, "Иванова");
         main->storage().save();
     }
     const SectionMap written = sectionsOf(config.readIni());
