@@ -62,7 +62,8 @@ int main(int argc, char** argv)
         return cli::kExitBadInput;
     }
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
+    // A command without a usage text (one carried out by siftlab-lab) prints its own.
+    if (!it->usage.empty() && std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
         std::cout << it->usage;
         return cli::kExitOk;
     }
