@@ -126,10 +126,12 @@ std::vector<QString> migrationStep(int from, bool postgres)
                 .arg(key, real),
             QStringLiteral("CREATE INDEX analyses_sample_time ON analyses (sample, recorded_at)"),
             QStringLiteral("CREATE INDEX analyses_time ON analyses (recorded_at)"),
+            // SQLite keeps the particles clustered by their key (no rowid and no second index to
+            // fill): an analysis's rows are appended in key order and read back in one range.
             QStringLiteral("CREATE TABLE particles (analysis_id BIGINT NOT NULL REFERENCES analyses (id) ON DELETE "
                            "CASCADE, number INTEGER NOT NULL, length %1 NOT NULL, width %1 NOT NULL, area %1 NOT "
-                           "NULL, perimeter %1 NOT NULL, light_area %1, PRIMARY KEY (analysis_id, number))")
-                .arg(real),
+                           "NULL, perimeter %1 NOT NULL, light_area %1, PRIMARY KEY (analysis_id, number))%2")
+                .arg(real, postgres ? QString() : QStringLiteral(" WITHOUT ROWID")),
         };
     default:
         return {};
@@ -306,7 +308,11 @@ Journal::Journal(const QString& connection)
         fail(QStringLiteral("не удаётся открыть %1").arg(connection), error);
     }
     try {
-        if (!m_postgres) {
+        if (m_postgres) {
+            QSqlQuery q(db);
+            // "relation already exists, skipping" and the like are no news for the user.
+            run(q, QStringLiteral("SET client_min_messages TO WARNING"));
+        } else {
             QSqlQuery q(db);
             // WAL lets readers go on while one program writes; NORMAL synchronisation is safe with WAL
             // (a crash loses at most the last transactions, never the file's integrity).
