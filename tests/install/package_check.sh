@@ -28,6 +28,7 @@ expected=(
   usr/bin/siftlab
   usr/bin/histogram
   usr/bin/siftlab-cli
+  usr/bin/siftlab-lab
   usr/share/applications/siftlab.desktop
   usr/share/applications/histogram.desktop
   usr/share/icons/hicolor/scalable/apps/siftlab.svg
@@ -43,7 +44,7 @@ echo "installed files:"
 for f in "${expected[@]}"; do
   check "cmake --install did not put $f" test -f "$work/root/$f"
 done
-for f in siftlab histogram siftlab-cli; do
+for f in siftlab histogram siftlab-cli siftlab-lab; do
   check "$f is not executable" test -x "$work/root/usr/bin/$f"
 done
 installed=$(cd "$work/root" && find . -type f | wc -l)
@@ -73,6 +74,8 @@ if command -v man >/dev/null 2>&1; then
   check "the man page does not format" sh -c "man -l '$work/root/usr/share/man/man1/siftlab-cli.1' 2>&1 >/dev/null | (! grep -q .)"
 fi
 check "the installed CLI does not run" sh -c "'$work/root/usr/bin/siftlab-cli' --help | grep -q '^  export'"
+# The journal command runs the companion program installed beside the CLI.
+check "the installed CLI does not find siftlab-lab" sh -c "'$work/root/usr/bin/siftlab-cli' journal --help | grep -q 'journal list'"
 
 # 2. cpack -G DEB.
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1) || {
