@@ -15,6 +15,9 @@
 #include "output/cp1251.h"
 #include "widgets/handoff_folder.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -25,6 +28,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimeZone>
+#include <QTimer>
 
 namespace {
 
@@ -54,6 +58,7 @@ private Q_SLOTS:
     void saveNeedsResults();
     void saveComparisonFile();
     void saveRecordsInTheJournal();
+    void theRealSaveDialogShowsTheJournalFields();
     void journalWindowOpensDeletesAndDrawsTheTrend();
     void handOff_data();
     void handOff();
@@ -300,6 +305,31 @@ void ResultsFileTest::saveRecordsInTheJournal()
     QCOMPARE(list.size(), std::size_t(2));
     QCOMPARE(j.particles(list[0].id)[1].area, 12345.0);
     QCOMPARE(list[0].x50, list[1].x50);
+}
+
+void ResultsFileTest::theRealSaveDialogShowsTheJournalFields()
+{
+    showResults(*m_main, pixelTable(kFiveColumns));
+    m_main->workspace().SourceFileName = m_files->filePath(QStringLiteral("проба 3.bmp"));
+    m_main->bringToFront(m_main->workspace().resultsWindow);
+    bool seen = false;
+    QTimer::singleShot(300, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        auto* record = dialog->findChild<QCheckBox*>(QStringLiteral("CBJournal"));
+        auto* sample = dialog->findChild<QLineEdit*>(QStringLiteral("EJournalSample"));
+        QVERIFY(record && sample);
+        QCOMPARE(record->text(), QStringLiteral("Записать в журнал"));
+        QVERIFY(record->isChecked());
+        QCOMPARE(sample->text(), QStringLiteral("проба 3"));
+        seen = true;
+        if (qEnvironmentVariableIsSet("SIFTLAB_SHOTS"))
+            dialog->grab().save(QString::fromLocal8Bit(qgetenv("SIFTLAB_SHOTS")) + "/journal_save_dialog.png");
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    m_main->saveAs();
+    QVERIFY(seen);
+    QVERIFY(journal::Journal(journal::defaultJournalPath()).list().empty()); // cancelled: nothing recorded
 }
 
 void ResultsFileTest::journalWindowOpensDeletesAndDrawsTheTrend()
