@@ -1,5 +1,6 @@
 // siftlab-cli batch and merge: one table over many pictures, and joining per-file results files.
 
+#include "cli_companion.h"
 #include "cli_options.h"
 #include "cli_progress.h"
 #include "command.h"
@@ -13,6 +14,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -49,9 +52,15 @@ const char kBatchUsage[]
       "                    пределах свободной памяти); таблица от N не зависит\n"
       "  --results ФАЙЛ    записать также файл результатов (как \"Сохранить как...\"); пустой, когда\n"
       "                    частиц нет, чтобы результаты по файлам всегда можно было объединить (merge)\n"
+      "  --journal         записать каждый рисунок отдельным анализом в журнал анализов (см. siftlab-cli\n"
+      "                    journal --help; рисунки с меньше чем двумя частицами не записываются)\n"
+      "  --sample ИМЯ      образец для журнала (по умолчанию имя файла рисунка без расширения)\n"
+      "  --operator ИМЯ    оператор для журнала\n"
+      "  --dpi D           разрешение для журнала, точек на дюйм (по умолчанию из файла рисунка)\n"
+      "  --db СОЕДИНЕНИЕ   журнал (см. siftlab-cli journal --help)\n"
       "\n"
       "Код выхода: 0 - есть частицы, 1 - частиц нет, 2 - ошибка в параметрах или файл не читается\n"
-      "(строки файлов до него выводятся).\n";
+      "(строки файлов до него выводятся; в журнал пишутся рисунки до него), или журнал не записан.\n";
 
 const char kMergeUsage[]
     = "Использование: siftlab-cli merge [--results ФАЙЛ] РЕЗУЛЬТАТЫ...\n"
@@ -108,6 +117,124 @@ std::string csv(const std::vector<std::vector<std::string>>& rows, bool lightCol
     return out;
 }
 
+// --journal: what goes to `siftlab-lab journal record` besides the pictures.
+struct JournalOptions {
+    std::vector<std::string> passed; // --sample, --operator, --db with their values
+    int dpi = 0; // 0: each picture's own
+};
+
+// The rows one picture gave in a batch run file by file.
+struct FileRows {
+    std::string file;
+    sift::ParticleRows rows;
+};
+
+// The batch one file at a time, for the journal, which records each picture alone: the same rows,
+// numbered on across the files, as one run over the list (a file that cannot be read ends it).
+sift::BatchResult runFileByFile(const std::vector<std::string>& files, const sift::BatchParams& params, int workers,
+    const sift::StopToken& token, cli::TerminalProgress& progress, std::vector<FileRows>& perFile)
+{
+    sift::BatchResult all;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        progress.setFile(i + 1, files.size());
+        sift::BatchResult one = sift::runBatch({ files[i] }, params, workers, token, progress);
+        for (sift::ParticleMeasure& m : one.rows)
+            m.number += std::int64_t(all.rows.size());
+        all.rows.insert(all.rows.end(), one.rows.begin(), one.rows.end());
+        if (one.outcome != sift::BatchOutcome::Done) {
+            all.outcome = one.outcome;
+            all.error = one.error;
+            break;
+        }
+        if (!one.rows.empty())
+            perFile.push_back({ files[i], std::move(one.rows) });
+    }
+    return all;
+}
+
+std::string batchParametersJson(const sift::BatchParams& p)
+{
+    std::string json = "{\"filter\": " + std::to_string(p.filter);
+    if (p.kind != sift::BatchKind::Flour) {
+        json += ", \"level\": " + std::to_string(p.level);
+        if (p.kind == sift::BatchKind::Groats)
+            json += ", \"inner\": " + std::to_string(p.inner);
+        json += std::string(", \"auto_contrast\": ") + (p.autoContrast ? "true" : "false");
+        json += ", \"light\": " + (p.brighten ? std::to_string(p.light) : std::string("null"));
+        json += ", \"smooth\": " + (p.smooth ? std::to_string(p.smoothPasses) : std::string("null"));
+    }
+    return json + "}";
+}
+
+// A private folder in the system's temporary folder, removed with everything in it at the end.
+class PrivateFolder {
+public:
+    PrivateFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/siftlab-journal-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            throw cli::UsageError { "не удаётся создать временную папку в " + pattern.substr(0, pattern.rfind('/')) };
+        m_path = pattern;
+    }
+    ~PrivateFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Records each picture's rows as one analysis: a results file per picture and a list of
+// "picture, results" pairs (NUL after each field, so any file name passes) in a private temporary
+// folder, then one run of `siftlab-lab journal record --manifest`. False when it failed (said).
+bool recordInJournal(
+    const std::vector<FileRows>& perFile, const sift::BatchParams& params, const JournalOptions& options)
+{
+    if (perFile.empty())
+        return true;
+    const PrivateFolder folder;
+    // One resolution for all, or each picture's own (a batch of one picture per manifest then).
+    std::vector<std::pair<int, std::string>> manifests; // dpi, manifest text
+    for (std::size_t i = 0; i < perFile.size(); ++i) {
+        const std::string results = folder.path() + "/" + std::to_string(i + 1) + ".txt";
+        writeText(results, resultsFile(textRows(perFile[i].rows)));
+        int dpi = options.dpi;
+        if (dpi == 0) {
+            try {
+                dpi = std::max(0, sift::summarizePicture(perFile[i].file).dpiX);
+            } catch (const std::exception&) {
+                dpi = 0;
+            }
+        }
+        std::string pair = perFile[i].file + '\0' + results + '\0';
+        if (manifests.empty() || manifests.back().first != dpi)
+            manifests.emplace_back(dpi, std::string());
+        manifests.back().second += pair;
+    }
+    static const char* const kinds[] = { "flour", "grain", "groats" };
+    const char* kind = params.kind == sift::BatchKind::Flour ? kinds[0]
+        : params.kind == sift::BatchKind::Grain              ? kinds[1]
+                                                             : kinds[2];
+    for (std::size_t m = 0; m < manifests.size(); ++m) {
+        const std::string list = folder.path() + "/manifest" + std::to_string(m);
+        writeText(list, manifests[m].second);
+        std::vector<std::string> args { "journal", "record", "--quiet", "--manifest", list, "--analysis", kind,
+            "--params", batchParametersJson(params), "--dpi", std::to_string(manifests[m].first) };
+        args.insert(args.end(), options.passed.begin(), options.passed.end());
+        if (cli::runCompanion(args) != cli::kExitOk) {
+            std::cerr << "siftlab-cli batch: журнал анализов не записан полностью.\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 sift::BatchKind batchKind(const std::vector<std::string>& args)
 {
     if (!args.empty()) {
@@ -129,14 +256,17 @@ int runBatchCommand(const std::vector<std::string>& args)
     sift::BatchParams params = sift::defaultBatchParams(kind);
     // --no-auto-contrast is the one option without a value.
     std::vector<std::string> valued;
+    bool journal = false;
     for (auto a = args.begin() + 1; a != args.end(); ++a)
         if (*a == "--no-auto-contrast" && !flour)
             params.autoContrast = false;
         else if (*a == "--separate")
             params.separate = true;
+        else if (*a == "--journal")
+            journal = true;
         else
             valued.push_back(*a);
-    std::vector<std::string> known { "--filter", "--jobs", "--results" };
+    std::vector<std::string> known { "--filter", "--jobs", "--results", "--sample", "--operator", "--dpi", "--db" };
     if (!flour)
         known.insert(known.end(), { "--level", "--light", "--smooth" });
     if (groats)
@@ -145,8 +275,13 @@ int runBatchCommand(const std::vector<std::string>& args)
     int jobs = 0;
     std::string resultsPath;
     std::optional<int> inner;
+    JournalOptions journalOptions;
     for (const auto& [name, value] : parsed.options) {
-        if (name == "--filter")
+        if (name == "--sample" || name == "--operator" || name == "--db")
+            journalOptions.passed.push_back(name + "=" + value); // one argument, whatever the value holds
+        else if (name == "--dpi")
+            journalOptions.dpi = cli::wholeNumberOption(name, value, 0, 32767);
+        else if (name == "--filter")
             params.filter = cli::wholeNumberOption(name, value, sift::BatchParams::kMinFilter,
                 flour ? sift::BatchParams::kMaxFlourFilter : sift::BatchParams::kMaxFilter);
         else if (name == "--level")
@@ -167,6 +302,8 @@ int runBatchCommand(const std::vector<std::string>& args)
         else
             resultsPath = value;
     }
+    if (!journal && (!journalOptions.passed.empty() || journalOptions.dpi))
+        throw cli::UsageError { "--sample, --operator, --dpi и --db нужны только с --journal" };
     if (inner)
         params.inner = *inner;
     // The window keeps the inner level above the recognition level; so does the command line.
@@ -181,19 +318,28 @@ int runBatchCommand(const std::vector<std::string>& args)
     if (parsed.files.empty())
         throw cli::UsageError { "не указаны рисунки (см. siftlab-cli batch --help)" };
     const int workers = sift::boundedWorkerCount(jobs, parsed.files.size(), sift::batchWorkingBytes(parsed.files));
+    if (journal)
+        cli::companionPath(); // before the work: a missing companion is said at once
     sift::StopToken token;
     sift::BatchResult result;
+    std::vector<FileRows> perFile;
     {
         cli::TerminalProgress progress("batch " + args[0]);
-        result = sift::runBatch(parsed.files, params, workers, token, progress,
-            [&](std::size_t number, std::size_t count) { progress.setFile(number, count); });
+        if (journal)
+            result = runFileByFile(parsed.files, params, workers, token, progress, perFile);
+        else
+            result = sift::runBatch(parsed.files, params, workers, token, progress,
+                [&](std::size_t number, std::size_t count) { progress.setFile(number, count); });
     }
     const std::vector<std::vector<std::string>> rows = textRows(result.rows);
     std::cout << csv(rows, groats) << std::flush;
-    if (result.outcome == sift::BatchOutcome::Failed) {
+    const bool failed = result.outcome == sift::BatchOutcome::Failed;
+    if (failed)
         std::cerr << "siftlab-cli batch: " << result.error << "\n";
+    if (journal && !recordInJournal(perFile, params, journalOptions))
         return cli::kExitBadInput;
-    }
+    if (failed)
+        return cli::kExitBadInput;
     if (!resultsPath.empty())
         writeText(resultsPath, resultsFile(rows));
     return rows.empty() ? cli::kExitNothingFound : cli::kExitOk;

@@ -103,9 +103,10 @@ int main(int argc, char** argv)
         return cli::kExitBadInput;
     }
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    // Options end at "--": a file may be named "--help" after it.
+    // Options end at "--": a file may be named "--help" after it. A command without a usage text (one
+    // carried out by siftlab-lab) prints its own.
     const auto end = std::find(rest.begin(), rest.end(), "--");
-    if (std::find(rest.begin(), end, "--help") != end) {
+    if (!it->usage.empty() && std::find(rest.begin(), end, "--help") != end) {
         std::cout << it->usage;
         return cli::kExitOk;
     }

@@ -1,6 +1,6 @@
 // siftlab-lab report: the analysis report of a results file or measures CSV as a one-page PDF.
 
-#include "lab_commands.h"
+#include "lab_command.h"
 
 #include "imaging/picture_io.h"
 #include "output/measure_columns.h"

@@ -56,6 +56,8 @@ public:
 
     // Results and particle labels: element n - 1 is the label of table row n.
     bool ResultsPresent = false;
+    /// The analysis behind the results ("flour", "grain", "groats"; empty when unknown), for the journal.
+    QString LastAnalysis;
     std::vector<int32_t> LabelX;
     std::vector<int32_t> LabelY;
 

@@ -106,6 +106,7 @@ void AnalysisToolWindow::showFilesTable(const std::function<void(sift::ResultsTa
     }
     m_ws.resultsWindow->model().update(fill);
     m_ws.ResultsPresent = true;
+    m_ws.LastAnalysis.clear(); // a run over files: the journal names no single analysis
 }
 
 } // namespace siftlab

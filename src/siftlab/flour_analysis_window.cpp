@@ -65,6 +65,7 @@ void FlourAnalysisWindow::run(const sift::FlourParams& params)
             m_ws.LabelX = std::move(labels.x);
             m_ws.LabelY = std::move(labels.y);
             m_ws.ResultsPresent = true;
+            m_ws.LastAnalysis = QStringLiteral("flour");
             // The shape measures are worked out when asked for, by the engine again on this picture.
             m_ws.resultsWindow->extendedMeasures().set(
                 [params, options, picture = std::make_shared<const sift::Picture>(source)](sift::Progress& progress) {

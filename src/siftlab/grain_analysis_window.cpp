@@ -76,6 +76,7 @@ void GrainAnalysisWindow::run(const sift::GrainParams& params)
                 table = sift::particleResultsTable(std::move(result.rows), { .titlesWhenEmpty = true });
             });
             m_ws.ResultsPresent = result.resultsPresent();
+            m_ws.LastAnalysis = QStringLiteral("grain");
             PictureWindow* numbers = m_ws.numberWindow;
             if (!numbers->pictureEmpty() && numbers->picture().format() != sift::PixelFormat::Bit8)
                 numbers->setPicture(numbers->picture().toBit8());

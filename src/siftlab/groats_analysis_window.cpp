@@ -68,6 +68,7 @@ void GroatsAnalysisWindow::run(const sift::GroatsParams& params)
             m_ws.LabelX = std::move(result.labelX);
             m_ws.LabelY = std::move(result.labelY);
             m_ws.ResultsPresent = true;
+            m_ws.LastAnalysis = QStringLiteral("groats");
             m_ws.lengthWindow->setPicture(std::move(result.lengthPicture));
             m_ws.numberWindow->setPicture(std::move(result.numbersPicture));
         });

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "journal/journal.h"
+#include "picture_dialog.h"
 #include "tool_host.h"
 #include "widgets/form_storage.h"
 #include "workspace.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -20,7 +23,7 @@ class QToolBar;
 
 namespace siftlab {
 
-class PictureDialog;
+class JournalWindow;
 class ResultsWindow;
 class UnsavedResults;
 class PictureWindow;
@@ -119,6 +122,13 @@ public:
 public Q_SLOTS:
     void openPicture();
     void saveAs();
+    /// "Журнал анализов...": the journal window (one, brought to the front when open).
+    void showJournal();
+    /// The journal in force: the settings' JournalConnection, else SIFTLAB_JOURNAL, else the file
+    /// in the user's data folder.
+    QString journalConnection() const;
+    /// Shows an analysis of the journal in the results window (its particles in pixels).
+    void openJournalAnalysis(const journal::Analysis& analysis, const std::vector<journal::ParticleRow>& particles);
     void restorePicture();
     void buildHistograms();
     void closePicture();
@@ -171,6 +181,9 @@ private:
     void saveActivePicture(PictureWindow* window);
     /// "Сохранить как..." with the results window active: the results file. True when written.
     bool saveResults();
+    /// Records the results table in the journal as the save dialog's journal fields ask, off the
+    /// user-interface thread; a failure is said and leaves the saved file as it is.
+    void recordInJournal(const PictureDialog::JournalEntry& entry);
     void rereadAfterSaving(const QString& fileName);
     void setZoomAfterAnalysis();
     /// Shows a tool window of a colour analysis (grain, groats) after the command's guards.
@@ -198,6 +211,7 @@ private:
     bool m_closing = false;
     bool m_tiling = false;
     std::unique_ptr<ScannerCommands> m_scanner;
+    QPointer<JournalWindow> m_journalWindow;
     // Last member: its destructor writes section "main" while the controls still exist.
     std::unique_ptr<widgets::FormStorage> m_storage;
 };

@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <stdexcept>
@@ -140,6 +141,10 @@ bool MainWindow::saveResults()
         QStringLiteral("Текстовый файл (*.txt)|*.txt|Файл сравнения (*.txt)|*.txt|Все файлы (*.*)|*.*"),
         QStringLiteral("txt"), 1, this);
     dialog.setDirectory(sourcePictureFolder(m_ws));
+    if (sift::hasMeasurements(table))
+        dialog.setJournalEntry({ m_storage->value(QStringLiteral("JournalRecord")) != QLatin1String("False"),
+            m_ws.SourceFileName.isEmpty() ? QString() : QFileInfo(m_ws.SourceFileName).completeBaseName(),
+            m_storage->value(QStringLiteral("JournalOperator")) });
     if (!dialog.execute())
         return false;
     const bool comparison = dialog.filterIndex() == 2;
@@ -178,6 +183,8 @@ bool MainWindow::saveResults()
         return false;
     }
     m_unsavedResults->markKept();
+    if (dialog.journalEntry())
+        recordInJournal(*dialog.journalEntry());
     return true;
 }
 

@@ -2,8 +2,13 @@
 
 #include "widgets/whole_title.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace siftlab {
 
@@ -91,9 +96,37 @@ bool PictureDialog::execute()
         connect(&dialog, &QFileDialog::filterSelected, &dialog,
             [&dialog, suffixFor](const QString& f) { dialog.setDefaultSuffix(suffixFor(f)); });
     }
+    QCheckBox* record = nullptr;
+    QLineEdit* sample = nullptr;
+    QLineEdit* operatorName = nullptr;
+    if (m_journal) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            auto* row = new QHBoxLayout;
+            record = new QCheckBox(QStringLiteral("Записать в журнал"));
+            record->setObjectName(QStringLiteral("CBJournal"));
+            record->setChecked(m_journal->record);
+            sample = new QLineEdit(m_journal->sample);
+            sample->setObjectName(QStringLiteral("EJournalSample"));
+            operatorName = new QLineEdit(m_journal->operatorName);
+            operatorName->setObjectName(QStringLiteral("EJournalOperator"));
+            row->addWidget(record);
+            row->addWidget(new QLabel(QStringLiteral("Образец:")));
+            row->addWidget(sample, 2);
+            row->addWidget(new QLabel(QStringLiteral("Оператор:")));
+            row->addWidget(operatorName, 1);
+            for (QLineEdit* edit : { sample, operatorName }) {
+                edit->setEnabled(record->isChecked());
+                connect(record, &QCheckBox::toggled, edit, &QWidget::setEnabled);
+            }
+            grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
     widgets::fitFileDialogColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
+    if (record)
+        m_journal = JournalEntry { record->isChecked(), sample->text().trimmed(), operatorName->text().trimmed() };
     m_fileNames = dialog.selectedFiles();
     m_fileName = m_fileNames.first();
     const int chosen = int(qtFilters.indexOf(dialog.selectedNameFilter()));

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -44,6 +45,17 @@ public:
     void setDirectory(const QString& folder) { m_directory = folder; }
     const QString& directory() const { return m_directory; }
 
+    /// The journal fields under the file list of a save dialog: the check box "Записать в журнал",
+    /// the sample and the operator. Set before execute() to show them (the dialog is then Qt's own,
+    /// not the desktop's, which cannot hold them); read after it for the user's choice.
+    struct JournalEntry {
+        bool record = true;
+        QString sample;
+        QString operatorName;
+    };
+    void setJournalEntry(const JournalEntry& entry) { m_journal = entry; }
+    const std::optional<JournalEntry>& journalEntry() const { return m_journal; }
+
     /// Answers every dialog in place of the user: gets the dialog (with filterIndex() as the user
     /// would see it), sets fileName/filterIndex and returns false to cancel. An empty responder
     /// shows the real dialog again.
@@ -63,6 +75,7 @@ private:
     QString m_fileName;
     QStringList m_fileNames;
     QString m_directory;
+    std::optional<JournalEntry> m_journal;
     QWidget* m_parentWidget;
 };
 

@@ -75,7 +75,9 @@ for command in $("$work/root/usr/bin/siftlab-cli" --help | sed -n 's/^  \([a-z][
   check "the man page lacks the command $command" grep -qx "\.SS $command" <<<"$man_text"
 done
 check "the installed CLI does not run" sh -c "'$work/root/usr/bin/siftlab-cli' --help | grep -q '^  export'"
+# The report and journal commands run the companion program installed beside the CLI.
 check "the installed CLI does not find siftlab-lab" sh -c "'$work/root/usr/bin/siftlab-cli' report 2>&1 | grep -q 'нужен параметр --sample'"
+check "the installed CLI does not find siftlab-lab for the journal" sh -c "'$work/root/usr/bin/siftlab-cli' journal --help | grep -q 'journal list'"
 
 # 2. cpack -G DEB.
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1) || {

@@ -31,6 +31,9 @@ public:
     TempConfig()
     {
         qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8());
+        // The journal of analyses ("Сохранить как..." records in it) lies in the data folder.
+        qputenv("XDG_DATA_HOME", m_dir.path().toUtf8());
+        qunsetenv("SIFTLAB_JOURNAL");
         ProgramLauncher::setProgramFolder(m_dir.path());
     }
     ~TempConfig() { ProgramLauncher::setProgramFolder(QString()); }

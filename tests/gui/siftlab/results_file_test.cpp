@@ -5,11 +5,19 @@
 #include "gui_test_support.h"
 #include "results_fixtures.h"
 
+#include "journal_table_model.h"
+#include "journal_window.h"
+#include "trend_window.h"
 #include "units_window.h"
+
+#include "journal/journal.h"
 
 #include "output/cp1251.h"
 #include "widgets/handoff_folder.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -18,6 +26,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
+#include <QTimeZone>
+#include <QTimer>
 
 namespace {
 
@@ -46,6 +57,9 @@ private Q_SLOTS:
     void saveBranTableWithItsFileNames();
     void saveNeedsResults();
     void saveComparisonFile();
+    void saveRecordsInTheJournal();
+    void theRealSaveDialogShowsTheJournalFields();
+    void journalWindowOpensDeletesAndDrawsTheTrend();
     void handOff_data();
     void handOff();
     void handOffRefusesWhatItCannotHandOn();
@@ -57,7 +71,8 @@ private:
     void toMillimetres(int places);
     /// saveAs with ResultsWindow active, the save dialog answered with fileName; returns
     /// whether the dialog was asked.
-    bool saveResultsAs(const QString& fileName, int filterIndex = 1);
+    bool saveResultsAs(
+        const QString& fileName, int filterIndex = 1, std::function<void(PictureDialog&)> journalChoice = {});
 
     std::unique_ptr<TempConfig> m_config;
     std::unique_ptr<AnsweringLog> m_log;
@@ -103,7 +118,8 @@ void ResultsFileTest::toMillimetres(int places)
     QVERIFY(!m_main->workspace().UnitsArePixels);
 }
 
-bool ResultsFileTest::saveResultsAs(const QString& fileName, int filterIndex)
+bool ResultsFileTest::saveResultsAs(
+    const QString& fileName, int filterIndex, std::function<void(PictureDialog&)> journalChoice)
 {
     m_main->bringToFront(m_main->workspace().resultsWindow);
     bool asked = false;
@@ -116,6 +132,10 @@ bool ResultsFileTest::saveResultsAs(const QString& fileName, int filterIndex)
         }();
         d.setFileName(fileName);
         d.setFilterIndex(filterIndex);
+        if (journalChoice)
+            journalChoice(d);
+        else if (d.journalEntry())
+            d.setJournalEntry({ false, {}, {} });
         return !fileName.isEmpty();
     });
     m_main->saveAs();
@@ -232,6 +252,151 @@ void ResultsFileTest::saveNeedsResults()
     QCOMPARE(m_log->entries[0].kind, widgets::Messages::Kind::Error);
     QVERIFY(m_log->last().contains(bad));
     QCOMPARE(m_log->entries[0].caption, QStringLiteral("Ситоскопия"));
+}
+
+void ResultsFileTest::saveRecordsInTheJournal()
+{
+    // The check box is on the first time, with the picture's name as the sample.
+    showResults(*m_main, pixelTable(kFiveColumns));
+    m_main->workspace().SourceFileName = m_files->filePath(QStringLiteral("мука 7.bmp"));
+    m_main->workspace().Dpi = 1200;
+    m_main->workspace().LastAnalysis = QStringLiteral("flour");
+    std::optional<PictureDialog::JournalEntry> offered;
+    QVERIFY(saveResultsAs(m_files->filePath(QStringLiteral("a.txt")), 1, [&](PictureDialog& d) {
+        offered = d.journalEntry();
+        d.setJournalEntry({ true, QStringLiteral("Мука в/с"), QStringLiteral("Иванова") });
+    }));
+    QVERIFY(offered && offered->record);
+    QCOMPARE(offered->sample, QStringLiteral("мука 7"));
+    QVERIFY(m_log->entries.isEmpty());
+    {
+        journal::Journal j(journal::defaultJournalPath());
+        QVERIFY(journal::defaultJournalPath().startsWith(m_config->file(QString())));
+        const auto list = j.list();
+        QCOMPARE(list.size(), std::size_t(1));
+        QCOMPARE(list[0].sample, QStringLiteral("Мука в/с"));
+        QCOMPARE(list[0].operatorName, QStringLiteral("Иванова"));
+        QCOMPARE(list[0].analysis, QStringLiteral("flour"));
+        QCOMPARE(list[0].dpi, 1200);
+        QCOMPARE(list[0].n, qint64(3));
+        const auto rows = j.particles(list[0].id);
+        QCOMPARE(rows.size(), std::size_t(3));
+        QCOMPARE(rows[1].area, 12345.0);
+    }
+    // A millimetre table goes in as the pixels it came from; the operator is offered again.
+    toMillimetres(4);
+    m_log->answer = false; // the file itself in millimetres
+    QVERIFY(saveResultsAs(m_files->filePath(QStringLiteral("b.txt")), 1, [&](PictureDialog& d) {
+        offered = d.journalEntry();
+        d.setJournalEntry({ false, QStringLiteral("x"), QStringLiteral("Петров") });
+    }));
+    QCOMPARE(offered->operatorName, QStringLiteral("Иванова"));
+    QCOMPARE(journal::Journal(journal::defaultJournalPath()).list().size(), std::size_t(1));
+    m_main->storage().save();
+    QVERIFY(m_config->readIni().contains(QStringLiteral("JournalRecord=False")));
+    // Unchecked it stays unchecked; checked again, the millimetre table records whole pixels.
+    QVERIFY(saveResultsAs(m_files->filePath(QStringLiteral("c.txt")), 1, [&](PictureDialog& d) {
+        offered = d.journalEntry();
+        d.setJournalEntry({ true, QStringLiteral("Мука в/с"), QStringLiteral("Иванова") });
+    }));
+    QVERIFY(!offered->record);
+    journal::Journal j(journal::defaultJournalPath());
+    const auto list = j.list();
+    QCOMPARE(list.size(), std::size_t(2));
+    QCOMPARE(j.particles(list[0].id)[1].area, 12345.0);
+    QCOMPARE(list[0].x50, list[1].x50);
+}
+
+void ResultsFileTest::theRealSaveDialogShowsTheJournalFields()
+{
+    showResults(*m_main, pixelTable(kFiveColumns));
+    m_main->workspace().SourceFileName = m_files->filePath(QStringLiteral("проба 3.bmp"));
+    m_main->bringToFront(m_main->workspace().resultsWindow);
+    bool seen = false;
+    QTimer::singleShot(300, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        auto* record = dialog->findChild<QCheckBox*>(QStringLiteral("CBJournal"));
+        auto* sample = dialog->findChild<QLineEdit*>(QStringLiteral("EJournalSample"));
+        QVERIFY(record && sample);
+        QCOMPARE(record->text(), QStringLiteral("Записать в журнал"));
+        QVERIFY(record->isChecked());
+        QCOMPARE(sample->text(), QStringLiteral("проба 3"));
+        seen = true;
+        if (qEnvironmentVariableIsSet("SIFTLAB_SHOTS"))
+            dialog->grab().save(QString::fromLocal8Bit(qgetenv("SIFTLAB_SHOTS")) + "/journal_save_dialog.png");
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    m_main->saveAs();
+    QVERIFY(seen);
+    QVERIFY(journal::Journal(journal::defaultJournalPath()).list().empty()); // cancelled: nothing recorded
+}
+
+void ResultsFileTest::journalWindowOpensDeletesAndDrawsTheTrend()
+{
+    {
+        journal::Journal j(journal::defaultJournalPath());
+        const double x50s[] = { 1.0, 1.1, 0.9, 1.05 };
+        for (int i = 0; i < 4; ++i) {
+            journal::Analysis a;
+            a.time = QDateTime(QDate(2026, 5, 1 + i), QTime(9, 0), QTimeZone::utc());
+            a.sample = QStringLiteral("Крупа");
+            a.x50 = x50s[i];
+            a.n = 3;
+            std::vector<journal::ParticleRow> rows(3);
+            for (int r = 0; r < 3; ++r)
+                rows[std::size_t(r)] = { double(10 + r + i), 5, double(100 * (i + 1) + r), 30, std::nullopt };
+            j.record(a, rows);
+        }
+    }
+    m_main->showJournal();
+    auto* window = m_main->findChild<JournalWindow*>();
+    QVERIFY(window);
+    QCOMPARE(window->model().analyses().size(), std::size_t(4));
+    // Newest first: row 0 is the fourth analysis; its particles come back into the results window.
+    window->table()->selectRow(0);
+    window->openSelected();
+    const sift::ResultsTable& shown = shownResults(*m_main);
+    QCOMPARE(QString::fromStdString(shown.cell(3, 1)), QStringLiteral("400"));
+    QCOMPARE(QString::fromStdString(shown.cell(1, 3)), QStringLiteral("15"));
+    QCOMPARE(shown.rowCount(), 4);
+
+    // Delete asks first: No keeps it, Yes deletes it.
+    m_log->answer = false;
+    window->deleteSelected();
+    QCOMPARE(m_log->entries.size(), 1);
+    QCOMPARE(m_log->entries[0].kind, widgets::Messages::Kind::Question);
+    QVERIFY(m_log->last().startsWith(QStringLiteral("Удалить из журнала анализ 4 (Крупа")));
+    QCOMPARE(window->model().analyses().size(), std::size_t(4));
+    m_log->answer = true;
+    window->deleteSelected();
+    QCOMPARE(window->model().analyses().size(), std::size_t(3));
+
+    // The trend of the three left: mean 1, sample sigma 0.1, limits 0.7 and 1.3.
+    window->showTrend();
+    auto* trend = window->findChild<TrendWindow*>();
+    QVERIFY(trend);
+    QCOMPARE(trend->figureColumn(), QStringLiteral("x50"));
+    QCOMPARE(trend->trend().values, (std::vector<double> { 1.0, 1.1, 0.9 }));
+    QVERIFY(std::abs(trend->trend().mean - 1.0) < 1e-12);
+    QVERIFY(std::abs(trend->trend().upper - 1.3) < 1e-12);
+    QVERIFY(std::abs(trend->trend().lower - 0.7) < 1e-12);
+    const QString csv = m_files->filePath(QStringLiteral("trend.csv"));
+    const QString png = m_files->filePath(QStringLiteral("trend.png"));
+    widgets::Messages::setSaveFileHandler(
+        [&](const QString& filter, QString*) { return filter.contains(QLatin1String("png")) ? png : csv; });
+    trend->saveCsv();
+    trend->savePng();
+    widgets::Messages::setSaveFileHandler({});
+    const QByteArray text = readFile(csv);
+    QVERIFY(text.startsWith("id,time,x50,mean,lower,upper\n1,2026-05-01T09:00:00.000Z,1,1,"));
+    QCOMPARE(text.count('\n'), 4);
+    QImage picture(png);
+    QVERIFY(picture.width() >= 900 && picture.height() >= 500);
+    if (qEnvironmentVariableIsSet("SIFTLAB_SHOTS")) {
+        trend->render(QSize(900, 520)).save(QString::fromLocal8Bit(qgetenv("SIFTLAB_SHOTS")) + "/journal_trend.png");
+        window->grab().save(QString::fromLocal8Bit(qgetenv("SIFTLAB_SHOTS")) + "/journal_window.png");
+    }
 }
 
 void ResultsFileTest::handOff_data()
