@@ -57,7 +57,8 @@ int runGrain(const std::vector<std::string>& args)
     sift::GrainResult result;
     {
         cli::TerminalProgress progress(sift::kGrainCaption);
-        result = sift::run(params, picture, display, progress);
+        result = sift::run(
+            params, picture, display, progress, a.imagesDir ? sift::Drawing::Pictures : sift::Drawing::None);
     }
     if (result.outcome != sift::AnalysisOutcome::Done)
         throw std::runtime_error(in + ": " + sift::kNoResourcesMessage);

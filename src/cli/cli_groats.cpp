@@ -58,7 +58,8 @@ int runGroats(const std::vector<std::string>& args)
     sift::GroatsResult result;
     {
         cli::TerminalProgress progress(sift::kGroatsCaption);
-        result = sift::run(params, picture, display, progress);
+        result = sift::run(
+            params, picture, display, progress, a.imagesDir ? sift::Drawing::Pictures : sift::Drawing::None);
     }
     switch (result.outcome) {
     case sift::AnalysisOutcome::Done:

@@ -224,6 +224,12 @@ TEST(GrainRandom, FastAnalysisMatchesLiteralOne)
         ASSERT_EQ(directRows(fast.rows), direct.rows);
         ASSERT_EQ(fast.count, direct.rows.size());
         ASSERT_TRUE(fast.lengthPicture == direct.lengthPicture);
+        // Without drawing: the same rows, no picture.
+        const GrainResult bare = run(GrainParams { threshold, minSize, maxSize }, p, options, progress, Drawing::None);
+        ASSERT_EQ(bare.outcome, AnalysisOutcome::Done);
+        ASSERT_EQ(bare.rows, fast.rows);
+        ASSERT_EQ(bare.count, fast.count);
+        ASSERT_TRUE(bare.lengthPicture.empty());
         kernels += int(fast.count);
     }
     RecordProperty("kernels", kernels);
@@ -248,7 +254,15 @@ TEST(GroatsRandom, FastAnalysisMatchesLiteralOne)
         NullProgress progress;
         const GroatsResult fast = run(GroatsParams { level, inner, filter }, p, options, progress);
         const GrainDirectRun direct = directGroats(p, level, inner, filter, options);
+        const GroatsResult bare = run(GroatsParams { level, inner, filter }, p, options, progress, Drawing::None);
         SCOPED_TRACE(round);
+        // Without drawing: the same outcome, rows and label positions, no picture.
+        ASSERT_EQ(bare.outcome, fast.outcome);
+        ASSERT_EQ(bare.rows, fast.rows);
+        ASSERT_EQ(bare.labelX, fast.labelX);
+        ASSERT_EQ(bare.labelY, fast.labelY);
+        ASSERT_EQ(bare.endlessTraces, fast.endlessTraces);
+        ASSERT_TRUE(bare.lengthPicture.empty() && bare.numbersPicture.empty());
         if (direct.rows.empty()) {
             ASSERT_EQ(fast.outcome, AnalysisOutcome::NothingFound);
             continue;
