@@ -3,7 +3,9 @@
 //
 //   bench_cli_ratio_bench [--runs N] [--only grain|groats|flour] [--dir DIR] [--other PROGRAM]
 //                         [--grain-args "..."] [--groats-args "..."] [--flour-args "..."]
+//                         [--cli PATH]
 //   bench_cli_ratio_bench --make DIR      only write DIR/grain.bmp, DIR/groats.bmp, DIR/flour.bmp
+//   bench_cli_ratio_bench --phases [--dir DIR] [--runs N]
 //
 // The pictures: grain, 2400 x 3500 at 24 bits with 110 kernels (shaded noisy ellipses 60..300 px long
 // on a dark noisy ground); groats, the same size with 110 particles whose shades straddle the inner
@@ -12,13 +14,25 @@
 //
 // Each case runs the programs interleaved, N times each (default 15), every run a fresh process with
 // its standard output to /dev/null: `siftlab-cli CMD IN [args]`, `bench_cli_baseline CMD IN` and, with
-// --other, `PROGRAM CMD IN`. The --*-args strings (split at spaces) go to siftlab-cli only, so new
-// options can be watched: `--grain-args "--threshold 60"`. Reported per program: median and best wall
-// time, median peak resident memory, and the ratio of the medians against siftlab-cli; also the load
-// average before and after, as the machine is shared.
+// --other (repeatable), `PROGRAM CMD IN` (with the args too when PROGRAM's name holds "siftlab-cli"). The --*-args
+// strings (split at spaces) go to siftlab-cli only, so new options can be watched: `--grain-args "--threshold 60"`.
+// Reported per program: median and best wall time, median peak resident memory, and the ratio of the medians against
+// siftlab-cli; also the load average before and after, as the machine is shared. --cli runs another siftlab-cli (a
+// copy, so that a rebuild during the runs does not pull the file away).
+//
+// --phases times the parts of each command in this process instead, the best of N (default 15): the
+// picture read (file to picture), the background detection, the map alone, the whole analysis without
+// pictures (map, scan and measures), the same with pictures, and the results table.
 
+#include "analysis/flour_analysis.h"
+#include "analysis/grain_analysis.h"
+#include "analysis/groats_analysis.h"
+#include "analysis/particle_map.h"
+#include "base/progress.h"
+#include "imaging/background.h"
 #include "imaging/picture.h"
 #include "imaging/picture_io.h"
+#include "output/particle_table.h"
 
 #include <algorithm>
 #include <chrono>
@@ -234,17 +248,70 @@ struct Program {
     std::vector<Run> runs;
 };
 
-void runCase(const std::string& command, const std::filesystem::path& picture, const std::vector<std::string>& extra,
-    const std::string& other, int repeats)
+template <typename F> double bestMs(int repeats, F&& f)
+{
+    double best = 1e30;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return 1000 * best;
+}
+
+void phases(const std::filesystem::path& dir, int repeats)
+{
+    NullProgress progress;
+    DisplayOptions display;
+    display.backgroundIsBlack = true;
+    for (const char* command : { "grain", "groats", "flour" }) {
+        const std::string path = (dir / (std::string(command) + ".bmp")).string();
+        Picture picture;
+        const double read = bestMs(repeats, [&] { picture = loadPicture(path); });
+        const double background
+            = bestMs(repeats, [&] { (void)countBackground(picture, picture.width(), picture.height()).isBlack(); });
+        double map = 0;
+        double bare = 0;
+        double drawn = 0;
+        ParticleRows rows;
+        const std::string name = command;
+        if (name == "grain") {
+            map = bestMs(repeats, [&] { ParticleMap m = ParticleMap::fromBrightness(picture, 45, true); });
+            bare = bestMs(repeats, [&] { rows = run(GrainParams {}, picture, display, progress, Drawing::None).rows; });
+            drawn = bestMs(repeats, [&] { (void)run(GrainParams {}, picture, display, progress); });
+        } else if (name == "groats") {
+            map = bestMs(repeats, [&] { ParticleMap m = ParticleMap::fromTwoLevels(picture, 45, 70, true); });
+            bare
+                = bestMs(repeats, [&] { rows = run(GroatsParams {}, picture, display, progress, Drawing::None).rows; });
+            drawn = bestMs(repeats, [&] { (void)run(GroatsParams {}, picture, display, progress); });
+        } else {
+            map = bestMs(repeats, [&] { ParticleMap m = ParticleMap::fromBit1(picture, true); });
+            bare = bestMs(
+                repeats, [&] { rows = run(FlourParams {}, picture, display, progress, Drawing::None).particles; });
+            drawn = bestMs(repeats, [&] { (void)run(FlourParams {}, picture, display, progress); });
+        }
+        const double table = bestMs(repeats, [&] { (void)particleResultsTable(rows); });
+        std::printf("%-7s read %6.2f  background %5.2f  map %5.2f  analysis %6.2f  with pictures %6.2f  table %5.2f"
+                    " ms (%zu rows)\n",
+            command, read, background, map, bare, drawn, table, rows.size());
+    }
+}
+
+void runCase(const std::string& cliPath, const std::string& command, const std::filesystem::path& picture,
+    const std::vector<std::string>& extra, const std::vector<std::string>& others, int repeats)
 {
     std::vector<Program> programs;
-    std::vector<std::string> cli { SIFTLAB_CLI, command, picture.string() };
+    std::vector<std::string> cli { cliPath, command, picture.string() };
     cli.insert(cli.end(), extra.begin(), extra.end());
     programs.push_back({ "siftlab-cli", cli, {} });
     programs.push_back({ "baseline", { SIFTLAB_BASELINE, command, picture.string() }, {} });
-    if (!other.empty())
-        programs.push_back(
-            { std::filesystem::path(other).filename().string(), { other, command, picture.string() }, {} });
+    for (const std::string& other : others) {
+        // Another siftlab-cli (an earlier build, say) takes the same arguments as ours.
+        std::vector<std::string> argv { other, command, picture.string() };
+        if (std::filesystem::path(other).filename().string().find("siftlab-cli") != std::string::npos)
+            argv.insert(argv.end(), extra.begin(), extra.end());
+        programs.push_back({ other, argv, {} });
+    }
     for (Program& p : programs) // one warm-up run each: the picture and the programs in the page cache
         runProcess(p.argv);
     const std::string loadBefore = loadAverage();
@@ -266,7 +333,7 @@ void runCase(const std::string& command, const std::filesystem::path& picture, c
             times.push_back(r.seconds);
             rss.push_back(r.maxRssKiB);
         }
-        std::printf("  %-14s median %7.1f ms  best %7.1f ms  peak %6.1f MiB  %6.2fx siftlab-cli\n", p.name.c_str(),
+        std::printf("  %-28s median %7.1f ms  best %7.1f ms  peak %6.1f MiB  %6.2fx siftlab-cli\n", p.name.c_str(),
             1000 * median(times), 1000 * *std::min_element(times.begin(), times.end()), median(rss) / 1024.0,
             median(times) / cliMedian);
     }
@@ -279,8 +346,10 @@ int main(int argc, char** argv)
     int repeats = 15;
     std::string only;
     std::string dirOption;
-    std::string other;
+    std::vector<std::string> others;
     std::string makeDir;
+    std::string cliPath = SIFTLAB_CLI;
+    bool phaseTimes = false;
     std::vector<std::string> extra[3];
     const char* names[3] = { "grain", "groats", "flour" };
     for (int i = 1; i < argc; ++i) {
@@ -293,7 +362,11 @@ int main(int argc, char** argv)
         else if (a == "--dir" && hasValue)
             dirOption = argv[++i];
         else if (a == "--other" && hasValue)
-            other = argv[++i];
+            others.push_back(argv[++i]);
+        else if (a == "--cli" && hasValue)
+            cliPath = argv[++i];
+        else if (a == "--phases")
+            phaseTimes = true;
         else if (a == "--make" && hasValue)
             makeDir = argv[++i];
         else if (a == "--grain-args" && hasValue)
@@ -317,9 +390,15 @@ int main(int argc, char** argv)
         : std::filesystem::path(dirOption);
     if (temporary || !std::filesystem::exists(dir / "flour.bmp"))
         makePictures(dir);
+    if (phaseTimes) {
+        phases(dir, repeats);
+        if (temporary)
+            std::filesystem::remove_all(dir);
+        return 0;
+    }
     for (int c = 0; c < 3; ++c)
         if (only.empty() || only == names[c])
-            runCase(names[c], dir / (std::string(names[c]) + ".bmp"), extra[c], other, repeats);
+            runCase(cliPath, names[c], dir / (std::string(names[c]) + ".bmp"), extra[c], others, repeats);
     if (temporary)
         std::filesystem::remove_all(dir);
     return 0;
