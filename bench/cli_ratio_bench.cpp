@@ -337,6 +337,7 @@ void runCase(const std::string& cliPath, const std::string& command, const std::
             1000 * median(times), 1000 * *std::min_element(times.begin(), times.end()), median(rss) / 1024.0,
             median(times) / cliMedian);
     }
+    std::fflush(stdout); // each case as it ends, also into a file
 }
 
 } // namespace
