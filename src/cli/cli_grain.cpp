@@ -76,8 +76,9 @@ int runGrain(const std::vector<std::string>& args)
         const std::optional<sift::SeparatedPicture> separated = a.separate
             ? std::optional(sift::separatedCopy(picture, display.backgroundIsBlack, params.threshold))
             : std::nullopt;
-        result = sift::run(params, separated ? separated->picture : picture, display, progress);
-        if (separated)
+        result = sift::run(params, separated ? separated->picture : picture, display, progress,
+            a.imagesDir ? sift::Drawing::Pictures : sift::Drawing::None);
+        if (separated && a.imagesDir)
             sift::drawCuts(result.lengthPicture, separated->cuts);
     }
     if (result.outcome != sift::AnalysisOutcome::Done)

@@ -81,8 +81,9 @@ int runGroats(const std::vector<std::string>& args)
         const std::optional<sift::SeparatedPicture> separated = a.separate
             ? std::optional(sift::separatedCopy(picture, display.backgroundIsBlack, params.level))
             : std::nullopt;
-        result = sift::run(params, separated ? separated->picture : picture, display, progress);
-        if (separated)
+        result = sift::run(params, separated ? separated->picture : picture, display, progress,
+            a.imagesDir ? sift::Drawing::Pictures : sift::Drawing::None);
+        if (separated && a.imagesDir)
             sift::drawCuts(result.lengthPicture, separated->cuts);
     }
     switch (result.outcome) {

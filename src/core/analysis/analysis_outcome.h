@@ -10,6 +10,10 @@ enum class AnalysisOutcome {
     NoResources, ///< the pictures (or the run's working memory) could not be allocated; ends as cancelled
 };
 
+/// Whether a run draws its pictures. Without them the rows, label positions and flags are the same
+/// and the pictures are left empty; the command line uses this when no pictures are asked for.
+enum class Drawing { Pictures, None };
+
 /// The applied flag after a run: set unless the run was cancelled (no resources counts as cancelled).
 constexpr bool appliedAfter(AnalysisOutcome outcome)
 {

@@ -29,10 +29,6 @@ struct FlourParams {
     }
 };
 
-/// Whether a run draws its pictures. Without them the table, label positions and flags are the same;
-/// the command line uses this when no pictures are asked for.
-enum class Drawing { Pictures, None };
-
 /// What a flour analysis leaves. Everything else the run allocated is gone.
 struct FlourResult {
     AnalysisOutcome outcome = AnalysisOutcome::Cancelled;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace sift {
@@ -105,6 +106,16 @@ void fill(ParticleMap& map, const std::vector<Point>& contour)
     }
 }
 
+// The count of 5-cells in the runs right of every contour point.
+int64_t countFilled(const ParticleMap& map, const std::vector<Point>& contour)
+{
+    const uint8_t* const cells = map.data();
+    int64_t filled = 0;
+    for (const Point& p : contour)
+        filled += runEndRight(cells + map.index(0, p.y), p.x + 1, kInteriorCell, map.width()) - p.x - 1;
+    return filled;
+}
+
 // Counts the 5-runs right of every contour point (from the last point to the first) and draws the
 // kernel: contour points in the line colour, the runs in the source's colours. Returns the count.
 int64_t countAndDraw(
@@ -174,18 +185,20 @@ void drawBoxedNumber(Picture& picture, Point a, Point b, std::size_t n, const Di
 }
 
 // Judges each candidate by its kernel contour (length between Smin and Smax), fills a kept kernel by
-// grain's own rules, counts its area while drawing it, and measures and numbers it.
+// grain's own rules, counts its area while drawing it (when there is a length picture), and measures
+// and numbers it.
 class GrainSink final : public ParticleSink {
 public:
-    GrainSink(const GrainParams& params, const Picture& source, Picture& length, const DisplayOptions& display)
+    GrainSink(const GrainParams& params, const Picture& source, Picture* length, const DisplayOptions& display)
         : m_minSize(params.minSize)
         , m_source(source)
         , m_length(length)
         , m_display(display)
         , m_line(colourToPixelBytes(display.lineColour))
-        , m_white(length)
         , m_kernel(source.width(), source.height(), params.maxSize)
     {
+        if (length)
+            m_white.emplace(*length);
     }
 
     bool accepts(const std::vector<Point>& contour) override
@@ -198,22 +211,26 @@ public:
     int64_t fillKept(ParticleMap& map, const std::vector<Point>& contour) override
     {
         fill(map, contour);
+        if (!m_length)
+            return countFilled(map, contour);
         int bottom = contour[0].y;
         for (const Point& p : contour)
             bottom = std::max(bottom, p.y);
         // The number box reaches at most 6 rows below the chord's middle, which lies inside the kernel.
-        m_white.reach(bottom + 6);
-        return countAndDraw(map, contour, m_source, m_length, m_line);
+        m_white->reach(bottom + 6);
+        return countAndDraw(map, contour, m_source, *m_length, m_line);
     }
 
     void kept(std::size_t, const std::vector<Point>& contour, int64_t filled) override
     {
         ++count;
         const int64_t area = contour.size() == 1 ? 1 : filled + int64_t(contour.size()) - 1;
-        const Point a = contour[m_kernel.chordFrom()];
-        const Point b = contour[m_kernel.chordTo()];
-        drawLine(m_length, a.x, a.y, b.x, b.y, m_display.lineColour);
-        drawBoxedNumber(m_length, a, b, count, m_display);
+        if (m_length) {
+            const Point a = contour[m_kernel.chordFrom()];
+            const Point b = contour[m_kernel.chordTo()];
+            drawLine(*m_length, a.x, a.y, b.x, b.y, m_display.lineColour);
+            drawBoxedNumber(*m_length, a, b, count, m_display);
+        }
 
         ParticleMeasure row;
         row.number = int64_t(rows.size()) + 1;
@@ -225,7 +242,11 @@ public:
     }
 
     /// Makes the rest of the length picture white.
-    void finish() { m_white.reach(m_length.height() - 1); }
+    void finish()
+    {
+        if (m_length)
+            m_white->reach(m_length->height() - 1);
+    }
 
     std::size_t count = 0;
     ParticleRows rows;
@@ -233,23 +254,26 @@ public:
 private:
     int m_minSize;
     const Picture& m_source;
-    Picture& m_length;
+    Picture* m_length; // null when nothing is drawn
     const DisplayOptions& m_display;
     PixelBytes m_line;
-    WhiteRows m_white;
+    std::optional<WhiteRows> m_white;
     KernelContour m_kernel;
 };
 
-GrainResult analyse(const GrainParams& params, const Picture& source, const DisplayOptions& display, Progress& progress)
+GrainResult analyse(const GrainParams& params, const Picture& source, const DisplayOptions& display, Progress& progress,
+    Drawing drawing)
 {
     GrainResult result;
-    try {
-        result.lengthPicture = Picture(source.width(), source.height(), PixelFormat::Bit24);
-    } catch (const ImageError&) {
-        return finished(AnalysisOutcome::NoResources);
+    if (drawing == Drawing::Pictures) {
+        try {
+            result.lengthPicture = Picture(source.width(), source.height(), PixelFormat::Bit24);
+        } catch (const ImageError&) {
+            return finished(AnalysisOutcome::NoResources);
+        }
     }
 
-    GrainSink sink(params, source, result.lengthPicture, display);
+    GrainSink sink(params, source, drawing == Drawing::Pictures ? &result.lengthPicture : nullptr, display);
     {
         ParticleMap map = ParticleMap::fromBrightness(source, params.threshold, display.backgroundIsBlack);
         if (scanMap(map, kKernelMapRules, 0, sink, progress).cancelled)
@@ -265,10 +289,12 @@ GrainResult analyse(const GrainParams& params, const Picture& source, const Disp
 
 } // namespace
 
-GrainResult run(const GrainParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress)
+GrainResult run(const GrainParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress,
+    Drawing drawing)
 {
     return runOnColourPicture(
-        picture, progress, [&](const Picture& colour) { return analyse(params, colour, display, progress); }, finished);
+        picture, progress, [&](const Picture& colour) { return analyse(params, colour, display, progress, drawing); },
+        finished);
 }
 
 } // namespace sift

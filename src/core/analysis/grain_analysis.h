@@ -54,7 +54,7 @@ struct GrainParams {
 struct GrainResult {
     AnalysisOutcome outcome = AnalysisOutcome::Cancelled;
     /// "Контур и длина частиц" at 24 bits: white, each kept kernel in its source colours, outlined in the
-    /// line colour, with its chord and its number in a white box. Empty when cancelled.
+    /// line colour, with its chord and its number in a white box. Empty when cancelled or not drawn.
     Picture lengthPicture;
     /// One row per kept kernel (length, width, area, perimeter), in the order kept; the table is
     /// particleResultsTable(rows, { .titlesWhenEmpty = true }), with no kernel kept the titles and one empty row.
@@ -86,7 +86,9 @@ struct GrainResult {
 /// centred on the chord in a white box outlined in the line colour. No label positions.
 ///
 /// Outcome Done also when no kernel was kept: grain shows no message then. progress goes from 0 to H:
-/// step(sy) after each kept kernel is the only poll point; step(H) marks the end.
-GrainResult run(const GrainParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress);
+/// step(sy) after each kept kernel is the only poll point; step(H) marks the end. With Drawing::None the
+/// length picture stays empty and nothing is drawn; the rows are the same.
+GrainResult run(const GrainParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress,
+    Drawing drawing = Drawing::Pictures);
 
 } // namespace sift

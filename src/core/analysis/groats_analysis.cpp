@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace sift {
@@ -29,40 +30,53 @@ GroatsResult finished(AnalysisOutcome outcome)
     return result;
 }
 
+// The pictures a run draws into.
+struct GroatsCanvas {
+    Picture length;
+    IndexedCanvas numbers;
+};
+
 // Paints the fill runs of the kept particles (dark and light fill colours in the numbers picture, source
 // colours in the length picture), counts their dark cells, and measures, numbers and keeps every kept
-// particle of at least two points as soon as it is found.
+// particle of at least two points as soon as it is found. Without a canvas it only counts and measures.
 class GroatsSink final : public ParticleSink {
 public:
-    GroatsSink(const Picture& source, Picture& length, IndexedCanvas& numbers, const DisplayOptions& display)
+    GroatsSink(const Picture& source, GroatsCanvas* canvas, const DisplayOptions& display)
         : m_source(source)
-        , m_length(length)
-        , m_numbers(numbers)
+        , m_canvas(canvas)
         , m_display(display)
-        , m_darkSlot(numbers.slot(display.darkFillColour))
-        , m_lightSlot(numbers.slot(display.lightFillColour))
-        , m_textSlot(numbers.slot(display.textColour))
-        , m_whiteSlot(numbers.slot(kWhite))
     {
+        if (canvas) {
+            m_darkSlot = canvas->numbers.slot(display.darkFillColour);
+            m_lightSlot = canvas->numbers.slot(display.lightFillColour);
+            m_textSlot = canvas->numbers.slot(display.textColour);
+            m_whiteSlot = canvas->numbers.slot(kWhite);
+        }
     }
 
     void fillRun(int y, int x0, int x1, const uint8_t* row) override
     {
-        uint8_t* const slots = m_numbers.row(y);
+        if (!m_canvas) {
+            for (int j = x0; j <= x1; ++j)
+                m_dark += row[j] == 1;
+            return;
+        }
+        uint8_t* const slots = m_canvas->numbers.row(y);
         for (int j = x0; j <= x1; ++j) {
             const bool dark = row[j] == 1;
             slots[j] = dark ? m_darkSlot : m_lightSlot;
             m_dark += dark;
         }
-        std::memcpy(
-            m_length.row(y) + 3 * std::size_t(x0), m_source.row(y) + 3 * std::size_t(x0), 3 * std::size_t(x1 - x0 + 1));
+        std::memcpy(m_canvas->length.row(y) + 3 * std::size_t(x0), m_source.row(y) + 3 * std::size_t(x0),
+            3 * std::size_t(x1 - x0 + 1));
     }
 
     void kept(std::size_t, const std::vector<Point>& contour, int64_t fillCount) override
     {
         const int64_t dark = m_dark;
         m_dark = 0;
-        contours.add(contour);
+        if (m_canvas)
+            contours.add(contour);
         const std::size_t n = contour.size();
         if (n < 2)
             return;
@@ -71,11 +85,13 @@ public:
         r.lightArea = r.area - dark;
         r.label = contour[0];
         rows.push_back(r);
+        if (!m_canvas)
+            return;
         const Point a = contour[chord.a];
         const Point b = contour[chord.b];
-        drawLine(m_length, a.x, a.y, b.x, b.y, m_display.lineColour);
-        m_numbers.number(contour[0].x, contour[0].y, std::to_string(rows.size()), m_textSlot, m_display.transparentText,
-            m_whiteSlot);
+        drawLine(m_canvas->length, a.x, a.y, b.x, b.y, m_display.lineColour);
+        m_canvas->numbers.number(contour[0].x, contour[0].y, std::to_string(rows.size()), m_textSlot,
+            m_display.transparentText, m_whiteSlot);
     }
 
     ContourStore contours;
@@ -83,31 +99,31 @@ public:
 
 private:
     const Picture& m_source;
-    Picture& m_length;
-    IndexedCanvas& m_numbers;
+    GroatsCanvas* m_canvas; // null when nothing is drawn
     const DisplayOptions& m_display;
-    uint8_t m_darkSlot;
-    uint8_t m_lightSlot;
-    uint8_t m_textSlot;
-    uint8_t m_whiteSlot;
+    uint8_t m_darkSlot = 0;
+    uint8_t m_lightSlot = 0;
+    uint8_t m_textSlot = 0;
+    uint8_t m_whiteSlot = 0;
     int64_t m_dark = 0; // dark cells of the particle being filled
     BoxChordFinder m_finder;
 };
 
-GroatsResult analyse(
-    const GroatsParams& params, const Picture& source, const DisplayOptions& display, Progress& progress)
+GroatsResult analyse(const GroatsParams& params, const Picture& source, const DisplayOptions& display,
+    Progress& progress, Drawing drawing)
 {
     const int w = source.width();
     const int h = source.height();
-    Picture length;
-    try {
-        length = makeWhitePicture(w, h);
-    } catch (const ImageError&) {
-        return finished(AnalysisOutcome::NoResources);
+    std::optional<GroatsCanvas> canvas;
+    if (drawing == Drawing::Pictures) {
+        try {
+            canvas.emplace(makeWhitePicture(w, h), IndexedCanvas(w, h, kWhite));
+        } catch (const ImageError&) {
+            return finished(AnalysisOutcome::NoResources);
+        }
     }
-    IndexedCanvas numbers(w, h, kWhite);
-    GroatsSink sink(source, length, numbers, display);
-    const uint8_t lineSlot = numbers.slot(display.lineColour);
+    GroatsSink sink(source, canvas ? &*canvas : nullptr, display);
+    const uint8_t lineSlot = canvas ? canvas->numbers.slot(display.lineColour) : 0;
 
     ScanPhase phase;
     {
@@ -117,13 +133,15 @@ GroatsResult analyse(
     if (phase.cancelled)
         return finished(AnalysisOutcome::Cancelled);
 
-    const PixelBytes line = colourToPixelBytes(display.lineColour);
-    std::vector<Point> contour;
-    for (std::size_t id = 0; id < sink.contours.size(); ++id) {
-        sink.contours.get(id, contour);
-        for (const Point& p : contour) {
-            putPixel(length, p.x, p.y, line);
-            numbers.put(p.x, p.y, lineSlot);
+    if (canvas) {
+        const PixelBytes line = colourToPixelBytes(display.lineColour);
+        std::vector<Point> contour;
+        for (std::size_t id = 0; id < sink.contours.size(); ++id) {
+            sink.contours.get(id, contour);
+            for (const Point& p : contour) {
+                putPixel(canvas->length, p.x, p.y, line);
+                canvas->numbers.put(p.x, p.y, lineSlot);
+            }
         }
     }
     progress.step(h); // the end of the run, not a poll point
@@ -140,17 +158,21 @@ GroatsResult analyse(
         result.labelY.push_back(r.label.y);
     }
     result.rows = std::move(sink.rows);
-    result.lengthPicture = std::move(length);
-    result.numbersPicture = numbers.finish();
+    if (canvas) {
+        result.lengthPicture = std::move(canvas->length);
+        result.numbersPicture = canvas->numbers.finish();
+    }
     return result;
 }
 
 } // namespace
 
-GroatsResult run(const GroatsParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress)
+GroatsResult run(const GroatsParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress,
+    Drawing drawing)
 {
     return runOnColourPicture(
-        picture, progress, [&](const Picture& colour) { return analyse(params, colour, display, progress); }, finished);
+        picture, progress, [&](const Picture& colour) { return analyse(params, colour, display, progress, drawing); },
+        finished);
 }
 
 } // namespace sift

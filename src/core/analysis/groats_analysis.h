@@ -52,7 +52,7 @@ struct GroatsParams {
 struct GroatsResult {
     AnalysisOutcome outcome = AnalysisOutcome::Cancelled;
     /// "Контур и длина частиц" at 24 bits: each measured particle's pixels in source colours, its chord
-    /// and the kept contours in the line colour. Empty unless Done.
+    /// and the kept contours in the line colour. Empty unless Done with Drawing::Pictures.
     Picture lengthPicture;
     /// "Контур и номера частиц" at 8 bits: dark and light fill colours, contours and numbers.
     Picture numbersPicture;
@@ -87,7 +87,9 @@ struct GroatsResult {
 /// N - 1; perimeter by steps and turns; light area = area - dark cells; chord drawn, number at P0, label
 /// position P0. After the scan the kept contours are painted in the line colour in both pictures. No
 /// particle measured: NothingFound ("Нет объектов для отображения!", caption "Контур"). progress goes
-/// from 0 to H: step(sy) after every particle is the poll point; step(H) marks the end.
-GroatsResult run(const GroatsParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress);
+/// from 0 to H: step(sy) after every particle is the poll point; step(H) marks the end. With
+/// Drawing::None both pictures stay empty and nothing is drawn; rows and label positions are the same.
+GroatsResult run(const GroatsParams& params, const Picture& picture, const DisplayOptions& display, Progress& progress,
+    Drawing drawing = Drawing::Pictures);
 
 } // namespace sift

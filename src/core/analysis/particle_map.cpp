@@ -128,7 +128,78 @@ ParticleMap ParticleMap::fromBit1(const Picture& picture, bool backgroundIsBlack
     return map;
 }
 
-ParticleMap ParticleMap::fromSums(const Picture& picture, const std::array<uint8_t, 766>& cellOfSum)
+// The cell of a pixel whose channel sum is s: firstWeight when s passes the first cut, plus secondWeight
+// when it passes the second; "passes" is s >= cut when rising, s < cut otherwise. Cuts lie in 0 .. 766.
+struct ChannelSumSteps {
+    bool rising = true;
+    int firstCut = 766;
+    int secondCut = 766;
+    uint8_t firstWeight = 1;
+    uint8_t secondWeight = 1;
+
+    uint8_t cell(int sum) const
+    {
+        const bool first = rising ? sum >= firstCut : sum < firstCut;
+        const bool second = rising ? sum >= secondCut : sum < secondCut;
+        return uint8_t((first ? firstWeight : 0) + (second ? secondWeight : 0));
+    }
+};
+
+namespace {
+
+// A cut on the brightness m = sum div 3 as a cut on the sum: m > level is sum >= 3 level + 3, m < k is
+// sum < 3 k.
+int aboveCut(int level)
+{
+    return std::clamp(3 * level + 3, 0, 766);
+}
+int belowCut(int k)
+{
+    return std::clamp(3 * k, 0, 766);
+}
+
+// n cells of a row from n pixels of 24 bits, by a table over the sums.
+void stepRowByTable(const uint8_t* src, uint8_t* dst, int n, const std::array<uint8_t, 766>& cellOfSum)
+{
+    for (int x = 0; x < n; ++x, src += 3)
+        dst[x] = cellOfSum[std::size_t(src[0]) + src[1] + src[2]];
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define SIFT_STEP_ROW_AVX2 1
+// The same with the steps compared directly: the compiler turns this loop into AVX2 code (the pixels'
+// channels gathered by byte shuffles, 16-bit sums, two compares), about four times fewer instructions
+// than the table's lookups. Plain C++, so it gives exactly what the table gives.
+__attribute__((target("avx2"))) void stepRowAvx2(
+    const uint8_t* __restrict src, uint8_t* __restrict dst, int n, ChannelSumSteps steps)
+{
+    const uint16_t c1 = uint16_t(steps.firstCut);
+    const uint16_t c2 = uint16_t(steps.secondCut);
+    const uint8_t w1 = steps.firstWeight;
+    const uint8_t w2 = steps.secondWeight;
+    if (steps.rising) {
+        for (int x = 0; x < n; ++x) {
+            const uint16_t s = uint16_t(src[3 * x] + src[3 * x + 1] + src[3 * x + 2]);
+            dst[x] = uint8_t((s >= c1 ? w1 : 0) + (s >= c2 ? w2 : 0));
+        }
+    } else {
+        for (int x = 0; x < n; ++x) {
+            const uint16_t s = uint16_t(src[3 * x] + src[3 * x + 1] + src[3 * x + 2]);
+            dst[x] = uint8_t((s < c1 ? w1 : 0) + (s < c2 ? w2 : 0));
+        }
+    }
+}
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
+} // namespace
+
+ParticleMap ParticleMap::fromChannelSumSteps(const Picture& picture, const ChannelSumSteps& steps)
 {
     if (picture.format() != PixelFormat::Bit24)
         throw ImageError("Изображение должно быть 24-битным.");
@@ -137,11 +208,21 @@ ParticleMap ParticleMap::fromSums(const Picture& picture, const std::array<uint8
     ParticleMap map(w, h, Uninitialised {});
     if (w == 0 || h == 0)
         return map;
+    std::array<uint8_t, 766> cellOfSum {};
+    for (int sum = 0; sum < 766; ++sum)
+        cellOfSum[std::size_t(sum)] = steps.cell(sum);
+#ifdef SIFT_STEP_ROW_AVX2
+    const bool vector = haveAvx2();
+#endif
     for (int y = 0; y < h; ++y) {
         const uint8_t* src = picture.row(y);
         uint8_t* dst = map.m_cells.get() + map.index(0, y);
-        for (int x = 0; x < w - 1; ++x, src += 3)
-            dst[x] = cellOfSum[std::size_t(src[0]) + src[1] + src[2]];
+#ifdef SIFT_STEP_ROW_AVX2
+        if (vector)
+            stepRowAvx2(src, dst, w - 1, steps);
+        else
+#endif
+            stepRowByTable(src, dst, w - 1, cellOfSum);
         dst[w - 1] = 0;
     }
     map.clearFrame();
@@ -150,27 +231,28 @@ ParticleMap ParticleMap::fromSums(const Picture& picture, const std::array<uint8
 
 ParticleMap ParticleMap::fromBrightness(const Picture& picture, int level, bool backgroundIsBlack)
 {
-    // Object when m > level (black background) or m < 255 - level (white background), as a table over
-    // the sums B + G + R so that the division happens once per sum.
-    std::array<uint8_t, 766> object {};
-    for (int sum = 0; sum < 766; ++sum) {
-        const int m = sum / 3;
-        object[std::size_t(sum)] = uint8_t(backgroundIsBlack ? m > level : m < 255 - level);
-    }
-    return fromSums(picture, object);
+    // Object when m > level (black background) or m < 255 - level (white background).
+    ChannelSumSteps steps;
+    steps.rising = backgroundIsBlack;
+    steps.firstCut = backgroundIsBlack ? aboveCut(level) : belowCut(255 - level);
+    steps.secondCut = backgroundIsBlack ? 766 : 0; // never passed
+    return fromChannelSumSteps(picture, steps);
 }
 
 ParticleMap ParticleMap::fromTwoLevels(const Picture& picture, int level, int inner, bool backgroundIsBlack)
 {
-    std::array<uint8_t, 766> value {};
-    for (int sum = 0; sum < 766; ++sum) {
-        const int m = sum / 3;
-        if (backgroundIsBlack)
-            value[std::size_t(sum)] = m > inner ? 2 : m > level ? 1 : 0;
-        else
-            value[std::size_t(sum)] = m < 255 - inner ? 2 : m < 255 - level ? 1 : 0;
+    // 2 when m passes the inner level, else 1 when it passes the level. With inner above level the cells
+    // are the sum of the two steps; otherwise passing the level implies passing the inner level, and
+    // the cell is 2 exactly when the inner level is passed.
+    ChannelSumSteps steps;
+    steps.rising = backgroundIsBlack;
+    steps.firstCut = backgroundIsBlack ? aboveCut(level) : belowCut(255 - level);
+    steps.secondCut = backgroundIsBlack ? aboveCut(inner) : belowCut(255 - inner);
+    if (inner <= level) {
+        steps.firstWeight = 0;
+        steps.secondWeight = 2;
     }
-    return fromSums(picture, value);
+    return fromChannelSumSteps(picture, steps);
 }
 
 bool ParticleMap::findNext(int& x, int& y) const

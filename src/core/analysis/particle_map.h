@@ -9,6 +9,9 @@
 
 namespace sift {
 
+// The brightness cuts of a colour map (defined with the map's code).
+struct ChannelSumSteps;
+
 /// One byte per pixel of the picture under analysis, stored row by row: 0 background or already
 /// erased, 1 object pixel not yet taken by a particle; 2 is either the contour pixel of the particle
 /// being worked on (ContourCells::MarkedTwo) or, in a two-level map, a light object pixel; grain leaves
@@ -60,9 +63,9 @@ public:
 private:
     struct Uninitialised { };
     ParticleMap(int width, int height, Uninitialised);
-    // The map of a 24-bit picture whose cell (x, y) is cellOfSum[B + G + R] of pixel (x, y), the last
+    // The map of a 24-bit picture whose cell (x, y) is steps.cell(B + G + R) of pixel (x, y), the last
     // column and the frame 0; throws ImageError for another depth.
-    static ParticleMap fromSums(const Picture& picture, const std::array<uint8_t, 766>& cellOfSum);
+    static ParticleMap fromChannelSumSteps(const Picture& picture, const ChannelSumSteps& steps);
 
     // Frees the cells through the picture layer's allocator, which maps large blocks on populated
     // huge pages: first-touch page faults would otherwise cost more than building the map.

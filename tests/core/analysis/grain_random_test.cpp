@@ -6,6 +6,7 @@
 #include "analysis/grain_analysis.h"
 #include "analysis/groats_analysis.h"
 #include "analysis/kernel_contour.h"
+#include "analysis/particle_map.h"
 #include "grain_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,40 @@ TEST(KernelContour, MatchesTheContourThatComparesEveryPoint)
     }
 }
 
+// The colour maps against the brightness m = (B + G + R) div 3 compared literally, on pictures wide
+// enough for the vector path and its row tails, at every background and at the edge levels.
+TEST(ColourMaps, MatchLiteralBrightnessCuts)
+{
+    std::mt19937 rng(5);
+    for (int round = 0; round < 60; ++round) {
+        const int w = std::uniform_int_distribution<int>(2, 140)(rng);
+        const int h = std::uniform_int_distribution<int>(1, 6)(rng);
+        Picture p(w, h, PixelFormat::Bit24);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 3 * w; ++x)
+                p.row(y)[x] = uint8_t(rng());
+        const int edges[] = { 0, 1, 254, 255 };
+        const int level = round < 4 ? edges[round] : std::uniform_int_distribution<int>(0, 255)(rng);
+        const int inner = round % 5 == 0 ? level : std::uniform_int_distribution<int>(0, 255)(rng);
+        for (const bool black : { true, false }) {
+            const ParticleMap one = ParticleMap::fromBrightness(p, level, black);
+            const ParticleMap two = ParticleMap::fromTwoLevels(p, level, inner, black);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t* px = p.row(y) + 3 * x;
+                    const int m = (px[0] + px[1] + px[2]) / 3;
+                    const bool inside = x > 0 && y > 0 && x < w - 1 && y < h - 1;
+                    const auto passes = [&](int t) { return black ? m > t : m < 255 - t; };
+                    const int expectOne = inside && passes(level);
+                    const int expectTwo = !inside ? 0 : passes(inner) ? 2 : passes(level) ? 1 : 0;
+                    SCOPED_TRACE(testing::Message() << round << " " << black << " " << x << "," << y);
+                    ASSERT_EQ(one.at(x, y), expectOne);
+                    ASSERT_EQ(two.at(x, y), expectTwo);
+                }
+        }
+    }
+}
+
 TEST(GrainRandom, FastAnalysisMatchesLiteralOne)
 {
     std::mt19937 rng(7);
@@ -224,6 +259,12 @@ TEST(GrainRandom, FastAnalysisMatchesLiteralOne)
         ASSERT_EQ(directRows(fast.rows), direct.rows);
         ASSERT_EQ(fast.count, direct.rows.size());
         ASSERT_TRUE(fast.lengthPicture == direct.lengthPicture);
+        // Without drawing: the same rows, no picture.
+        const GrainResult bare = run(GrainParams { threshold, minSize, maxSize }, p, options, progress, Drawing::None);
+        ASSERT_EQ(bare.outcome, AnalysisOutcome::Done);
+        ASSERT_EQ(bare.rows, fast.rows);
+        ASSERT_EQ(bare.count, fast.count);
+        ASSERT_TRUE(bare.lengthPicture.empty());
         kernels += int(fast.count);
     }
     RecordProperty("kernels", kernels);
@@ -248,7 +289,15 @@ TEST(GroatsRandom, FastAnalysisMatchesLiteralOne)
         NullProgress progress;
         const GroatsResult fast = run(GroatsParams { level, inner, filter }, p, options, progress);
         const GrainDirectRun direct = directGroats(p, level, inner, filter, options);
+        const GroatsResult bare = run(GroatsParams { level, inner, filter }, p, options, progress, Drawing::None);
         SCOPED_TRACE(round);
+        // Without drawing: the same outcome, rows and label positions, no picture.
+        ASSERT_EQ(bare.outcome, fast.outcome);
+        ASSERT_EQ(bare.rows, fast.rows);
+        ASSERT_EQ(bare.labelX, fast.labelX);
+        ASSERT_EQ(bare.labelY, fast.labelY);
+        ASSERT_EQ(bare.endlessTraces, fast.endlessTraces);
+        ASSERT_TRUE(bare.lengthPicture.empty() && bare.numbersPicture.empty());
         if (direct.rows.empty()) {
             ASSERT_EQ(fast.outcome, AnalysisOutcome::NothingFound);
             continue;
