@@ -53,8 +53,9 @@ Picture binaryParticles()
 {
     Picture p(64, 48, PixelFormat::Bit1);
     for (int y = 5; y < 40; y += 6)
-        for (int x = 3; x < 60; x += 7)
-            p.row(y)[x >> 3] |= uint8_t(0x80 >> (x & 7));
+        for (int x = 3; x < 58; x += 7)
+            for (int k = 0; k < 9; ++k)
+                p.row(y + k / 3)[(x + k % 3) >> 3] |= uint8_t(0x80 >> ((x + k % 3) & 7));
     return p;
 }
 
@@ -121,7 +122,7 @@ TEST_F(OutputSafety, AFullDiskLeavesEveryOutputAsItWasAndSaysSoInRussian)
     };
     const std::vector<Case> cases = {
         { "grain discs.bmp --results OUT", "out.res" },
-        { "flour flour.bmp --results OUT", "out.res" },
+        { "flour --filter 0 flour.bmp --results OUT", "out.res" },
         { "batch grain --results OUT discs.bmp", "out.res" },
         { "merge --results OUT discs.res", "out.res" },
         { "export --format rtf discs.res OUT", "out.rtf" },
