@@ -84,11 +84,6 @@ MainWindow::MainWindow(QWidget* parent)
     m_storage->addProperties(
         { QStringLiteral("OpenPictureDialog1.FilterIndex"), QStringLiteral("SavePictureDialog1.FilterIndex") });
     m_storage->addValue(QStringLiteral("ShowLogoScreen"), QStringLiteral("True"));
-    // The journal of analyses: the save dialog's check box and operator, and where the journal lies
-    // (empty: SIFTLAB_JOURNAL, else the file in the user's data folder).
-    m_storage->addValue(QStringLiteral("JournalRecord"), QStringLiteral("True"));
-    m_storage->addValue(QStringLiteral("JournalOperator"), QString());
-    m_storage->addValue(QStringLiteral("JournalConnection"), QString());
 
     // FormCreate: the hint handler is this window's event() (status tips); the device manager is
     // asked for scanners (the scanning commands are enabled when it lists one); the memory indicator.

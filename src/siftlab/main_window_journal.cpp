@@ -17,19 +17,35 @@
 
 namespace siftlab {
 
+namespace {
+// The journal's settings have a section of their own, so that the sections of the windows keep
+// exactly their keys.
+const char kJournalSection[] = "journal";
+} // namespace
+
+QString MainWindow::journalSetting(const char* key, const QString& fallback)
+{
+    const std::optional<std::string> value = widgets::FormStorage::settingsStore().readValue(kJournalSection, key);
+    return value ? QString::fromStdString(*value) : fallback;
+}
+
 QString MainWindow::journalConnection() const
 {
-    const QString stored = m_storage->value(QStringLiteral("JournalConnection")).trimmed();
+    const QString stored = journalSetting("Connection").trimmed();
     return stored.isEmpty() ? journal::defaultConnection() : stored;
 }
 
 void MainWindow::recordInJournal(const PictureDialog::JournalEntry& entry)
 {
-    m_storage->setValue(
-        QStringLiteral("JournalRecord"), entry.record ? QStringLiteral("True") : QStringLiteral("False"));
+    // The check box's state always; the operator when recording (the next save offers it again).
+    std::vector<sift::SettingsEntry> keys { { "Record", entry.record ? "True" : "False" } };
+    if (entry.record)
+        keys.emplace_back("Operator", entry.operatorName.toStdString());
+    const std::string stored = widgets::FormStorage::settingsStore().writeSection(kJournalSection, nullptr, keys);
+    if (!stored.empty())
+        widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(stored));
     if (!entry.record)
         return;
-    m_storage->setValue(QStringLiteral("JournalOperator"), entry.operatorName);
     const sift::ResultsTable& table = m_ws.resultsWindow->model().table();
     if (!sift::hasMeasurements(table))
         return; // a bran evaluation table has no particles to record

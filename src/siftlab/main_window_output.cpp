@@ -142,9 +142,9 @@ bool MainWindow::saveResults()
         QStringLiteral("txt"), 1, this);
     dialog.setDirectory(sourcePictureFolder(m_ws));
     if (sift::hasMeasurements(table))
-        dialog.setJournalEntry({ m_storage->value(QStringLiteral("JournalRecord")) != QLatin1String("False"),
+        dialog.setJournalEntry({ journalSetting("Record") != QLatin1String("False"),
             m_ws.SourceFileName.isEmpty() ? QString() : QFileInfo(m_ws.SourceFileName).completeBaseName(),
-            m_storage->value(QStringLiteral("JournalOperator")) });
+            journalSetting("Operator") });
     if (!dialog.execute())
         return false;
     const bool comparison = dialog.filterIndex() == 2;

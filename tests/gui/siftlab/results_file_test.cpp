@@ -292,8 +292,11 @@ void ResultsFileTest::saveRecordsInTheJournal()
     }));
     QCOMPARE(offered->operatorName, QStringLiteral("Иванова"));
     QCOMPARE(journal::Journal(journal::defaultJournalPath()).list().size(), std::size_t(1));
-    m_main->storage().save();
-    QVERIFY(m_config->readIni().contains(QStringLiteral("JournalRecord=False")));
+    // In a section of its own: the windows' sections keep exactly their keys.
+    const QString ini = m_config->readIni();
+    QVERIFY(ini.contains(QStringLiteral("[journal]")));
+    QVERIFY(ini.contains(QStringLiteral("Record=False")));
+    QVERIFY(ini.contains(QStringLiteral("Operator=Иванова")));
     // Unchecked it stays unchecked; checked again, the millimetre table records whole pixels.
     QVERIFY(saveResultsAs(m_files->filePath(QStringLiteral("c.txt")), 1, [&](PictureDialog& d) {
         offered = d.journalEntry();
