@@ -425,4 +425,15 @@ TEST(ReportCli, PdfHoldsTheFiguresPsdPrints)
     const int status = pclose(pipe);
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_NE(std::string(message, got).find("не найдена программа siftlab-lab"), std::string::npos) << message;
+TEST(PsdCli, ATableWithoutSmallPerimetersSaysTheFineFractionMayBeMissing)
+{
+    // Perimeters 12, 10, 14: what the default filter 10 leaves; one of 8 and the table says nothing.
+    const std::string filtered = writeFile("psd_filtered.txt", "3 2 5 12 \r\n5 3 9 10 \r\n4 2 7 14 \r\n");
+    const CliRun noted = runPsd(filtered);
+    EXPECT_EQ(noted.status, 0) << noted.out;
+    EXPECT_NE(noted.out.find("siftlab-cli psd: в таблице нет частиц с периметром меньше 10 пкс"), std::string::npos)
+        << noted.out;
+    const CliRun plain = runPsd(writeFile("psd_small.txt", "3 2 5 12 \r\n5 3 9 8 \r\n4 2 7 14 \r\n"));
+    EXPECT_EQ(plain.status, 0) << plain.out;
+    EXPECT_EQ(plain.out.find("siftlab-cli psd:"), std::string::npos) << plain.out;
 }

@@ -15,6 +15,7 @@
 
 #include "analysis/auto_threshold.h"
 #include "analysis/flour_analysis.h"
+#include "base/count_text.h"
 #include "output/particle_table.h"
 
 #include <QComboBox>
@@ -281,6 +282,10 @@ void AnalysisWindowsTest::flourRunFillsTheTableAndBothPictures()
     form.runPreview();
     QCOMPARE(form.filterTriple()->value(), 5);
     QCOMPARE(form.lastFilter(), 5);
+    // What the filter dropped stays in the message panel.
+    QVERIFY(expected.filtered > 0);
+    QCOMPARE(m_main->panel(3)->text(),
+        QStringLiteral(" ") + QString::fromUtf8(sift::filteredParticlesMessage(expected.filtered)));
 
     const sift::ResultsTable& table = ws.resultsWindow->model().table();
     QCOMPARE(table.rowCount(), expectedTable.rowCount());
