@@ -151,9 +151,10 @@ TEST_F(GrainCli, GroatsPrintsSixColumns)
         const GroatsResult raised = run(GroatsParams { level, level + 1, 0 }, in, DisplayOptions {}, progress);
         const int status = cli("groats --filter 0 --level " + std::to_string(level) + " " + src);
         ASSERT_EQ(status, raised.outcome == AnalysisOutcome::Done ? 0 : 1) << level << ": " << m_stderr;
-        if (status == 0)
+        if (status == 0) {
             EXPECT_EQ(m_stdout,
                 csvOf(particleResultsTable(raised.rows, { .lightColumn = true, .titlesWhenEmpty = true }), 6));
+        }
     }
 
     // Nothing measured: status 1 and the message.

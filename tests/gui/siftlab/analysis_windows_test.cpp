@@ -142,8 +142,9 @@ void AnalysisWindowsTest::binarizationPreviewOkAndCancel()
         QCOMPARE(form.TB1()->value(), 50); // the stored value is back in the control
     }
     QVERIFY(ws.RestoreBuffer->empty()); // whenClosed emptied it
+    // Cancel writes nothing: the section is as it was written above.
     QCOMPARE(stored("binarization", "TB1_Position"), QStringLiteral("50"));
-    QCOMPARE(stored("binarization", "TB2_Min"), QStringLiteral("50"));
+    QCOMPARE(stored("binarization", "TB2_Min"), QString());
 
     {
         // OK right after a preview with the same limits does not run again: a mark put into
