@@ -3,6 +3,7 @@
 #include "analysis/binary_contours.h"
 #include "analysis/colour_contours.h"
 #include "analysis/flour_analysis.h"
+#include "analysis/particle_separation.h"
 #include "imaging/picture_io.h"
 #include "output/particle_table.h"
 #include "output/results_reader.h"
@@ -367,4 +368,50 @@ TEST_F(AnalysisCli, ProgressBarOnlyOnATerminal)
     const std::string shown = read(path("tty.txt"));
     EXPECT_NE(shown.find("Ситоскопия муки [..."), std::string::npos) << shown;
     EXPECT_NE(shown.find("[###############...............]  50%"), std::string::npos) << shown;
+}
+
+// Two discs joined by a 2-px neck: one particle for each analysis as it stands, two with --separate, and
+// the cut drawn in the pictures.
+TEST_F(AnalysisCli, SeparateCutsTouchingParticles)
+{
+    Picture bits(64, 44, PixelFormat::Bit1);
+    Picture colour(64, 44, PixelFormat::Bit24);
+    colour.fillColour(makeColour(30, 30, 30));
+    for (int y = 0; y < 44; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const double r2 = 10.02 * 10.02, dy = y - 20.5;
+            if ((x - 20) * (x - 20) + dy * dy < r2 || (x - 40) * (x - 40) + dy * dy < r2) {
+                setBit(bits, x, y);
+                colour.row(y)[3 * x] = colour.row(y)[3 * x + 1] = colour.row(y)[3 * x + 2] = 220;
+            }
+        }
+    const std::string binary = picture("bits.bmp", bits).string(), rgb = picture("rgb.bmp", colour).string();
+    auto rows = [this] { return std::count(m_stdout.begin(), m_stdout.end(), '\n') - 1; };
+    struct Case {
+        std::string command;
+        std::string picture; // written by the command, where the cuts are drawn
+    } cases[] = {
+        { "flour --background black --images " + path("f").string() + " " + binary, "f/length.bmp" },
+        { "grain --background black --min 0 --images " + path("g").string() + " " + rgb, "g/length.bmp" },
+        { "batch flour " + binary, "" },
+        { "batch grain " + rgb, "" },
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(cli(c.command), 0) << c.command << ": " << m_stderr;
+        EXPECT_EQ(rows(), 1) << c.command;
+        const std::string separated = c.command.substr(0, c.command.find(' ', c.command.find(' ') + 1)) + " --separate"
+            + c.command.substr(c.command.find(' ', c.command.find(' ') + 1));
+        ASSERT_EQ(cli(separated), 0) << separated << ": " << m_stderr;
+        EXPECT_EQ(rows(), 2) << separated;
+        if (!c.picture.empty()) {
+            const Picture drawn = loadPicture(path(c.picture).string());
+            bool cut = false;
+            for (int x = 25; x < 35 && !cut; ++x)
+                for (int y = 10; y < 30 && !cut; ++y)
+                    cut = drawn.colourAt(x, y) == kCutColour;
+            EXPECT_TRUE(cut) << separated;
+        }
+    }
+    ASSERT_EQ(cli("contours --background black --separate --out " + path("c.bmp").string() + " " + binary), 0)
+        << m_stderr;
 }
