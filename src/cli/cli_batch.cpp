@@ -5,6 +5,7 @@
 #include "cli_progress.h"
 #include "command.h"
 
+#include "analysis/auto_threshold.h"
 #include "analysis/batch_run.h"
 #include "base/atomic_file.h"
 #include "imaging/picture_io.h"
@@ -25,9 +26,9 @@ namespace {
 
 const char kBatchUsage[]
     = "Использование: siftlab-cli batch flour [--filter F] [--separate] [--jobs N] [--results ФАЙЛ] ФАЙЛЫ...\n"
-      "               siftlab-cli batch grain [--level L] [--filter F] [--no-auto-contrast] [--light L]\n"
+      "               siftlab-cli batch grain [--level L|--auto M] [--filter F] [--no-auto-contrast] [--light L]\n"
       "                                       [--smooth S] [--separate] [--jobs N] [--results ФАЙЛ] ФАЙЛЫ...\n"
-      "               siftlab-cli batch groats [--level L] [--inner T] [--filter F] [--no-auto-contrast]\n"
+      "               siftlab-cli batch groats [--level L|--auto M] [--inner T] [--filter F] [--no-auto-contrast]\n"
       "                                        [--light L] [--smooth S] [--separate] [--jobs N] [--results ФАЙЛ]\n"
       "                                        ФАЙЛЫ...\n"
       "\n"
@@ -42,6 +43,9 @@ const char kBatchUsage[]
       "  --filter F        фильтр по периметру: flour 0..100 (по умолчанию 10), grain и groats 0..1000\n"
       "                    (по умолчанию 20)\n"
       "  --level L         уровень распознавания 0..255 (по умолчанию 45)\n"
+      "  --auto M          уровень каждого рисунка по его гистограмме яркости (после автоконтраста и\n"
+      "                    освещённости): otsu, triangle или valley; уровень каждого рисунка - на stderr\n"
+      "                    (внутренний уровень groats поднимается до уровня + 1, если он не выше)\n"
       "  --inner T         внутренний уровень groats, от L + 1 до 255 (по умолчанию 70)\n"
       "  --no-auto-contrast  без автоконтраста рисунков\n"
       "  --light L         освещённость: осветлить рисунки с силой L 1..100\n"
@@ -268,7 +272,7 @@ int runBatchCommand(const std::vector<std::string>& args)
             valued.push_back(*a);
     std::vector<std::string> known { "--filter", "--jobs", "--results", "--sample", "--operator", "--dpi", "--db" };
     if (!flour)
-        known.insert(known.end(), { "--level", "--light", "--smooth" });
+        known.insert(known.end(), { "--level", "--auto", "--light", "--smooth" });
     if (groats)
         known.push_back("--inner");
     const cli::ParsedArguments parsed = cli::parseArguments(valued, known);
@@ -276,6 +280,7 @@ int runBatchCommand(const std::vector<std::string>& args)
     std::string resultsPath;
     std::optional<int> inner;
     JournalOptions journalOptions;
+    bool levelGiven = false;
     for (const auto& [name, value] : parsed.options) {
         if (name == "--sample" || name == "--operator" || name == "--db")
             journalOptions.passed.push_back(name + "=" + value); // one argument, whatever the value holds
@@ -284,10 +289,15 @@ int runBatchCommand(const std::vector<std::string>& args)
         else if (name == "--filter")
             params.filter = cli::wholeNumberOption(name, value, sift::BatchParams::kMinFilter,
                 flour ? sift::BatchParams::kMaxFlourFilter : sift::BatchParams::kMaxFilter);
-        else if (name == "--level")
+        else if (name == "--level") {
+            levelGiven = true;
             params.level
                 = cli::wholeNumberOption(name, value, sift::BatchParams::kMinLevel, sift::BatchParams::kMaxLevel);
-        else if (name == "--inner")
+        } else if (name == "--auto") {
+            params.autoMethod = sift::autoThresholdMethodNamed(value);
+            if (!params.autoMethod)
+                throw cli::UsageError { "--auto: нужно otsu, triangle или valley, а не " + value };
+        } else if (name == "--inner")
             inner = cli::wholeNumberOption(name, value, sift::BatchParams::kMinLevel, sift::BatchParams::kMaxInner);
         else if (name == "--light") {
             params.brighten = true;
@@ -304,6 +314,8 @@ int runBatchCommand(const std::vector<std::string>& args)
     }
     if (!journal && (!journalOptions.passed.empty() || journalOptions.dpi))
         throw cli::UsageError { "--sample, --operator, --dpi и --db нужны только с --journal" };
+    if (params.autoMethod && levelGiven)
+        throw cli::UsageError { "--auto и --level вместе не задаются" };
     if (inner)
         params.inner = *inner;
     // The window keeps the inner level above the recognition level; so does the command line.
@@ -331,6 +343,14 @@ int runBatchCommand(const std::vector<std::string>& args)
             result = sift::runBatch(parsed.files, params, workers, token, progress,
                 [&](std::size_t number, std::size_t count) { progress.setFile(number, count); });
     }
+    // The table keeps its columns: the level each picture got goes to stderr.
+    for (const sift::BatchFileLevel& l : result.levels)
+        if (l.level)
+            std::cerr << "siftlab-cli batch: " << parsed.files[l.file] << ": уровень "
+                      << sift::autoThresholdMethodTitle(*params.autoMethod) << ": " << *l.level << "\n";
+        else
+            std::cerr << "siftlab-cli batch: " << parsed.files[l.file] << ": уровень не найден по гистограмме яркости ("
+                      << sift::autoThresholdMethodTitle(*params.autoMethod) << "), частиц нет\n";
     const std::vector<std::vector<std::string>> rows = textRows(result.rows);
     std::cout << csv(rows, groats) << std::flush;
     const bool failed = result.outcome == sift::BatchOutcome::Failed;

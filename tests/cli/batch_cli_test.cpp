@@ -220,6 +220,74 @@ TEST_F(BatchCli, BatchGrainAndGroatsNumberAcrossFiles)
     EXPECT_EQ(m_stdout, groats);
 }
 
+// Paper of brightness paper .. paper + 6 with twelve 7 x 7 squares of brightness ink.
+Picture paperWithSquares(int paper, int ink)
+{
+    Picture p(80, 60, PixelFormat::Bit24);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const bool square = (x % 20) >= 5 && (x % 20) < 12 && (y % 20) >= 5 && (y % 20) < 12;
+            uint8_t* px = p.row(y) + 3 * x;
+            px[0] = px[1] = px[2] = uint8_t(square ? ink : paper + (3 * x + y) % 7);
+        }
+    return p;
+}
+
+// The level "siftlab-cli batch: FILE: уровень Оцу: T" gives for file, or -1.
+int reportedLevel(const std::string& err, const std::string& file, const std::string& method)
+{
+    const std::string head = "siftlab-cli batch: " + file + ": уровень " + method + ": ";
+    const auto at = err.find(head);
+    return at == std::string::npos ? -1 : std::stoi(err.substr(at + head.size()));
+}
+
+TEST_F(BatchCli, BatchAutoLevelPerPicture)
+{
+    // Dark and light paper: one level cannot serve both, the level of each picture finds the twelve
+    // squares on each.
+    const std::string dark = picture("dark.bmp", paperWithSquares(37, 190));
+    const std::string light = picture("light.bmp", paperWithSquares(120, 230));
+    struct Case {
+        std::string args;
+        std::string method;
+        int lines; // header and rows
+    };
+    const Case cases[] = {
+        { "batch grain --auto otsu --no-auto-contrast", "Оцу", 1 + 24 },
+        { "batch grain --auto triangle --jobs 2 --no-auto-contrast", "Треугольник", 1 + 24 },
+        // The squares are below the inner level: no light cell, so every square starts a particle.
+        { "batch groats --auto otsu --inner 250 --no-auto-contrast", "Оцу", 1 + 24 },
+        { "batch grain --auto otsu", "Оцу", 1 + 24 }, // after auto contrast
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(cli(c.args + " " + dark + " " + light), 0) << c.args << ": " << m_stderr;
+        EXPECT_EQ(std::count(m_stdout.begin(), m_stdout.end(), '\n'), c.lines) << c.args << ": " << m_stdout;
+        const int darkLevel = reportedLevel(m_stderr, dark, c.method);
+        const int lightLevel = reportedLevel(m_stderr, light, c.method);
+        EXPECT_EQ(std::count(m_stderr.begin(), m_stderr.end(), '\n'), 2) << c.args << ": " << m_stderr;
+        if (c.args.find("no-auto-contrast") != std::string::npos) {
+            EXPECT_TRUE(darkLevel >= 43 && darkLevel < 190) << c.args << ": " << m_stderr;
+            EXPECT_TRUE(lightLevel >= 126 && lightLevel < 230) << c.args << ": " << m_stderr;
+        } else {
+            EXPECT_GE(darkLevel, 0) << m_stderr;
+            EXPECT_GE(lightLevel, 0) << m_stderr;
+        }
+    }
+    // The fixed level takes all of the light paper for one particle that touches the frame: nothing
+    // of it is measured.
+    ASSERT_EQ(cli("batch grain --no-auto-contrast " + dark + " " + light), 0);
+    EXPECT_EQ(std::count(m_stdout.begin(), m_stdout.end(), '\n'), 1 + 12) << m_stdout;
+    EXPECT_TRUE(m_stderr.empty()) << m_stderr;
+    // A picture of one brightness gives no level and no rows, and says so.
+    const std::string uniform = picture("uniform.bmp", black(80, 60));
+    EXPECT_EQ(cli("batch grain --auto otsu --no-auto-contrast " + uniform + " " + dark), 0) << m_stderr;
+    EXPECT_EQ(std::count(m_stdout.begin(), m_stdout.end(), '\n'), 1 + 12) << m_stdout;
+    EXPECT_NE(
+        m_stderr.find(uniform + ": уровень не найден по гистограмме яркости (Оцу), частиц нет"), std::string::npos)
+        << m_stderr;
+    EXPECT_GE(reportedLevel(m_stderr, dark, "Оцу"), 43) << m_stderr;
+}
+
 TEST_F(BatchCli, BatchRefusesOptionsInRussian)
 {
     const std::string a = picture("a.bmp", squares(1));
@@ -238,6 +306,9 @@ TEST_F(BatchCli, BatchRefusesOptionsInRussian)
         { "batch grain --smooth 11", "--smooth: нужно целое число от 1 до 10" },
         { "batch groats --level 100 --inner 100", "--inner: нужен уровень больше уровня распознавания 100" },
         { "batch grain --filter 3", "не указаны рисунки" },
+        { "batch grain --auto frobnicate", "--auto: нужно otsu, triangle или valley" },
+        { "batch groats --auto otsu --level 60", "--auto и --level вместе не задаются" },
+        { "batch flour --auto otsu", "неизвестный параметр «--auto»" },
         { "album --html x.html --dir y", "--html и --dir нельзя указывать вместе" },
         { "album --format gif", "--format: нужно bmp или jpg" },
         { "bran --grid 2", "--grid: нужно NXxNY" },

@@ -36,6 +36,13 @@ namespace {
 
 using Rows = ParticleRows;
 
+// The rows of one file and, in an automatic batch, the level chosen for it.
+struct FileRows {
+    Rows rows;
+    bool analysed = false; ///< a colour file of an accepted depth was read
+    std::optional<int> level;
+};
+
 // The measured rows of one flour file, numbered within the file.
 Rows flourRows(const std::string& path, const BatchParams& params, FilesProgress::File& progress)
 {
@@ -158,11 +165,36 @@ bool pointTable(const RowSource& rows, int w, int h, const BatchParams& params, 
     return true;
 }
 
-// The map and the scan of a preprocessed picture.
+// The histogram of m = (table[B] + table[G] + table[R]) div 3 over the columns 0 .. W - 2 the map reads.
+template <typename RowSource>
+BrightnessCounts mappedBrightnessCounts(const RowSource& rows, int w, int h, const ChannelTable* table)
+{
+    BrightnessCounts counts {};
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = rows(y);
+        for (int x = 0; x + 1 < w; ++x, p += 3)
+            ++counts[table ? ((*table)[p[0]] + (*table)[p[1]] + (*table)[p[2]]) / 3 : (p[0] + p[1] + p[2]) / 3];
+    }
+    return counts;
+}
+
+// The map and the scan of a preprocessed picture. With params.autoMethod the level comes from the
+// picture first (into chosenLevel); none: no level, no rows.
 template <typename RowSource>
 std::optional<ParticleRows> scanRows(const RowSource& rows, int w, int h, const std::optional<ChannelTable>& table,
-    const BatchParams& params, Progress& progress)
+    const BatchParams& given, Progress& progress, std::optional<int>* chosenLevel)
 {
+    BatchParams params = given;
+    if (params.autoMethod) {
+        const std::optional<int> level
+            = autoThreshold(mappedBrightnessCounts(rows, w, h, table ? &*table : nullptr), *params.autoMethod);
+        if (chosenLevel)
+            *chosenLevel = level;
+        if (!level)
+            return ParticleRows {};
+        params.level = *level;
+        params.inner = std::max(params.inner, *level + 1);
+    }
     const bool groats = params.kind == BatchKind::Groats;
     ParticleMap map = batchMap(rows, w, h, table ? &*table : nullptr, params.level, params.inner, groats);
     BatchSink sink(groats);
@@ -175,9 +207,11 @@ std::optional<ParticleRows> scanRows(const RowSource& rows, int w, int h, const 
 
 // The rows of one grain or groats file, numbered within the file. A 24-bit uncompressed BMP that is
 // not to be smoothed is analysed where it was read, without a decoded copy.
-Rows colourRows(const std::string& path, const BatchParams& params, FilesProgress::File& progress)
+FileRows colourRows(const std::string& path, const BatchParams& params, FilesProgress::File& progress)
 {
     ColourBatchInput input = readColourBatchInput(path, !params.smooth && !params.separate);
+    FileRows out;
+    out.analysed = input.rows || input.picture;
     std::optional<Rows> rows;
     if (input.rows)
         progress.describe(input.rows->width, input.rows->height);
@@ -189,16 +223,19 @@ Rows colourRows(const std::string& path, const BatchParams& params, FilesProgres
         ProgressRun run(progress, raw.height);
         std::optional<ChannelTable> table;
         if (pointTable(row, raw.width, raw.height, params, progress, table))
-            rows = scanRows(row, raw.width, raw.height, table, params, progress);
+            rows = scanRows(row, raw.width, raw.height, table, params, progress, &out.level);
     } else if (input.picture) {
-        rows = colourBatchRows(*input.picture, params, progress);
+        rows = colourBatchRows(*input.picture, params, progress, &out.level);
     }
-    return rows ? std::move(*rows) : Rows {};
+    if (rows)
+        out.rows = std::move(*rows);
+    return out;
 }
 
 } // namespace
 
-std::optional<ParticleRows> colourBatchRows(Picture& picture, const BatchParams& params, Progress& progress)
+std::optional<ParticleRows> colourBatchRows(
+    Picture& picture, const BatchParams& params, Progress& progress, std::optional<int>* chosenLevel)
 {
     const int w = picture.width();
     const int h = picture.height();
@@ -216,16 +253,29 @@ std::optional<ParticleRows> colourBatchRows(Picture& picture, const BatchParams&
         if (!progress.step(0))
             return std::nullopt;
     }
-    // So does separation: it reads the picture as the map will.
+    // So does separation: it reads the picture as the map will, at the level the map will use.
     if (params.separate) {
         if (table)
             applyChannelTable(picture, *table);
         table.reset();
-        separateTouching(picture, true, params.level);
+        BatchParams chosen = params;
+        if (chosen.autoMethod) {
+            const std::optional<int> level
+                = autoThreshold(mappedBrightnessCounts(row, w, h, nullptr), *chosen.autoMethod);
+            if (chosenLevel)
+                *chosenLevel = level;
+            if (!level)
+                return ParticleRows {};
+            chosen.level = *level;
+            chosen.inner = std::max(chosen.inner, *level + 1);
+            chosen.autoMethod.reset();
+        }
+        separateTouching(picture, true, chosen.level);
         if (!progress.step(0))
             return std::nullopt;
+        return scanRows(row, w, h, table, chosen, progress, nullptr);
     }
-    return scanRows(row, w, h, table, params, progress);
+    return scanRows(row, w, h, table, params, progress, chosenLevel);
 }
 
 BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& params, int workers,
@@ -238,26 +288,31 @@ BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& p
     FilesProgress bar(progress, count, workers > 1 && count > 1);
     bar.setDescriber(&describer);
     const StopCheck cancelled = [&] { return token.stopRequested() || bar.stopAsked(); };
-    const std::function<Rows(std::size_t, const StopCheck&)> work = [&](std::size_t i, const StopCheck& stopped) {
+    const std::function<FileRows(std::size_t, const StopCheck&)> work = [&](std::size_t i, const StopCheck& stopped) {
         FilesProgress::File fileProgress(bar, i, stopped);
         return namingFile(files[i], [&] {
-            return params.kind == BatchKind::Flour ? flourRows(files[i], params, fileProgress)
-                                                   : colourRows(files[i], params, fileProgress);
+            if (params.kind == BatchKind::Flour)
+                return FileRows { flourRows(files[i], params, fileProgress), false, std::nullopt };
+            return colourRows(files[i], params, fileProgress);
         });
     };
-    const std::function<bool(std::size_t, Rows &&)> take = [&](std::size_t, Rows&& rows) {
+    const std::function<bool(std::size_t, FileRows &&)> take = [&](std::size_t i, FileRows&& file) {
         if (cancelled())
             return false; // the file's engine run was cut short
-        for (ParticleMeasure& m : rows) {
+        if (params.autoMethod && params.kind != BatchKind::Flour && file.analysed)
+            result.levels.push_back({ i, file.level });
+        for (ParticleMeasure& m : file.rows) {
             m.number = int64_t(result.rows.size()) + 1;
             m.label = {}; // a batch keeps no label positions
             result.rows.push_back(m);
         }
         return true;
     };
-    result.outcome = runFileList<Rows>(count, workers, cancelled, bar, counter, work, take, result.error);
-    if (result.outcome == BatchOutcome::Cancelled)
+    result.outcome = runFileList<FileRows>(count, workers, cancelled, bar, counter, work, take, result.error);
+    if (result.outcome == BatchOutcome::Cancelled) {
         result.rows.clear();
+        result.levels.clear();
+    }
     return result;
 }
 

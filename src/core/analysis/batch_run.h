@@ -3,6 +3,7 @@
 // Batch analysis of a list of files: every particle of every file in one table, numbered across
 // the files in file order and, within a file, in the order the particles are found.
 
+#include "analysis/auto_threshold.h"
 #include "analysis/file_batch.h"
 #include "analysis/particle_measure.h"
 #include "base/param_field.h"
@@ -57,6 +58,10 @@ struct BatchParams {
     /// Touching particles separated (separateTouching) before each picture is analysed, after the
     /// auto contrast, brightening and smoothing.
     bool separate = false;
+    /// Grain and groats: each picture's level chosen by the method from the histogram of its brightness
+    /// after the point steps, m = (B' + G' + R') div 3 of the columns the map reads (level = the split t;
+    /// groats' inner level raised to t + 1 when not above it); none: level for every picture.
+    std::optional<AutoThresholdMethod> autoMethod;
 
     bool operator==(const BatchParams&) const = default;
 
@@ -104,10 +109,20 @@ BatchParams defaultBatchParams(BatchKind kind);
 /// positions are not kept: a batch draws nothing). Groats rows have the light area. The text of the
 /// table is particleResultsTable(rows, { .lightColumn = kind == Groats }) (output/particle_table.h),
 /// which gives the reset table when there are no rows.
+/// The level an automatic batch chose for one of its files.
+struct BatchFileLevel {
+    std::size_t file = 0; ///< index in the list of files
+    std::optional<int> level; ///< none: the histogram gave no level, the file added no row
+    bool operator==(const BatchFileLevel&) const = default;
+};
+
 struct BatchResult {
     BatchOutcome outcome = BatchOutcome::Done;
     ParticleRows rows; ///< empty after a stop
     std::string error; ///< Failed: the message of the file that ended the run
+    /// With autoMethod: one entry per analysed colour file, in file order (files skipped for their
+    /// depth have none).
+    std::vector<BatchFileLevel> levels;
 };
 
 /// The largest memory (bytes) one worker may need for these files (estimatedWorkingBytes).
@@ -143,6 +158,9 @@ BatchResult runBatch(const std::vector<std::string>& files, const BatchParams& p
 /// P_0 .. P_(a-2); area = fill + N - 1; perimeter by steps and turns; groats' light area = area - dark
 /// fill. Rows are numbered 1, 2, … in the picture. progress runs 0 .. H: step(sy) after every particle
 /// is the poll point; nothing when stopped.
-std::optional<ParticleRows> colourBatchRows(Picture& picture, const BatchParams& params, Progress& progress);
+/// With params.autoMethod the level (and inner) are chosen first as BatchParams says; chosenLevel, when
+/// given, receives the level, or none when the histogram gave none (then no rows).
+std::optional<ParticleRows> colourBatchRows(
+    Picture& picture, const BatchParams& params, Progress& progress, std::optional<int>* chosenLevel = nullptr);
 
 } // namespace sift
