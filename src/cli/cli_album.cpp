@@ -2,6 +2,7 @@
 
 #include "cli_options.h"
 #include "cli_progress.h"
+#include "cli_results.h"
 #include "command.h"
 
 #include "analysis/batch_run.h"
@@ -13,8 +14,10 @@
 namespace {
 
 const char kUsage[]
-    = "Использование: siftlab-cli album [--level L] [--filter F] [--size S] [--format bmp|jpg] [--ratio Z]\n"
-      "                                 [--no-auto-contrast] [--separate] [--page-width W] [--jobs N]\n"
+    = "Использование: siftlab-cli album [--level L|--auto M] [--filter F] [--size S] [--format bmp|jpg] [--ratio Z]
+"
+      "                                 [--no-auto-contrast] [--separate] [--page-width W] [--jobs N]
+"
       "                                 [--html ФАЙЛ | --dir ПАПКА] ФАЙЛЫ...\n"
       "\n"
       "Вырезает каждую частицу цветных рисунков ФАЙЛЫ (BMP или JPEG; 4, 8 или 24 бита), поворачивает её\n"
@@ -22,6 +25,8 @@ const char kUsage[]
       "... (\"Альбом изображений\").\n"
       "\n"
       "  --level L          уровень распознавания 1..255 (по умолчанию 45): частицы - пиксели ярче\n"
+      "  --auto M           уровень каждого рисунка по его гистограмме яркости (после автоконтраста):\n"
+      "                     otsu, triangle или valley; уровень каждого рисунка - на stderr\n"
       "  --filter F         фильтр по периметру 0..1000 (по умолчанию 20)\n"
       "  --size S           размер изображений 50..500 (по умолчанию 100)\n"
       "  --format bmp|jpg   формат файлов (по умолчанию jpg)\n"
@@ -51,16 +56,21 @@ int runAlbumCommand(const std::vector<std::string>& args)
             separate = true;
         else
             rest.push_back(a);
-    const cli::ParsedArguments parsed = cli::parseArguments(
-        rest, { "--level", "--filter", "--size", "--format", "--ratio", "--page-width", "--jobs", "--html", "--dir" });
+    const cli::ParsedArguments parsed = cli::parseArguments(rest,
+        { "--level", "--auto", "--filter", "--size", "--format", "--ratio", "--page-width", "--jobs", "--html",
+            "--dir" });
     sift::AlbumParams params;
     params.autoContrast = autoContrast;
     params.separate = separate;
     bool html = false, dir = false;
     int jobs = 0;
+    bool levelGiven = false;
     for (const auto& [name, value] : parsed.options) {
-        if (name == "--level")
+        if (name == "--level") {
+            levelGiven = true;
             params.level = cli::wholeNumberOption(name, value, 1, 255);
+        } else if (name == "--auto")
+            params.autoMethod = cli::autoMethodOption(value);
         else if (name == "--filter")
             params.filter = cli::wholeNumberOption(name, value, 0, 1000);
         else if (name == "--size")
@@ -87,6 +97,8 @@ int runAlbumCommand(const std::vector<std::string>& args)
             params.folder = value;
         }
     }
+    if (params.autoMethod && levelGiven)
+        throw cli::UsageError { "--auto и --level вместе не задаются" };
     if (html && dir)
         throw cli::UsageError { "--html и --dir нельзя указывать вместе" };
     if (parsed.files.empty())
@@ -100,6 +112,8 @@ int runAlbumCommand(const std::vector<std::string>& args)
         result = sift::runAlbum(parsed.files, params, std::filesystem::current_path().string(), workers, token,
             progress, [&](std::size_t number, std::size_t count) { progress.setFile(number, count); });
     }
+    if (params.autoMethod)
+        cli::reportFileLevels("album", parsed.files, result.levels, *params.autoMethod, 0, "изображений нет");
     for (const std::string& message : result.messages)
         std::cerr << "siftlab-cli album: " << message << "\n";
     if (result.outcome == sift::BatchOutcome::Failed) {

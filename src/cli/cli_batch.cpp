@@ -3,6 +3,7 @@
 #include "cli_companion.h"
 #include "cli_options.h"
 #include "cli_progress.h"
+#include "cli_results.h"
 #include "command.h"
 
 #include "analysis/auto_threshold.h"
@@ -294,9 +295,7 @@ int runBatchCommand(const std::vector<std::string>& args)
             params.level
                 = cli::wholeNumberOption(name, value, sift::BatchParams::kMinLevel, sift::BatchParams::kMaxLevel);
         } else if (name == "--auto") {
-            params.autoMethod = sift::autoThresholdMethodNamed(value);
-            if (!params.autoMethod)
-                throw cli::UsageError { "--auto: нужно otsu, triangle или valley, а не " + value };
+            params.autoMethod = cli::autoMethodOption(value);
         } else if (name == "--inner")
             inner = cli::wholeNumberOption(name, value, sift::BatchParams::kMinLevel, sift::BatchParams::kMaxInner);
         else if (name == "--light") {
@@ -344,13 +343,8 @@ int runBatchCommand(const std::vector<std::string>& args)
                 [&](std::size_t number, std::size_t count) { progress.setFile(number, count); });
     }
     // The table keeps its columns: the level each picture got goes to stderr.
-    for (const sift::BatchFileLevel& l : result.levels)
-        if (l.level)
-            std::cerr << "siftlab-cli batch: " << parsed.files[l.file] << ": уровень "
-                      << sift::autoThresholdMethodTitle(*params.autoMethod) << ": " << *l.level << "\n";
-        else
-            std::cerr << "siftlab-cli batch: " << parsed.files[l.file] << ": уровень не найден по гистограмме яркости ("
-                      << sift::autoThresholdMethodTitle(*params.autoMethod) << "), частиц нет\n";
+    if (params.autoMethod)
+        cli::reportFileLevels("batch", parsed.files, result.levels, *params.autoMethod, 0, "частиц нет");
     const std::vector<std::vector<std::string>> rows = textRows(result.rows);
     std::cout << csv(rows, groats) << std::flush;
     const bool failed = result.outcome == sift::BatchOutcome::Failed;

@@ -2,6 +2,7 @@
 
 #include "cli_options.h"
 #include "cli_progress.h"
+#include "cli_results.h"
 #include "command.h"
 
 #include "analysis/bran_evaluation.h"
@@ -12,7 +13,7 @@
 namespace {
 
 const char kUsage[]
-    = "Использование: siftlab-cli bran [--level L] [--levels B,G,R] [--grid NXxNY] [--jobs N] ФАЙЛЫ...\n"
+    = "Использование: siftlab-cli bran [--level L|--auto M] [--levels B,G,R] [--grid NXxNY] [--jobs N] ФАЙЛЫ...\n"
       "\n"
       "Оценивает цветные рисунки (BMP или JPEG; 4, 8 или 24 бита) по доле тёмных пикселей в сетке из\n"
       "NX x NY ячеек, как \"Мука (оболочки)\", и выводит по строке CSV на рисунок в порядке файлов:\n"
@@ -20,6 +21,8 @@ const char kUsage[]
       "(\" %6.2f\") и затем долю тёмных пикселей каждой ячейки (\" %8.6f\"), ячейки по полосам сверху.\n"
       "\n"
       "  --level L       общий уровень: пиксель тёмный, когда (B+G+R) div 3 < L (по умолчанию 170)\n"
+      "  --auto M        общий уровень каждого рисунка по его гистограмме яркости: otsu, triangle или\n"
+      "                  valley (тёмные - нижний класс 0..t, L = t + 1); t и L каждого рисунка - на stderr\n"
       "  --levels B,G,R  уровни синего, зелёного и красного (по умолчанию 170,170,170)\n"
       "  --grid NXxNY    ячеек по горизонтали и вертикали, NX x NY не больше 64 (по умолчанию 1x1)\n"
       "  --jobs N        сколько рисунков обрабатывать одновременно (по умолчанию по числу ядер, в\n"
@@ -51,12 +54,17 @@ std::string quoted(const std::string& text)
 
 int runBran(const std::vector<std::string>& args)
 {
-    const cli::ParsedArguments parsed = cli::parseArguments(args, { "--level", "--levels", "--grid", "--jobs" });
+    const cli::ParsedArguments parsed
+        = cli::parseArguments(args, { "--level", "--auto", "--levels", "--grid", "--jobs" });
     sift::BranParams params;
     int jobs = 0;
+    bool levelGiven = false;
     for (const auto& [name, value] : parsed.options) {
         if (name == "--level") {
+            levelGiven = true;
             params.level = levelValue(name, value);
+        } else if (name == "--auto") {
+            params.autoMethod = cli::autoMethodOption(value);
         } else if (name == "--levels") {
             std::istringstream in(value);
             std::string b, g, r, extra;
@@ -76,6 +84,8 @@ int runBran(const std::vector<std::string>& args)
             jobs = cli::wholeNumberOption(name, value, 1, 1024);
         }
     }
+    if (params.autoMethod && levelGiven)
+        throw cli::UsageError { "--auto и --level вместе не задаются" };
     if (const std::string error = sift::branParamsError(params); !error.empty())
         throw cli::UsageError { error };
     if (parsed.files.empty())
@@ -90,6 +100,9 @@ int runBran(const std::vector<std::string>& args)
         result = sift::runBranEvaluation(parsed.files, params, '.', workers, token, progress,
             [&](std::size_t number, std::size_t count) { progress.setFile(number, count); });
     }
+    if (params.autoMethod)
+        cli::reportFileLevels(
+            "bran", parsed.files, result.levels, *params.autoMethod, 1, "взят уровень " + std::to_string(params.level));
     std::string csv = "file,overall,red,green,blue\n";
     for (const sift::BranRow& row : result.rows)
         csv += quoted(row.file) + "," + quoted(row.overall) + "," + quoted(row.red) + "," + quoted(row.green) + ","

@@ -86,6 +86,31 @@ ColourAnalysisArguments parseColourAnalysis(
     return a;
 }
 
+sift::AutoThresholdMethod autoMethodOption(const std::string& value)
+{
+    const std::optional<sift::AutoThresholdMethod> method = sift::autoThresholdMethodNamed(value);
+    if (!method)
+        throw UsageError { "--auto: нужно otsu, triangle или valley, а не " + value };
+    return *method;
+}
+
+void reportFileLevels(const std::string& command, const std::vector<std::string>& files,
+    const std::vector<sift::BatchFileLevel>& levels, sift::AutoThresholdMethod method, int offset,
+    const std::string& missing)
+{
+    for (const sift::BatchFileLevel& l : levels) {
+        std::cerr << "siftlab-cli " << command << ": " << files[l.file] << ": уровень ";
+        if (!l.level)
+            std::cerr << "не найден по гистограмме яркости (" << sift::autoThresholdMethodTitle(method) << "), "
+                      << missing << "\n";
+        else if (offset == 0)
+            std::cerr << sift::autoThresholdMethodTitle(method) << ": " << *l.level << "\n";
+        else
+            std::cerr << sift::autoThresholdMethodTitle(method) << ": " << *l.level << ", порог " << *l.level + offset
+                      << "\n";
+    }
+}
+
 int autoAnalysisLevel(const sift::Picture& picture, sift::AutoThresholdMethod method, bool blackBackground,
     const std::string& command, int lowest, int highest)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/auto_threshold.h"
+#include "analysis/file_batch.h"
 
 #include "base/display_values.h"
 #include "imaging/picture.h"
@@ -54,6 +55,16 @@ ColourAnalysisArguments parseColourAnalysis(
 /// Оцу: t, порог T". A histogram without a level is a UsageError.
 int autoAnalysisLevel(const sift::Picture& picture, sift::AutoThresholdMethod method, bool blackBackground,
     const std::string& command, int lowest, int highest);
+
+/// The method named by --auto VALUE; a UsageError for another name.
+sift::AutoThresholdMethod autoMethodOption(const std::string& value);
+
+/// Says on stderr the level a run over files chose for each of them: "siftlab-cli COMMAND: FILE:
+/// уровень Оцу: t" (with ", порог T" where the command's level is T = t + offset, offset not 0), or
+/// "siftlab-cli COMMAND: FILE: уровень не найден по гистограмме яркости (Оцу), MISSING".
+void reportFileLevels(const std::string& command, const std::vector<std::string>& files,
+    const std::vector<sift::BatchFileLevel>& levels, sift::AutoThresholdMethod method, int offset,
+    const std::string& missing);
 
 /// The display options of a picture: the background given on the command line, else the one
 /// detected, as when the program opens the picture.

@@ -288,6 +288,57 @@ TEST_F(BatchCli, BatchAutoLevelPerPicture)
     EXPECT_GE(reportedLevel(m_stderr, dark, "Оцу"), 43) << m_stderr;
 }
 
+// The dark share of the overall field of a bran line ("\"file\",\"  mean share\",...").
+std::string overallShare(const std::string& line)
+{
+    const auto start = line.find(",\"") + 2;
+    std::istringstream field(line.substr(start, line.find('"', start) - start));
+    std::string mean, share;
+    field >> mean >> share;
+    return share;
+}
+
+TEST_F(BatchCli, BranAndAlbumAutoLevelPerPicture)
+{
+    const std::string dark = picture("dark.bmp", paperWithSquares(37, 190));
+    const std::string light = picture("light.bmp", paperWithSquares(180, 240));
+    // Bran: the paper is the dark class of each picture, so both pictures have the same dark share;
+    // the fixed level 170 finds nothing dark on the light paper.
+    ASSERT_EQ(cli("bran --auto otsu " + dark + " " + light), 0) << m_stderr;
+    std::istringstream lines(m_stdout);
+    std::string header, darkLine, lightLine;
+    std::getline(lines, header);
+    std::getline(lines, darkLine);
+    std::getline(lines, lightLine);
+    EXPECT_EQ(overallShare(darkLine), overallShare(lightLine)) << m_stdout;
+    EXPECT_GT(std::stod(overallShare(darkLine)), 0.8) << m_stdout;
+    EXPECT_NE(m_stderr.find("siftlab-cli bran: " + dark + ": уровень Оцу: 43, порог 44\n"), std::string::npos)
+        << m_stderr;
+    EXPECT_NE(m_stderr.find("siftlab-cli bran: " + light + ": уровень Оцу: 186, порог 187\n"), std::string::npos)
+        << m_stderr;
+    ASSERT_EQ(cli("bran " + dark + " " + light), 0);
+    EXPECT_EQ(overallShare(m_stdout.substr(m_stdout.rfind("\"light.bmp"))), "0.000000") << m_stdout;
+    // A picture of one brightness keeps the given level and says so.
+    const std::string uniform = picture("uniform.bmp", black(80, 60));
+    ASSERT_EQ(cli("bran --auto valley " + uniform), 0);
+    EXPECT_EQ(m_stderr,
+        "siftlab-cli bran: " + uniform + ": уровень не найден по гистограмме яркости (Впадина), взят уровень 170\n");
+
+    // Album: the fixed level takes the light paper for one particle on the frame; each picture's own
+    // level gives the twelve squares of both.
+    const std::string folder = (m_dir / "album").string();
+    ASSERT_EQ(cli("album --no-auto-contrast --format bmp --dir " + folder + " " + dark + " " + light), 0);
+    EXPECT_EQ(m_stdout, "pictures,12\n");
+    ASSERT_EQ(cli("album --auto otsu --no-auto-contrast --format bmp --dir " + folder + " " + dark + " " + light), 0)
+        << m_stderr;
+    EXPECT_EQ(m_stdout, "pictures,24\n");
+    EXPECT_EQ(m_stderr,
+        "siftlab-cli album: " + dark + ": уровень Оцу: 43\n" + "siftlab-cli album: " + light + ": уровень Оцу: 186\n");
+    EXPECT_EQ(cli("album --auto otsu --level 40 " + dark), 2);
+    EXPECT_EQ(cli("bran --auto otsu --level 40 " + dark), 2);
+    EXPECT_EQ(cli("bran --auto median " + dark), 2);
+}
+
 TEST_F(BatchCli, BatchRefusesOptionsInRussian)
 {
     const std::string a = picture("a.bmp", squares(1));

@@ -152,16 +152,26 @@ void drawAlbumNumber(Picture& picture, int n)
     });
 }
 
-std::vector<Picture> albumPictures(Picture& picture, const AlbumParams& params, Progress& progress)
+std::vector<Picture> albumPictures(
+    Picture& picture, const AlbumParams& params, Progress& progress, std::optional<int>* chosenLevel)
 {
     ProgressRun run(progress, 100);
     std::vector<Picture> out;
     const int w = picture.width(), h = picture.height();
     if (params.autoContrast)
         autoContrast(picture);
+    int level = params.level;
+    if (params.autoMethod) {
+        const std::optional<int> chosen = autoLevel(picture, *params.autoMethod);
+        if (chosenLevel)
+            *chosenLevel = chosen;
+        if (!chosen)
+            return out;
+        level = *chosen;
+    }
     if (params.separate)
-        separateTouching(picture, true, params.level);
-    ParticleMap map = ParticleMap::fromBrightness(picture, params.level, true);
+        separateTouching(picture, true, level);
+    ParticleMap map = ParticleMap::fromBrightness(picture, level, true);
     Picture extract(w, h, PixelFormat::Bit24);
     std::vector<Point> contour;
     scan_detail::InsideSegments inside;

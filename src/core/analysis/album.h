@@ -4,6 +4,7 @@
 // chord, scaled to an S × S picture, numbered and saved as img1, img2, … (BMP or JPEG), optionally
 // listed in an HTML page.
 
+#include "analysis/auto_threshold.h"
 #include "analysis/contour_tracer.h"
 #include "base/progress.h"
 #include "imaging/picture.h"
@@ -19,6 +20,9 @@ enum class AlbumFormat { Bmp, Jpeg };
 struct AlbumParams {
     bool autoContrast = true;
     int level = 45; ///< a pixel whose (B + G + R) div 3 is above it belongs to a particle (1..255)
+    /// Each picture's level chosen by the method from its brightness histogram after auto contrast
+    /// (level = the split t); none: level for every picture.
+    std::optional<AutoThresholdMethod> autoMethod {};
     int filter = 20; ///< perimeter filter F (0..1000)
     int size = 100; ///< side S of the album pictures (50..500)
     AlbumFormat format = AlbumFormat::Jpeg;
@@ -66,6 +70,9 @@ void drawAlbumNumber(Picture& picture, int n);
 /// The album pictures of one 24-bit picture, not yet numbered, in the order the particles are found
 /// (auto contrast applied first when params ask for it; the picture is changed). progress gets
 /// round(100 × sy / H) after every particle; nothing more is made once it answers false.
-std::vector<Picture> albumPictures(Picture& picture, const AlbumParams& params, Progress& progress);
+/// With params.autoMethod the level comes from the picture first; chosenLevel, when given, receives it,
+/// or none when the histogram gave none (then no pictures).
+std::vector<Picture> albumPictures(
+    Picture& picture, const AlbumParams& params, Progress& progress, std::optional<int>* chosenLevel = nullptr);
 
 } // namespace sift

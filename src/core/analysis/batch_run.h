@@ -61,7 +61,7 @@ struct BatchParams {
     /// Grain and groats: each picture's level chosen by the method from the histogram of its brightness
     /// after the point steps, m = (B' + G' + R') div 3 of the columns the map reads (level = the split t;
     /// groats' inner level raised to t + 1 when not above it); none: level for every picture.
-    std::optional<AutoThresholdMethod> autoMethod;
+    std::optional<AutoThresholdMethod> autoMethod {};
 
     bool operator==(const BatchParams&) const = default;
 
@@ -109,13 +109,6 @@ BatchParams defaultBatchParams(BatchKind kind);
 /// positions are not kept: a batch draws nothing). Groats rows have the light area. The text of the
 /// table is particleResultsTable(rows, { .lightColumn = kind == Groats }) (output/particle_table.h),
 /// which gives the reset table when there are no rows.
-/// The level an automatic batch chose for one of its files.
-struct BatchFileLevel {
-    std::size_t file = 0; ///< index in the list of files
-    std::optional<int> level; ///< none: the histogram gave no level, the file added no row
-    bool operator==(const BatchFileLevel&) const = default;
-};
-
 struct BatchResult {
     BatchOutcome outcome = BatchOutcome::Done;
     ParticleRows rows; ///< empty after a stop

@@ -142,25 +142,41 @@ BranRunResult runBranEvaluation(const std::vector<std::string>& files, const Bra
     const std::size_t n = files.size();
     FilesProgress bar(progress, n, workers > 1 && n > 1);
     const StopCheck cancelled = [&] { return token.stopRequested() || bar.stopAsked(); };
-    using Item = std::optional<BranRow>;
+    struct Item {
+        std::optional<BranRow> row;
+        bool read = false;
+        std::optional<int> level;
+    };
     const std::function<Item(std::size_t, const StopCheck&)> work = [&](std::size_t i, const StopCheck& stopped) {
         const std::optional<Picture> picture = loadColourBatchPicture(files[i]);
+        Item item;
         if (!picture)
-            return Item {};
+            return item;
+        item.read = true;
+        BranParams own = params;
+        if (params.autoMethod) {
+            item.level = autoLevel(*picture, *params.autoMethod);
+            if (item.level)
+                own.level = *item.level + 1;
+        }
         FilesProgress::File fileProgress(bar, i, stopped);
-        const std::optional<BranCounts> counts = countBran(*picture, params, fileProgress);
-        if (!counts)
-            return Item {};
-        return Item { branRow(std::filesystem::path(files[i]).filename().string(), *counts, decimalSeparator) };
+        const std::optional<BranCounts> counts = countBran(*picture, own, fileProgress);
+        if (counts)
+            item.row = branRow(std::filesystem::path(files[i]).filename().string(), *counts, decimalSeparator);
+        return item;
     };
-    const std::function<bool(std::size_t, Item &&)> take = [&](std::size_t, Item&& row) {
-        if (row)
-            result.rows.push_back(std::move(*row));
+    const std::function<bool(std::size_t, Item &&)> take = [&](std::size_t i, Item&& item) {
+        if (params.autoMethod && item.read)
+            result.levels.push_back({ i, item.level });
+        if (item.row)
+            result.rows.push_back(std::move(*item.row));
         return true;
     };
     result.outcome = runFileList<Item>(n, workers, cancelled, bar, counter, work, take, result.error);
-    if (result.outcome == BatchOutcome::Cancelled)
+    if (result.outcome == BatchOutcome::Cancelled) {
         result.rows.clear();
+        result.levels.clear();
+    }
     return result;
 }
 

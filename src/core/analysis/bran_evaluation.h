@@ -10,6 +10,7 @@
 // of a cell counts as dark overall when (B+G+R) div 3 < level, and dark in a channel when that value
 // is below the channel's level (all strict). Shares are counts divided by A = (W div NX) × ch.
 
+#include "analysis/auto_threshold.h"
 #include "base/progress.h"
 #include "imaging/picture.h"
 
@@ -30,6 +31,9 @@ struct BranParams {
     int redLevel = kDefaultLevel;
     int columns = 1; ///< NX, cells across
     int rows = 1; ///< NY, cells down
+    /// The overall level of each picture from its brightness histogram by the method: dark is the
+    /// lower class 0 .. t, level = t + 1 (the channel levels stay); none: level for every picture.
+    std::optional<AutoThresholdMethod> autoMethod {};
 };
 
 /// Messages for input the evaluation refuses (shown before the run starts).
@@ -95,6 +99,9 @@ struct BranRunResult {
     BatchOutcome outcome = BatchOutcome::Done;
     std::vector<BranRow> rows; ///< empty after a stop
     std::string error; ///< the failing file's message (Failed)
+    /// With autoMethod: the overall level of each file of a supported depth, in file order; a file
+    /// whose histogram gives none is counted with level.
+    std::vector<BatchFileLevel> levels;
 };
 
 /// Evaluates files in order on up to `workers` threads (see boundedWorkerCount); pictures of an

@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@ enum class BatchOutcome {
     Done, ///< every file processed (some may have been skipped)
     Cancelled, ///< stopped by the token: the caller drops everything the run produced
     Failed, ///< a file could not be read; what came before it stays, error holds the message
+};
+
+/// The level a run with an automatic level chose for one of its files (batch, bran, album).
+struct BatchFileLevel {
+    std::size_t file = 0; ///< index in the list of files
+    std::optional<int> level; ///< none: the histogram gave no level
+    bool operator==(const BatchFileLevel&) const = default;
 };
 
 /// Told, on the thread that started the run, which file the run is at: number counts from 1, count

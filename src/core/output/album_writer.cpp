@@ -98,15 +98,21 @@ AlbumRunResult runAlbum(const std::vector<std::string>& files, const AlbumParams
     const StopCheck cancelled = [&] { return token.stopRequested() || bar.stopAsked(); };
 
     // A file's album pictures, or nothing when its depth is not supported.
-    using Item = std::optional<std::vector<Picture>>;
+    struct Item {
+        std::optional<std::vector<Picture>> pictures;
+        std::optional<int> level;
+    };
     const std::function<Item(std::size_t, const StopCheck&)> work = [&](std::size_t i, const StopCheck& stopped) {
         std::optional<Picture> picture = namingFile(files[i], [&] { return loadColourBatchPicture(files[i]); });
         if (!picture)
             return Item {};
         FilesProgress::File fileProgress(bar, i, stopped);
-        return Item { albumPictures(*picture, params, fileProgress) };
+        Item item;
+        item.pictures = albumPictures(*picture, params, fileProgress, &item.level);
+        return item;
     };
-    const std::function<bool(std::size_t, Item &&)> consume = [&](std::size_t i, Item&& pictures) {
+    const std::function<bool(std::size_t, Item &&)> consume = [&](std::size_t i, Item&& item) {
+        std::optional<std::vector<Picture>>& pictures = item.pictures;
         auto next = [&] {
             bar.fileDone(i);
             if (counter && i + 1 < count && !cancelled())
@@ -117,6 +123,8 @@ AlbumRunResult runAlbum(const std::vector<std::string>& files, const AlbumParams
             return next();
         if (cancelled())
             return false; // the file's work was cut short: its pictures are not saved
+        if (params.autoMethod)
+            result.levels.push_back({ i, item.level });
         if (!ensureFolder(places.imagesFolder)) {
             result.messages.push_back(kAlbumFolderMessage);
             folderFailed = true;

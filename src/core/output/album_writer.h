@@ -29,6 +29,8 @@ struct AlbumRunResult {
     std::vector<std::string> messages; ///< message boxes shown during the run, in order
     std::string error; ///< Failed: the message of the error that ended the run
     std::string htmlFile; ///< the page written, empty when none was
+    /// With params.autoMethod: the level of each file of a supported depth, in file order.
+    std::vector<BatchFileLevel> levels;
 };
 
 /// The whole album over files, in order, on up to `workers` threads (the files written are the same
