@@ -14,10 +14,8 @@
 namespace {
 
 const char kUsage[]
-    = "Использование: siftlab-cli album [--level L|--auto M] [--filter F] [--size S] [--format bmp|jpg] [--ratio Z]
-"
-      "                                 [--no-auto-contrast] [--separate] [--page-width W] [--jobs N]
-"
+    = "Использование: siftlab-cli album [--level L|--auto M] [--filter F] [--size S] [--format bmp|jpg] [--ratio Z]\n"
+      "                                 [--no-auto-contrast] [--separate] [--page-width W] [--jobs N]\n"
       "                                 [--html ФАЙЛ | --dir ПАПКА] ФАЙЛЫ...\n"
       "\n"
       "Вырезает каждую частицу цветных рисунков ФАЙЛЫ (BMP или JPEG; 4, 8 или 24 бита), поворачивает её\n"
