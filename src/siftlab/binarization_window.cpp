@@ -17,32 +17,6 @@
 
 namespace siftlab {
 
-namespace {
-
-// The status bar of a binarization: the conventions of every long operation, except that the
-// message names Esc without the leading blank.
-class BinarizationProgress final : public sift::Progress {
-public:
-    explicit BinarizationProgress(ToolHost& main)
-        : m_main(main)
-        , m_status(main, true)
-    {
-    }
-    void begin(long max) override
-    {
-        m_status.begin(max);
-        m_main.panel(3)->setText(QString::fromStdString(sift::progressMessage(true)).trimmed());
-    }
-    bool step(long position) override { return m_status.step(position); }
-    void end() override { m_status.end(); }
-
-private:
-    ToolHost& m_main;
-    StatusProgress m_status;
-};
-
-} // namespace
-
 BinarizationWindow::BinarizationWindow(ToolHost& main, QWidget* parent)
     : ParamsWindow(main,
         { QStringLiteral("Form1Bit"), QStringLiteral(" Бинаризация"),
@@ -64,7 +38,7 @@ BinarizationWindow::BinarizationWindow(ToolHost& main, QWidget* parent)
                << QStringLiteral("UD2.Min");
     finishFields(QStringLiteral("binarization"), properties);
 
-    // FormCreate.
+    // The picture as it is now is kept for the restore button and the cancel.
     widgets::BusyCursor busy;
     m_ws.sourceWindow->saveToRestoreBuffer();
 }
@@ -109,7 +83,7 @@ void BinarizationWindow::whenClosed()
 void BinarizationWindow::run(const sift::BinarizationParams& params)
 {
     Busy busy(*this);
-    BinarizationProgress progress(m_main);
+    StatusProgress progress(m_main, true, StatusProgress::Message::Trimmed);
     PictureWindow* source = m_ws.sourceWindow;
     // Every run starts from the picture as it was when the window opened.
     if (m_ws.Applied) {

@@ -122,7 +122,7 @@ DisplayOptionsWindow::DisplayOptionsWindow(Workspace& workspace, QWidget* parent
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // FormCreate: the default colours; the stored ones follow.
+    // The default colours; the stored ones follow.
     restoreDefaults();
     connect(m_black, &QRadioButton::clicked, this, &DisplayOptionsWindow::blackBackgroundChosen);
     connect(m_white, &QRadioButton::clicked, this, &DisplayOptionsWindow::whiteBackgroundChosen);
@@ -188,9 +188,7 @@ void DisplayOptionsWindow::confirm()
 
 void DisplayOptionsWindow::cancel()
 {
-    hide();
-    m_storage->restore();
-    reject();
+    m_storage->cancelDialog();
 }
 
 void DisplayOptionsWindow::closeEvent(QCloseEvent* event)

@@ -157,9 +157,7 @@ void ExportWindow::formatChosen()
 
 void ExportWindow::cancel()
 {
-    hide();
-    m_storage->restore();
-    reject();
+    m_storage->cancelDialog();
 }
 
 void ExportWindow::confirm()

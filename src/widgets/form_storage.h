@@ -73,6 +73,9 @@ public:
 
     void restore();
     void save();
+    /// Cancel of a dialog: hides the form, restores the values it opened with (so that the save on
+    /// destruction writes them back) and rejects it.
+    void cancelDialog();
     bool isRestored() const { return m_restored; }
     const QString& section() const { return m_section; }
 
