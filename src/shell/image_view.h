@@ -12,7 +12,7 @@ inline constexpr int kZoomMax = 200;
 inline constexpr int kZoomStep = 25;
 
 /// a * b / c rounded to the nearest integer, halves away from zero (computed in 64 bits);
-/// -1 when c is 0 or the result does not fit in 32 bits, as the old platform's MulDiv did.
+/// -1 when c is 0 or the result does not fit in 32 bits.
 int mulDiv(int a, int b, int c);
 
 /// The next zoom up in 25, 50, ... 200 %; 200 stays 200.

@@ -26,7 +26,7 @@ struct MemoryInfo {
 /// text of /proc/meminfo; nothing when MemTotal is missing or zero.
 std::optional<MemoryInfo> parseMemInfo(const std::string& text);
 
-/// Memory load in per cent as the old platform reported it: 100 - available * 100 / total, truncated.
+/// Memory load in per cent: 100 - available * 100 / total, truncated.
 int memoryLoadPercent(const MemoryInfo& info);
 
 /// The memory panel text: " <available MiB> Мб / <100 - load>%".

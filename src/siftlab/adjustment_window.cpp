@@ -50,28 +50,6 @@ const GroupText kGroups[6] = {
     { " Инвертирование", 0, 255, 3, "Изменить значение эффекта инвертирования (0...255)" },
 };
 
-// The status bar of a smoothing: the conventions of every long operation, the message without
-// the leading blank.
-class SmoothingProgress final : public sift::Progress {
-public:
-    explicit SmoothingProgress(ToolHost& main)
-        : m_main(main)
-        , m_status(main, true)
-    {
-    }
-    void begin(long max) override
-    {
-        m_status.begin(max);
-        m_main.panel(3)->setText(QString::fromStdString(sift::progressMessage(true)).trimmed());
-    }
-    bool step(long position) override { return m_status.step(position); }
-    void end() override { m_status.end(); }
-
-private:
-    ToolHost& m_main;
-    StatusProgress m_status;
-};
-
 void setHint(QWidget* widget, const QString& hint)
 {
     widget->setToolTip(hint);
@@ -164,7 +142,7 @@ AdjustmentWindow::AdjustmentWindow(ToolHost& main, QWidget* parent)
     adjustSize();
     move(m_main.hostGeometry().center() - rect().center());
 
-    // FormCreate.
+    // The picture as it is now is kept for the restore button and the cancel.
     widgets::BusyCursor busy;
     m_width = m_ws.sourceWindow->picture().width();
     m_height = m_ws.sourceWindow->picture().height();
@@ -278,7 +256,8 @@ void AdjustmentWindow::preview(int g)
                 const auto effect
                     = [&](sift::Progress& worker) { return sift::applyEffect(picture, sift::Effect(g), p, worker); };
                 if (g == int(sift::Effect::Smoothing)) {
-                    SmoothingProgress progress(m_main); // the long one: a bar, and Esc stops it
+                    StatusProgress progress(
+                        m_main, true, StatusProgress::Message::Trimmed); // the long one: a bar, and Esc stops it
                     result = m_ws.runner().run(progress, effect);
                 } else {
                     sift::NullProgress none;

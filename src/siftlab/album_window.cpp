@@ -106,7 +106,7 @@ AlbumWindow::AlbumWindow(ToolHost& main, QWidget* parent)
     savingLayout->addWidget(m_view, 4, 0, 1, 2);
     m_folder->setMinimumWidth(260);
 
-    // RBbmpClick / RBjpgClick and RBfilesClick / RBhtmlClick; also when a stored choice is restored.
+    // The format and layout choices enable what goes with them; also when a stored choice is restored.
     for (QRadioButton* b : { m_bmp, m_jpeg, m_filesOnly, m_html })
         connect(b, &QRadioButton::toggled, this, [this] { enableChoices(); });
     enableChoices();

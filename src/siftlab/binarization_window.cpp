@@ -22,32 +22,6 @@
 
 namespace siftlab {
 
-namespace {
-
-// The status bar of a binarization: the conventions of every long operation, except that the
-// message names Esc without the leading blank.
-class BinarizationProgress final : public sift::Progress {
-public:
-    explicit BinarizationProgress(ToolHost& main)
-        : m_main(main)
-        , m_status(main, true)
-    {
-    }
-    void begin(long max) override
-    {
-        m_status.begin(max);
-        m_main.panel(3)->setText(QString::fromStdString(sift::progressMessage(true)).trimmed());
-    }
-    bool step(long position) override { return m_status.step(position); }
-    void end() override { m_status.end(); }
-
-private:
-    ToolHost& m_main;
-    StatusProgress m_status;
-};
-
-} // namespace
-
 BinarizationWindow::BinarizationWindow(ToolHost& main, QWidget* parent)
     : ParamsWindow(main,
         { QStringLiteral("Form1Bit"), QStringLiteral(" Бинаризация"),
@@ -69,7 +43,7 @@ BinarizationWindow::BinarizationWindow(ToolHost& main, QWidget* parent)
                << QStringLiteral("UD2.Min");
     finishFields(QStringLiteral("binarization"), properties);
 
-    // FormCreate.
+    // The picture as it is now is kept for the restore button and the cancel.
     widgets::BusyCursor busy;
     m_ws.sourceWindow->saveToRestoreBuffer();
     m_counts = sift::brightnessCounts(m_ws.sourceWindow->picture());
@@ -160,7 +134,7 @@ void BinarizationWindow::run(const sift::BinarizationParams& params)
     double particles = 0;
     {
         Busy busy(*this);
-        BinarizationProgress progress(m_main);
+        StatusProgress progress(m_main, true, StatusProgress::Message::Trimmed);
         // Every run starts from the picture as it was when the window opened.
         if (m_ws.Applied) {
             source->restoreFromRestoreBuffer();

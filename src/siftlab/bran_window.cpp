@@ -71,7 +71,6 @@ BranWindow::BranWindow(ToolHost& main, QWidget* parent)
     restoreDefaults();
 
     finish({ group }, QStringLiteral("nshels"), { QStringLiteral("OpenDialog1.FilterIndex") });
-    // FormCreate.
     m_main.showMemoryStatus();
 }
 
@@ -108,9 +107,7 @@ void BranWindow::confirm()
 
 void BranWindow::cancel()
 {
-    hide();
-    storage().restore();
-    reject();
+    storage().cancelDialog();
 }
 
 void BranWindow::whenClosed()

@@ -124,7 +124,7 @@ DisplayOptionsWindow::DisplayOptionsWindow(Workspace& workspace, QWidget* parent
     widgets::keepTitleWhole(this, layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // FormCreate: the default colours; the stored ones follow.
+    // The default colours; the stored ones follow.
     restoreDefaults();
     connect(m_black, &QRadioButton::clicked, this, &DisplayOptionsWindow::blackBackgroundChosen);
     connect(m_white, &QRadioButton::clicked, this, &DisplayOptionsWindow::whiteBackgroundChosen);
@@ -190,9 +190,7 @@ void DisplayOptionsWindow::confirm()
 
 void DisplayOptionsWindow::cancel()
 {
-    hide();
-    m_storage->restore();
-    reject();
+    m_storage->cancelDialog();
 }
 
 void DisplayOptionsWindow::closeEvent(QCloseEvent* event)

@@ -159,9 +159,7 @@ void ExportWindow::formatChosen()
 
 void ExportWindow::cancel()
 {
-    hide();
-    m_storage->restore();
-    reject();
+    m_storage->cancelDialog();
 }
 
 void ExportWindow::confirm()

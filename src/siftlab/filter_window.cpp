@@ -110,7 +110,7 @@ FilterWindow::FilterWindow(ToolHost& main, QWidget* parent)
         m_median->setChecked(true);
     }
 
-    // FormCreate.
+    // No filter applied yet.
     widgets::BusyCursor busy;
     m_lastType = None;
     m_lastLevel = 0;
@@ -142,7 +142,7 @@ void FilterWindow::RB2Click()
 
 void FilterWindow::restoreDefaults()
 {
-    m_median->setChecked(true); // RB1Click when it was not checked
+    m_median->setChecked(true); // enables the median's choices when it was not checked
     m_median->setProperty("tag", 1);
     m_linear->setProperty("tag", 1);
     applyTypeRange(true);
@@ -230,9 +230,7 @@ void FilterWindow::cancel()
         if (m_lastType != None && m_bufferSaved)
             m_ws.sourceWindow->restoreFromRestoreBuffer();
     }
-    hide();
-    storage().discard();
-    reject();
+    storage().discardDialog();
 }
 
 void FilterWindow::whenClosed()

@@ -85,15 +85,13 @@ void JpegQualityWindow::restoreDefaults()
 
 void JpegQualityWindow::cancel()
 {
-    hide();
-    m_storage->restore();
-    reject();
+    m_storage->cancelDialog();
 }
 
 void JpegQualityWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // FormShow: the focus on OK; centred on the main window.
+    // Each time it is shown: the focus on OK, centred on the main window.
     m_ok->setFocus();
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());

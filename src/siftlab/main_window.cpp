@@ -36,6 +36,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <optional>
+
 namespace siftlab {
 
 const QString MainWindow::kCaption = QStringLiteral(" Ситоскопия " SIFTLAB_VERSION);
@@ -85,7 +87,7 @@ MainWindow::MainWindow(QWidget* parent)
         { QStringLiteral("OpenPictureDialog1.FilterIndex"), QStringLiteral("SavePictureDialog1.FilterIndex") });
     m_storage->addValue(QStringLiteral("ShowLogoScreen"), QStringLiteral("True"));
 
-    // FormCreate: the hint handler is this window's event() (status tips); the device manager is
+    // The hint handler is this window's event() (status tips); the device manager is
     // asked for scanners (the scanning commands are enabled when it lists one); the memory indicator.
     m_scanner = std::make_unique<ScannerCommands>(*this);
     m_scanner->probe();
@@ -130,118 +132,118 @@ QAction* MainWindow::addItem(QMenu* menu, const QString& name, const QString& ca
 
 void MainWindow::buildMenus()
 {
-    QMenuBar* bar = menuBar();
-    auto addMenu = [&](const QString& name, const QString& caption) {
-        QMenu* menu = bar->addMenu(caption);
-        menu->setObjectName(name);
-        menu->menuAction()->setObjectName(name);
-        m_menus.insert(name, menu);
-        return menu;
+    // The menu bar in order: a row with a name and no handler starts a menu, a row with a handler
+    // is an item of the menu above it, an empty row is a separator. Hints are "short|long".
+    struct Row {
+        const char* name = nullptr;
+        const char* caption = nullptr;
+        const char* shortcut = nullptr;
+        const char* hint = nullptr;
+        void (MainWindow::*handler)() = nullptr;
+        std::optional<ToolIcon> icon;
     };
-    auto key = [](const char* text) { return QKeySequence(QString::fromLatin1(text)); };
+    const auto menu = [](const char* name, const char* caption) {
+        Row row;
+        row.name = name;
+        row.caption = caption;
+        return row;
+    };
+    const Row rows[] = {
+        menu("NFile", "Фай&л"),
+        { "NOpen", "&Открыть...", "Ctrl+O", "Открыть...|Открытие файла изображения.", &MainWindow::openPicture,
+            ToolIcon::Open },
+        { "NSave", "&Сохранить как...", "Ctrl+S", "Сохранить как...|Сохранение активного документа.",
+            &MainWindow::saveAs, ToolIcon::Save },
+        { "N4", "&Восстановить", "Ctrl+Z", "Восстановить|Восстановить исходное изображение из файла.",
+            &MainWindow::restorePicture, ToolIcon::Restore },
+        { "NHist", "&Построить гистограммы", "Ctrl+G", "Гистограммы|Передать данные в программу \"Гистограммы\".",
+            &MainWindow::buildHistograms, ToolIcon::Histogram },
+        { "NJournal", "&Журнал анализов...", nullptr,
+            "Журнал анализов|Записанные анализы: таблицы частиц, тренды по образцам.", &MainWindow::showJournal, {} },
+        { "NClose", "&Закрыть", "F9", "Закрыть|Закрыть все файлы изображений и очистить содержимое окон.",
+            &MainWindow::closePicture, ToolIcon::Close },
+        {},
+        { "NExport", "&Экспорт", "F10", "Экспорт|Экспорт результатов ситоскопии.", &MainWindow::exportResults,
+            ToolIcon::Export },
+        { "NReport", "Прото&кол...", nullptr, "Протокол|Протокол анализа: одна страница PDF или печать.",
+            &MainWindow::makeReport, {} },
+        {},
+        { "NScan", "С&канировать", nullptr, "Сканировать|Получить изображение со сканера.", &MainWindow::scan,
+            ToolIcon::Scan },
+        { "NSelect", "В&ыбрать устройство...", nullptr, "Выбрать|Выбрать TWAIN-драйвер устройства ввода изображений.",
+            &MainWindow::selectScanner, {} },
+        {},
+        { "NExit", "Выхо&д", nullptr, "Выход|Завершение работы с приложением. ", &MainWindow::exitProgram, {} },
+        menu("NImage", "Изображени&е"),
+        menu("NIzmer", "Измерени&я"),
+        { "N1Bit", "&Бинаризация", "Ctrl+B", "Бинаризация|Выполнить бинаризацию исходного изображения. ",
+            &MainWindow::binarize, ToolIcon::Binarize },
+        { "NCont", "&Контур", "Ctrl+K", "Контур|Определить контура на исходном изображении. ",
+            &MainWindow::extractContours, ToolIcon::Contour },
+        {},
+        { "NGrMuka", "Ситоскопия &муки", "F2", "Ситоскопия муки|Выполнить анализ изображения муки.",
+            &MainWindow::analyseFlour, ToolIcon::Flour },
+        { "NGrGrain", "Ситоскопия &зерна", "F3", "Ситоскопия зерна|Выполнить анализ изображения зерна. ",
+            &MainWindow::analyseGrain, ToolIcon::Grain },
+        { "NNedodir", "Ситоскопия крупы (&недодир)", "F4", "Ситоскопия крупы (недодир)|Ситоскопия крупы (недодир).",
+            &MainWindow::analyseGroats, ToolIcon::Groats },
+        {},
+        { "NGrFlourNF", "Ситоскопия мук&и - несколько файлов...", "F5",
+            "Ситоскопия муки - несколько файлов...|Выполнить анализ нескольких изображений муки. ",
+            &MainWindow::analyseFlourFiles, ToolIcon::FlourFiles },
+        { "NGrGrNF", "Ситоскопия з&ерна - несколько файлов...", "F6",
+            "Ситоскопия зерна - несколько файлов...|Выполнить анализ нескольких изображений зерна. ",
+            &MainWindow::analyseGrainFiles, ToolIcon::GrainFiles },
+        { "NNedodirNF", "Крупа (не&додир) - несколько файлов...", "F7",
+            "Крупа (недодир) - несколько файлов...|Крупа (недодир) - несколько файлов.",
+            &MainWindow::analyseGroatsFiles, ToolIcon::GroatsFiles },
+        { "NObol", "Мука (&оболочки)...", "F8", "Мука (оболочки)...|Мука (оболочки).", &MainWindow::evaluateBran,
+            ToolIcon::Bran },
+        {},
+        { "NAlbum", "&Альбом изображений...", nullptr, "Создать альбом изображений...|Создать альбом изображений...",
+            &MainWindow::makeAlbum, ToolIcon::Album },
+        menu("NOption", "Настройк&а"),
+        { "NIzOpt", "И&зменить настройки", nullptr, "Настройки|Изменить настройки программы.",
+            &MainWindow::editDisplayOptions, ToolIcon::Options },
+        { "NUnity", "Е&диницы измерения", "Ctrl+E", "Единицы измерения|Изменить единицы измерения (пкс/мм).",
+            &MainWindow::changeUnits, ToolIcon::Units },
+        {},
+        { "N7", "&Параметры сканирования", nullptr,
+            "Параметры сканирования...|Установить параметры работы TWAIN-драйвера сканера",
+            &MainWindow::editScanOptions, {} },
+        menu("NWin", "Окн&о"),
+        { "NCascade", "Кас&кадом", nullptr, "Каскадом|Выстроить все окна каскадом.", &MainWindow::cascadeWindows,
+            ToolIcon::Cascade },
+        { "NTile", "У&порядочить", "Ctrl+U", "Упорядочить|Упорядичить все окна.", &MainWindow::tileWindows,
+            ToolIcon::Tile },
+        menu("NHelp", "?"),
+        { "NAbout", "О пр&ограмме", nullptr, "О Программе|Вывод сведений о программе. ", &MainWindow::showAbout,
+            ToolIcon::About },
+    };
 
-    QMenu* file = addMenu(QStringLiteral("NFile"), QStringLiteral("Фай&л"));
-    addItem(file, QStringLiteral("NOpen"), QStringLiteral("&Открыть..."), key("Ctrl+O"),
-        QStringLiteral("Открыть...|Открытие файла изображения."), &MainWindow::openPicture)
-        ->setIcon(toolIcon(ToolIcon::Open));
-    addItem(file, QStringLiteral("NSave"), QStringLiteral("&Сохранить как..."), key("Ctrl+S"),
-        QStringLiteral("Сохранить как...|Сохранение активного документа."), &MainWindow::saveAs)
-        ->setIcon(toolIcon(ToolIcon::Save));
-    addItem(file, QStringLiteral("N4"), QStringLiteral("&Восстановить"), key("Ctrl+Z"),
-        QStringLiteral("Восстановить|Восстановить исходное изображение из файла."), &MainWindow::restorePicture)
-        ->setIcon(toolIcon(ToolIcon::Restore));
-    addItem(file, QStringLiteral("NHist"), QStringLiteral("&Построить гистограммы"), key("Ctrl+G"),
-        QStringLiteral("Гистограммы|Передать данные в программу \"Гистограммы\"."), &MainWindow::buildHistograms)
-        ->setIcon(toolIcon(ToolIcon::Histogram));
-    addItem(file, QStringLiteral("NJournal"), QStringLiteral("&Журнал анализов..."), {},
-        QStringLiteral("Журнал анализов|Записанные анализы: таблицы частиц, тренды по образцам."),
-        &MainWindow::showJournal);
-    addItem(file, QStringLiteral("NClose"), QStringLiteral("&Закрыть"), key("F9"),
-        QStringLiteral("Закрыть|Закрыть все файлы изображений и очистить содержимое окон."), &MainWindow::closePicture)
-        ->setIcon(toolIcon(ToolIcon::Close));
-    file->addSeparator();
-    addItem(file, QStringLiteral("NExport"), QStringLiteral("&Экспорт"), key("F10"),
-        QStringLiteral("Экспорт|Экспорт результатов ситоскопии."), &MainWindow::exportResults)
-        ->setIcon(toolIcon(ToolIcon::Export));
-    addItem(file, QStringLiteral("NReport"), QStringLiteral("Прото&кол..."), {},
-        QStringLiteral("Протокол|Протокол анализа: одна страница PDF или печать."), &MainWindow::makeReport);
-    file->addSeparator();
-    addItem(file, QStringLiteral("NScan"), QStringLiteral("С&канировать"), {},
-        QStringLiteral("Сканировать|Получить изображение со сканера."), &MainWindow::scan)
-        ->setIcon(toolIcon(ToolIcon::Scan));
-    addItem(file, QStringLiteral("NSelect"), QStringLiteral("В&ыбрать устройство..."), {},
-        QStringLiteral("Выбрать|Выбрать TWAIN-драйвер устройства ввода изображений."), &MainWindow::selectScanner);
-    file->addSeparator();
-    addItem(file, QStringLiteral("NExit"), QStringLiteral("Выхо&д"), {},
-        QStringLiteral("Выход|Завершение работы с приложением. "), &MainWindow::exitProgram);
+    QMenu* current = nullptr;
+    for (const Row& row : rows) {
+        if (!row.name) {
+            current->addSeparator();
+        } else if (!row.handler) {
+            const QString name = QString::fromLatin1(row.name);
+            current = menuBar()->addMenu(QString::fromUtf8(row.caption));
+            current->setObjectName(name);
+            current->menuAction()->setObjectName(name);
+            m_menus.insert(name, current);
+        } else {
+            QAction* item = addItem(current, QString::fromLatin1(row.name), QString::fromUtf8(row.caption),
+                row.shortcut ? QKeySequence(QString::fromLatin1(row.shortcut)) : QKeySequence(),
+                QString::fromUtf8(row.hint), row.handler);
+            if (row.icon)
+                item->setIcon(toolIcon(*row.icon));
+        }
+    }
 
     // While an image window is active its own menu stands here instead (mergeImageMenu).
-    QMenu* image = addMenu(QStringLiteral("NImage"), QStringLiteral("Изображени&е"));
-    image->menuAction()->setEnabled(false);
-
-    QMenu* measure = addMenu(QStringLiteral("NIzmer"), QStringLiteral("Измерени&я"));
-    addItem(measure, QStringLiteral("N1Bit"), QStringLiteral("&Бинаризация"), key("Ctrl+B"),
-        QStringLiteral("Бинаризация|Выполнить бинаризацию исходного изображения. "), &MainWindow::binarize)
-        ->setIcon(toolIcon(ToolIcon::Binarize));
-    addItem(measure, QStringLiteral("NCont"), QStringLiteral("&Контур"), key("Ctrl+K"),
-        QStringLiteral("Контур|Определить контура на исходном изображении. "), &MainWindow::extractContours)
-        ->setIcon(toolIcon(ToolIcon::Contour));
-    measure->addSeparator();
-    addItem(measure, QStringLiteral("NGrMuka"), QStringLiteral("Ситоскопия &муки"), key("F2"),
-        QStringLiteral("Ситоскопия муки|Выполнить анализ изображения муки."), &MainWindow::analyseFlour)
-        ->setIcon(toolIcon(ToolIcon::Flour));
-    addItem(measure, QStringLiteral("NGrGrain"), QStringLiteral("Ситоскопия &зерна"), key("F3"),
-        QStringLiteral("Ситоскопия зерна|Выполнить анализ изображения зерна. "), &MainWindow::analyseGrain)
-        ->setIcon(toolIcon(ToolIcon::Grain));
-    addItem(measure, QStringLiteral("NNedodir"), QStringLiteral("Ситоскопия крупы (&недодир)"), key("F4"),
-        QStringLiteral("Ситоскопия крупы (недодир)|Ситоскопия крупы (недодир)."), &MainWindow::analyseGroats)
-        ->setIcon(toolIcon(ToolIcon::Groats));
-    measure->addSeparator();
-    addItem(measure, QStringLiteral("NGrFlourNF"), QStringLiteral("Ситоскопия мук&и - несколько файлов..."), key("F5"),
-        QStringLiteral("Ситоскопия муки - несколько файлов...|Выполнить анализ нескольких изображений муки. "),
-        &MainWindow::analyseFlourFiles)
-        ->setIcon(toolIcon(ToolIcon::FlourFiles));
-    addItem(measure, QStringLiteral("NGrGrNF"), QStringLiteral("Ситоскопия з&ерна - несколько файлов..."), key("F6"),
-        QStringLiteral("Ситоскопия зерна - несколько файлов...|Выполнить анализ нескольких изображений зерна. "),
-        &MainWindow::analyseGrainFiles)
-        ->setIcon(toolIcon(ToolIcon::GrainFiles));
-    addItem(measure, QStringLiteral("NNedodirNF"), QStringLiteral("Крупа (не&додир) - несколько файлов..."), key("F7"),
-        QStringLiteral("Крупа (недодир) - несколько файлов...|Крупа (недодир) - несколько файлов."),
-        &MainWindow::analyseGroatsFiles)
-        ->setIcon(toolIcon(ToolIcon::GroatsFiles));
-    addItem(measure, QStringLiteral("NObol"), QStringLiteral("Мука (&оболочки)..."), key("F8"),
-        QStringLiteral("Мука (оболочки)...|Мука (оболочки)."), &MainWindow::evaluateBran)
-        ->setIcon(toolIcon(ToolIcon::Bran));
-    measure->addSeparator();
-    addItem(measure, QStringLiteral("NAlbum"), QStringLiteral("&Альбом изображений..."), {},
-        QStringLiteral("Создать альбом изображений...|Создать альбом изображений..."), &MainWindow::makeAlbum)
-        ->setIcon(toolIcon(ToolIcon::Album));
-
-    QMenu* options = addMenu(QStringLiteral("NOption"), QStringLiteral("Настройк&а"));
-    addItem(options, QStringLiteral("NIzOpt"), QStringLiteral("И&зменить настройки"), {},
-        QStringLiteral("Настройки|Изменить настройки программы."), &MainWindow::editDisplayOptions)
-        ->setIcon(toolIcon(ToolIcon::Options));
-    addItem(options, QStringLiteral("NUnity"), QStringLiteral("Е&диницы измерения"), key("Ctrl+E"),
-        QStringLiteral("Единицы измерения|Изменить единицы измерения (пкс/мм)."), &MainWindow::changeUnits)
-        ->setIcon(toolIcon(ToolIcon::Units));
-    options->addSeparator();
-    addItem(options, QStringLiteral("N7"), QStringLiteral("&Параметры сканирования"), {},
-        QStringLiteral("Параметры сканирования...|Установить параметры работы TWAIN-драйвера сканера"),
-        &MainWindow::editScanOptions);
-
-    m_windowMenu = addMenu(QStringLiteral("NWin"), QStringLiteral("Окн&о"));
-    addItem(m_windowMenu, QStringLiteral("NCascade"), QStringLiteral("Кас&кадом"), {},
-        QStringLiteral("Каскадом|Выстроить все окна каскадом."), &MainWindow::cascadeWindows)
-        ->setIcon(toolIcon(ToolIcon::Cascade));
-    addItem(m_windowMenu, QStringLiteral("NTile"), QStringLiteral("У&порядочить"), key("Ctrl+U"),
-        QStringLiteral("Упорядочить|Упорядичить все окна."), &MainWindow::tileWindows)
-        ->setIcon(toolIcon(ToolIcon::Tile));
+    m_menus.value(QStringLiteral("NImage"))->menuAction()->setEnabled(false);
+    m_windowMenu = m_menus.value(QStringLiteral("NWin"));
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MainWindow::rebuildWindowMenu);
-
-    QMenu* help = addMenu(QStringLiteral("NHelp"), QStringLiteral("?"));
-    addItem(help, QStringLiteral("NAbout"), QStringLiteral("О пр&ограмме"), {},
-        QStringLiteral("О Программе|Вывод сведений о программе. "), &MainWindow::showAbout)
-        ->setIcon(toolIcon(ToolIcon::About));
 
     // The scanning commands wait for the device manager to list a scanner (ScannerCommands::probe).
     for (const char* name : { "NScan", "NSelect", "N7" })
@@ -458,7 +460,7 @@ void MainWindow::showStandingWindow(int digit)
 void MainWindow::documentActivated(QMdiSubWindow* window)
 {
     if (auto* picture = qobject_cast<PictureWindow*>(window)) {
-        // FormActivate of an image window: its zoom in the box, its menu in the bar.
+        // An image window made active: its zoom in the box, its menu in the bar.
         m_zoomBox->setCurrentIndex(sift::zoomBoxIndex(picture->zoom()));
         mergeImageMenu(picture);
         enableCommandsFor(picture->tag());
@@ -595,7 +597,7 @@ void MainWindow::showHint(const QString& longHint)
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    // FormResize: the document windows are tiled again after every resize.
+    // The document windows are tiled again after every resize.
     if (!m_closing)
         arrangeStandingWindows();
 }

@@ -33,7 +33,7 @@ class ScannerCommands;
 /// (with the zoom and resolution boxes), the status bar of four panels and the four standing
 /// document windows. It owns the Workspace.
 ///
-/// Commands are the menu handlers N...Click; each toolbar button runs the menu item it is bound
+/// Commands are slots, one per menu item; each toolbar button runs the menu item it is bound
 /// to. Commands whose work belongs to tool windows not yet in the program check their guards
 /// (message boxes) and then do nothing more; each is its own slot so the tool window plugs in
 /// there.
@@ -46,7 +46,7 @@ public:
     /// The frame caption, also the first text of the message panel.
     static const QString kCaption;
 
-    /// FormCreate: builds the frame, installs the hint handler, probes the scanner layer and
+    /// Builds the frame, installs the hint handler, probes the scanner layer and
     /// shows the memory indicator. The document windows come with createStandingWindows().
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;

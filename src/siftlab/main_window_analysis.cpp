@@ -1,23 +1,125 @@
-// The commands of the main window that open the particle-analysis tool windows of one picture
-// (binarization, flour analysis, contours) and the display options dialog. Each handler checks
-// what the command needs (the guards with their message boxes), prepares the source picture,
-// shows its window modally and destroys it afterwards.
+// The commands of the main window that open the analysis windows: binarization, contours, the
+// flour, grain and groats analyses of one picture, the batch analyses of several files, the bran
+// evaluation and the album. Each handler checks what the command needs (the guards with their
+// message boxes), prepares the source picture, shows its window modally and destroys it afterwards.
 
 #include "main_window.h"
 
-#include "adjustment_window.h"
+#include "album_window.h"
+#include "batch_flour_window.h"
+#include "batch_grain_window.h"
+#include "batch_groats_window.h"
 #include "binarization_window.h"
 #include "binary_contours_window.h"
+#include "bran_window.h"
 #include "colour_contours_window.h"
-#include "display_options_window.h"
-#include "filter_window.h"
 #include "flour_analysis_window.h"
-#include "picture_commands.h"
+#include "grain_analysis_window.h"
+#include "groats_analysis_window.h"
 #include "picture_window.h"
 #include "results_window.h"
 #include "widgets/messages.h"
 
 namespace siftlab {
+
+namespace {
+
+bool isColourDepth(sift::PixelFormat f)
+{
+    return f == sift::PixelFormat::Bit24 || f == sift::PixelFormat::Bit4 || f == sift::PixelFormat::Bit8;
+}
+
+} // namespace
+
+void MainWindow::setZoomAfterAnalysis()
+{
+    m_ws.lengthWindow->setZoom(100);
+    m_ws.sourceWindow->setZoom(100);
+    m_ws.numberWindow->setZoom(100);
+}
+
+// A 4- or 8-bit source picture is converted to 24 bits for the window and read again from its file
+// afterwards, whatever the result; after OK the results table comes to the front.
+template <typename Window> void MainWindow::runColourAnalysisWindow()
+{
+    const bool converted = m_ws.sourceWindow->ensureTrueColour();
+    int result = QDialog::Rejected;
+    {
+        Window window(*this, this);
+        result = window.exec();
+    }
+    if (result == QDialog::Accepted)
+        bringToFront(m_ws.resultsWindow);
+    if (converted)
+        m_ws.reloadSourceImage();
+    setZoomAfterAnalysis();
+}
+
+void MainWindow::analyseGrain()
+{
+    PictureWindow* source = m_ws.sourceWindow;
+    if (source->pictureEmpty()) {
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет изображения для ситоскопии зерна."));
+        return;
+    }
+    if (!isColourDepth(source->picture().format())) {
+        widgets::Messages::info(QStringLiteral("Ситоскопия зерна"), QStringLiteral("Изображение должно быть цветное."));
+        return;
+    }
+    runColourAnalysisWindow<GrainAnalysisWindow>();
+}
+
+void MainWindow::analyseGroats()
+{
+    PictureWindow* source = m_ws.sourceWindow;
+    if (source->pictureEmpty()) {
+        widgets::Messages::info(widgets::kAppCaption, QStringLiteral("Нет изображения для ситоскопии крупы."));
+        return;
+    }
+    if (!isColourDepth(source->picture().format())) {
+        widgets::Messages::info(QStringLiteral("Ситоскопия крупы"), QStringLiteral("Изображение должно быть цветное."));
+        return;
+    }
+    runColourAnalysisWindow<GroatsAnalysisWindow>();
+}
+
+// The batch windows: the files first, then the parameters; after OK the results table comes to the front.
+template <typename Window> void MainWindow::runFilesWindow()
+{
+    Window window(*this, this);
+    if (window.chooseFiles() && window.exec() == QDialog::Accepted)
+        bringToFront(m_ws.resultsWindow);
+}
+
+void MainWindow::analyseFlourFiles()
+{
+    runFilesWindow<BatchFlourWindow>();
+}
+
+void MainWindow::analyseGrainFiles()
+{
+    runFilesWindow<BatchGrainWindow>();
+}
+
+void MainWindow::analyseGroatsFiles()
+{
+    runFilesWindow<BatchGroatsWindow>();
+}
+
+void MainWindow::evaluateBran()
+{
+    runFilesWindow<BranWindow>();
+}
+
+void MainWindow::makeAlbum()
+{
+    {
+        AlbumWindow window(*this, this);
+        if (window.chooseFiles())
+            window.exec();
+    }
+    showMemoryStatus();
+}
 
 void MainWindow::binarize()
 {
@@ -90,58 +192,6 @@ void MainWindow::extractContours()
     if (converted)
         m_ws.reloadSourceImage();
     setZoomAfterAnalysis();
-}
-
-void MainWindow::editDisplayOptions()
-{
-    DisplayOptionsWindow window(m_ws, this);
-    if (window.exec() == QDialog::Accepted)
-        m_ws.refreshImageHints(); // the source window's hint names the background
-}
-
-void MainWindow::adjustPicture()
-{
-    PictureWindow* source = m_ws.sourceWindow;
-    if (source->pictureEmpty())
-        return;
-    const sift::PixelFormat f = source->picture().format();
-    if (f != sift::PixelFormat::Bit4 && f != sift::PixelFormat::Bit8 && f != sift::PixelFormat::Bit24) {
-        widgets::Messages::info(
-            QStringLiteral("Настройка изображения"), QStringLiteral("Изображение должно быть цветное."));
-        return;
-    }
-    AdjustmentWindow::showFor(*this);
-}
-
-void MainWindow::filterPicture()
-{
-    FilterWindow window(*this, this);
-    window.exec();
-}
-
-void MainWindow::invertPicture()
-{
-    PictureCommands::invert(m_ws);
-}
-
-void MainWindow::autoContrast()
-{
-    PictureCommands::autocontrast(m_ws);
-}
-
-void MainWindow::equalizePicture()
-{
-    PictureCommands::equalize(m_ws);
-}
-
-void MainWindow::levelBackground()
-{
-    PictureCommands::levelBackground(m_ws);
-}
-
-void MainWindow::refreshImageHints()
-{
-    m_ws.refreshImageHints();
 }
 
 } // namespace siftlab

@@ -190,9 +190,7 @@ void ParameterWindow::cancel()
 {
     if (m_ws.Applied)
         undoRun();
-    hide();
-    storage().discard();
-    reject();
+    storage().discardDialog();
 }
 
 void ParameterWindow::whenClosed()
@@ -240,7 +238,7 @@ QStringList ParameterWindow::fieldProperties() const
 void ParameterWindow::finishFields(const QString& section, const QStringList& properties, const QList<QWidget*>& groups)
 {
     finish(groups.isEmpty() ? m_groups : groups, section, properties.isEmpty() ? fieldProperties() : properties);
-    // FormCreate.
+    // No result of this window yet.
     m_ws.Applied = false;
     m_main.showMemoryStatus();
 }

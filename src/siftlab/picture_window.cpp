@@ -33,7 +33,7 @@ PictureWindow::PictureWindow(ToolHost& host, Document& document, int tag, QWidge
     , m_image(new PictureView(m_shown))
     , m_menu(new QMenu(QStringLiteral("И&зображение"), this))
 {
-    // FormCreate: the picture control shows the open hand; zoom 100 %.
+    // The picture control shows the open hand; zoom 100 %.
     m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
     m_image->setObjectName(QStringLiteral("Image1"));
     m_scrollBox->setWidget(m_image);

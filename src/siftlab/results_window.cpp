@@ -39,7 +39,7 @@ ResultsWindow::ResultsWindow(ToolHost& host, ResultsTableModel& model, QWidget* 
     m_grid->horizontalHeader()->setMinimumSectionSize(1); // the sizing rules decide the widths
     m_grid->installEventFilter(this);
     setWidget(m_grid);
-    // Grid1DblClick: scroll the image windows to the particle of the row (model row r is table
+    // A double click scrolls the image windows to the particle of the row (model row r is table
     // row r + 1, whose particle index is r).
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())

@@ -213,9 +213,7 @@ void ScanOptionsWindow::listChosen()
 
 void ScanOptionsWindow::cancel()
 {
-    hide();
-    m_storage->restore();
-    reject();
+    m_storage->cancelDialog();
 }
 
 void ScanOptionsWindow::showEvent(QShowEvent* event)

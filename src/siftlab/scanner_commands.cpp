@@ -182,93 +182,102 @@ void ScannerCommands::showOptions()
 void ScannerCommands::scan()
 {
 #ifdef SIFTLAB_HAVE_SANE
-    using sift::scan::AcquireResult;
-    using sift::scan::ScanMode;
-    // 1. No device manager: nothing happens.
     if (!m_manager || !m_manager->answered() || m_scanning)
         return;
-
-    // 2. The options dialog, not shown, with the stored options; destroyed at the end.
+    // The options dialog, not shown, holds the stored options for this scan.
     ScanOptionsWindow options(nullptr, m_main.hostWidget());
     options.loadStoredOptions();
     sift::scan::ScannerSource source(*m_manager);
-
-    // 3.-5. Open the default scanner, carry the options into it, close it again.
-    bool opened = false;
-    {
-        widgets::BusyCursor busy;
-        opened = source.openDefault(rememberedDevice().toStdString());
-        if (opened) {
-            if (source.canHideOptionsWindow()) {
-                source.setShowOptionsWindow(options.showScannerDialog());
-                source.setShowProgress(options.showProgress());
-            }
-            static const ScanMode kModes[] = { ScanMode::Lineart, ScanMode::Palette, ScanMode::Color };
-            if (options.modeEntry() >= 0 && options.modeEntry() < ScanOptionsWindow::kModeFromScanner)
-                source.setMode(kModes[options.modeEntry()]);
-            if (const double dpi = ScanOptionsWindow::resolutionOfEntry(options.dpiEntry()); dpi > 0)
-                source.setResolution(dpi);
-        }
-        source.close();
-    }
-    if (!opened)
+    if (!openWithOptions(source, options))
         return;
     const QString scannerName = QString::fromStdString(source.sourceName());
 
-    // 6. The scanner's options window (ours) on this thread, the transfer on a worker.
+    sift::scan::AcquireResult result = acquire(source);
+    m_main.progressBar()->setRange(0, 10);
+    m_main.progressBar()->setValue(0);
+    if (result.status != sift::scan::AcquireResult::Status::Done) {
+        if (result.status == sift::scan::AcquireResult::Status::Failed && !result.message.empty())
+            widgets::Messages::info(kScanCaption, QString::fromStdString(result.message));
+        bringMainWindowForward();
+        return;
+    }
+    sift::scan::ScannedImage& native = result.image;
+    if (!takeScannedPicture(native)) {
+        native.release();
+        return;
+    }
+    showScan(native, options, scannerName);
+    native.release();
+    bringMainWindowForward();
+#endif
+}
+
+#ifdef SIFTLAB_HAVE_SANE
+bool ScannerCommands::openWithOptions(sift::scan::ScannerSource& source, const ScanOptionsWindow& options)
+{
+    using sift::scan::ScanMode;
+    // The default scanner is opened for the options and closed again; the scan opens it anew.
+    widgets::BusyCursor busy;
+    const bool opened = source.openDefault(rememberedDevice().toStdString());
+    if (opened) {
+        if (source.canHideOptionsWindow()) {
+            source.setShowOptionsWindow(options.showScannerDialog());
+            source.setShowProgress(options.showProgress());
+        }
+        static const ScanMode kModes[] = { ScanMode::Lineart, ScanMode::Palette, ScanMode::Color };
+        if (options.modeEntry() >= 0 && options.modeEntry() < ScanOptionsWindow::kModeFromScanner)
+            source.setMode(kModes[options.modeEntry()]);
+        if (const double dpi = ScanOptionsWindow::resolutionOfEntry(options.dpiEntry()); dpi > 0)
+            source.setResolution(dpi);
+    }
+    source.close();
+    return opened;
+}
+
+sift::scan::AcquireResult ScannerCommands::acquire(sift::scan::ScannerSource& source)
+{
+    using sift::scan::AcquireResult;
+    // The scanner's options window (ours) on this thread, the transfer on a worker.
     AcquireResult result;
-    sift::scan::ScanStop stop;
-    bool transfer = true;
     if (source.showOptionsWindow()) {
         if (!source.prepare()) {
             result.message = "Не удалось открыть сканер " + source.sourceName() + ".";
-            transfer = false;
-        } else {
-            DeviceOptionsDialog dialog(source, m_main.hostWidget());
-            if (dialog.exec() != QDialog::Accepted) {
-                source.close();
-                result.status = AcquireResult::Status::Cancelled;
-                transfer = false;
-            }
+            return result;
+        }
+        DeviceOptionsDialog dialog(source, m_main.hostWidget());
+        if (dialog.exec() != QDialog::Accepted) {
+            source.close();
+            result.status = AcquireResult::Status::Cancelled;
+            return result;
         }
     }
-    if (transfer) {
-        // On the document's worker like an analysis: input is held off, Esc asks the stop, which also
-        // cancels the device so that a read waiting for it returns.
-        BackgroundRun& runner = m_ws.runner();
-        const QMetaObject::Connection esc = connect(
-            &runner, &BackgroundRun::stopAsked, this, [&stop] { stop.requestStop(); }, Qt::DirectConnection);
-        m_scanning = true;
-        const bool prepared = source.isOpen();
-        try {
-            StatusProgress status(m_main, true);
-            result = runner.run(status, [&](sift::Progress& progress) {
-                return prepared ? source.transfer(progress, stop) : source.acquire(progress, stop);
-            });
-        } catch (const std::exception& e) {
-            result = AcquireResult();
-            result.status = AcquireResult::Status::Failed;
-            result.message = e.what();
-        }
-        disconnect(esc);
-        m_scanning = false;
-        m_main.endProgress();
+    // On the document's worker like an analysis: input is held off, Esc asks the stop, which also
+    // cancels the device so that a read waiting for it returns.
+    sift::scan::ScanStop stop;
+    BackgroundRun& runner = m_ws.runner();
+    const QMetaObject::Connection esc = connect(
+        &runner, &BackgroundRun::stopAsked, this, [&stop] { stop.requestStop(); }, Qt::DirectConnection);
+    m_scanning = true;
+    const bool prepared = source.isOpen();
+    try {
+        StatusProgress status(m_main, true);
+        result = runner.run(status, [&](sift::Progress& progress) {
+            return prepared ? source.transfer(progress, stop) : source.acquire(progress, stop);
+        });
+    } catch (const std::exception& e) {
+        result = AcquireResult();
+        result.status = AcquireResult::Status::Failed;
+        result.message = e.what();
     }
-    m_main.progressBar()->setRange(0, 10);
-    m_main.progressBar()->setValue(0);
+    disconnect(esc);
+    m_scanning = false;
+    m_main.endProgress();
+    return result;
+}
 
-    // 7. Nothing scanned.
-    if (result.status != AcquireResult::Status::Done) {
-        if (result.status == AcquireResult::Status::Failed && !result.message.empty())
-            widgets::Messages::info(kScanCaption, QString::fromStdString(result.message));
-        m_main.showMemoryStatus();
-        m_main.hostWidget()->raise();
-        m_main.hostWidget()->activateWindow();
-        return;
-    }
-
-    // 8.-9. The picture becomes ScannedBitmap; its header gives the resolution.
-    sift::scan::ScannedImage& native = result.image;
+bool ScannerCommands::takeScannedPicture(sift::scan::ScannedImage& native)
+{
+    // The scan becomes ScannedBitmap; its header gives the resolution.
     bool noResources = false;
     {
         widgets::BusyCursor busy;
@@ -280,46 +289,32 @@ void ScannerCommands::scan()
             noResources = true;
         }
     }
-    if (noResources) {
+    if (noResources)
         widgets::Messages::info(kScanCaption, QStringLiteral("Нет ресурсов для загрузки изображения!"));
-        native.release(); // 12.
-        return;
-    }
-    const sift::PixelFormat format = formatOfBitCount(native.bitCount());
+    return !noResources;
+}
 
-    // 10. Calibration.
+void ScannerCommands::showScan(
+    const sift::scan::ScannedImage& native, const ScanOptionsWindow& options, const QString& scannerName)
+{
+    const sift::PixelFormat format = formatOfBitCount(native.bitCount());
     const int dpi = m_ws.Dpi;
     if (dpi == 300 || dpi == 600 || dpi == 1200 || dpi == 2400)
         m_ws.sourceWindow->chooseResolution(dpi);
     else
         widgets::Messages::info(kScanCaption, QStringLiteral("Не стандартное разрешение."));
 
-    // 11. The scan becomes the source picture, kept in memory unless it goes into a file.
+    // The scan becomes the source picture, kept in memory unless it goes into a file.
     m_ws.sourceWindow->setPicture(*m_ws.ScannedBitmap);
     m_ws.sourceWindow->setZoom(100);
     m_ws.ScanInMemory = true;
     QString fileName = scannerName;
     if (options.scanToFile()) {
-        int written = sift::scan::kWriteCancelled;
-        QString target = options.fileName();
-        if (target.isEmpty()) {
-            PictureDialog save(PictureDialog::Mode::Save, QStringLiteral("SaveDialog2"),
-                QStringLiteral("Точечный рисунок (*.bmp)|*.bmp"), QStringLiteral("bmp"), 1, m_main.hostWidget());
-            if (save.execute())
-                target = save.fileName();
-        }
-        if (!target.isEmpty()) {
-            widgets::BusyCursor busy;
-            written = sift::scan::writeScannedImage(native, QFile::encodeName(target).toStdString());
-            fileName = QFileInfo(target).absoluteFilePath();
-        }
-        if (written >= 0) {
+        const QString written = writeScanFile(native, options);
+        if (!written.isEmpty()) {
+            fileName = written;
             m_ws.ScannedBitmap.reset();
             m_ws.ScanInMemory = false;
-        } else {
-            fileName = scannerName;
-            if (const QString message = writeMessage(written); !message.isEmpty())
-                widgets::Messages::info(kScanCaption, message);
         }
     }
     m_ws.setSourceImageInfo(native.width(), native.height(), format, fileName);
@@ -327,13 +322,35 @@ void ScannerCommands::scan()
     m_ws.refreshImageHints();
     m_ws.clearResults();
     m_ws.clearImageWindows(false, true, true);
+}
 
-    // 12.-13. The native picture goes; the memory indicator; the main window to the front.
-    native.release();
+QString ScannerCommands::writeScanFile(const sift::scan::ScannedImage& native, const ScanOptionsWindow& options)
+{
+    QString target = options.fileName();
+    if (target.isEmpty()) {
+        PictureDialog save(PictureDialog::Mode::Save, QStringLiteral("SaveDialog2"),
+            QStringLiteral("Точечный рисунок (*.bmp)|*.bmp"), QStringLiteral("bmp"), 1, m_main.hostWidget());
+        if (save.execute())
+            target = save.fileName();
+    }
+    int written = sift::scan::kWriteCancelled;
+    if (!target.isEmpty()) {
+        widgets::BusyCursor busy;
+        written = sift::scan::writeScannedImage(native, QFile::encodeName(target).toStdString());
+    }
+    if (written >= 0)
+        return QFileInfo(target).absoluteFilePath();
+    if (const QString message = writeMessage(written); !message.isEmpty())
+        widgets::Messages::info(kScanCaption, message);
+    return {};
+}
+#endif
+
+void ScannerCommands::bringMainWindowForward()
+{
     m_main.showMemoryStatus();
     m_main.hostWidget()->raise();
     m_main.hostWidget()->activateWindow();
-#endif
 }
 
 } // namespace siftlab

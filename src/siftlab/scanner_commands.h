@@ -10,11 +10,15 @@ class QThread;
 
 namespace sift::scan {
 class ScannerManager;
+class ScannerSource;
+class ScannedImage;
 class ScanStop;
+struct AcquireResult;
 } // namespace sift::scan
 
 namespace siftlab {
 
+class ScanOptionsWindow;
 class ToolHost;
 class Workspace;
 
@@ -39,11 +43,11 @@ public:
     /// Whether a scan is in progress (its transfer running).
     bool scanning() const { return m_scanning; }
 
-    /// NScanClick: one scan with the stored scan options.
+    /// One scan with the stored scan options.
     void scan();
-    /// NSelectClick and the options dialog's BSelect: the choice of the default scanner.
+    /// From the menu and the options dialog's BSelect: the choice of the default scanner.
     void selectSource();
-    /// N7Click: the scan options dialog, modal; it stores its settings unless cancelled.
+    /// The scan options dialog, modal; it stores its settings unless cancelled.
     void showOptions();
 
     /// The remembered default scanner (the manager's name); empty when none was chosen.
@@ -55,6 +59,16 @@ Q_SIGNALS:
 
 private:
     void probeDone();
+    // The parts of a scan: the stored options carried into the default scanner (false when it
+    // does not open), the transfer, the scan taken as the picture (false without the memory for
+    // it), shown as the source picture and, when the options say so, written into a file (its
+    // path, or empty when not written).
+    bool openWithOptions(sift::scan::ScannerSource& source, const ScanOptionsWindow& options);
+    sift::scan::AcquireResult acquire(sift::scan::ScannerSource& source);
+    bool takeScannedPicture(sift::scan::ScannedImage& native);
+    void showScan(const sift::scan::ScannedImage& native, const ScanOptionsWindow& options, const QString& scannerName);
+    QString writeScanFile(const sift::scan::ScannedImage& native, const ScanOptionsWindow& options);
+    void bringMainWindowForward();
 
     ToolHost& m_main;
     Workspace& m_ws;

@@ -2,13 +2,17 @@
 
 #include "tool_host.h"
 
+#include "shell/status_text.h"
+
 #include <QApplication>
+#include <QLabel>
 
 namespace siftlab {
 
-StatusProgress::StatusProgress(ToolHost& main, bool cancellable)
+StatusProgress::StatusProgress(ToolHost& main, bool cancellable, Message message)
     : m_main(main)
     , m_cancellable(cancellable)
+    , m_message(message)
 {
 }
 
@@ -26,6 +30,8 @@ void StatusProgress::begin(long max)
     m_running = true;
     m_start = std::chrono::steady_clock::now();
     m_main.beginProgress(max, m_cancellable);
+    if (m_message == Message::Trimmed)
+        m_main.panel(3)->setText(QString::fromStdString(sift::progressMessage(m_cancellable)).trimmed());
 }
 
 bool StatusProgress::step(long position)

@@ -19,7 +19,11 @@ class ToolHost;
 /// back. elapsedMilliseconds() gives the time since begin for showElapsedTime.
 class StatusProgress : public sift::Progress {
 public:
-    StatusProgress(ToolHost& main, bool cancellable);
+    /// How panel 3 shows the processing message: as every long operation does, or without its
+    /// leading blank (the binarization and the smoothing of the adjustment window).
+    enum class Message { Standard, Trimmed };
+
+    StatusProgress(ToolHost& main, bool cancellable, Message message = Message::Standard);
     ~StatusProgress() override;
 
     void begin(long max) override;
@@ -31,6 +35,7 @@ public:
 private:
     ToolHost& m_main;
     bool m_cancellable;
+    Message m_message;
     bool m_running = false;
     std::chrono::steady_clock::time_point m_start;
 };

@@ -5,6 +5,7 @@
 #include "settings/settings_store.h"
 
 #include <QAbstractSlider>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -276,6 +277,22 @@ void FormStorage::restore()
     }
     m_restored = true;
     m_savedSinceRestore = false;
+}
+
+void FormStorage::cancelDialog()
+{
+    m_form->hide();
+    restore();
+    if (auto* dialog = qobject_cast<QDialog*>(m_form))
+        dialog->reject();
+}
+
+void FormStorage::discardDialog()
+{
+    m_form->hide();
+    discard();
+    if (auto* dialog = qobject_cast<QDialog*>(m_form))
+        dialog->reject();
 }
 
 void FormStorage::save()

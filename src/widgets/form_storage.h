@@ -77,6 +77,11 @@ public:
     void save();
     /// Restores the values of the opening and stops every later save (the Cancel of a dialog).
     void discard();
+    /// Cancel of a dialog: hides the form, restores the values it opened with (so that the save on
+    /// destruction writes them back) and rejects it.
+    void cancelDialog();
+    /// Cancel of a dialog that stores nothing: hides the form, discard()s and rejects it.
+    void discardDialog();
     bool isRestored() const { return m_restored; }
     const QString& section() const { return m_section; }
 

@@ -7,7 +7,7 @@
 namespace sift {
 
 /// An INI document in memory: "[section]" lines and "key=value" lines. Section and key names
-/// compare case-insensitively (ASCII), as the profile functions of the old platform did.
+/// compare case-insensitively (ASCII).
 ///
 /// Every line keeps its bytes and its own line end (LF, CR LF, or none for a last line without
 /// one): serialize() of a parsed document that was not changed gives the parsed text back byte

@@ -9,6 +9,8 @@
 #include "results_window.h"
 #include "widgets/messages.h"
 
+#include "gui_test_registry.h"
+
 #include "output/results_table.h"
 
 #include <QList>
@@ -106,13 +108,7 @@ public:
     QStringList opened;
 };
 
-/// The test's main: the system locale is Russian (decimal comma, as on the machines the program
-/// is written for), set before the application reads it.
+/// Registers the test class with the system locale Russian (decimal comma, as on the machines
+/// the program is written for), set before the application reads it.
 #define RESULTS_TEST_MAIN(TestClass)                                                                                   \
-    int main(int argc, char** argv)                                                                                    \
-    {                                                                                                                  \
-        qputenv("LC_ALL", "ru_RU.UTF-8");                                                                              \
-        QApplication app(argc, argv);                                                                                  \
-        TestClass test;                                                                                                \
-        return QTest::qExec(&test, argc, argv);                                                                        \
-    }
+    GUI_TEST_RUNNER(TestClass, qputenv("LC_ALL", "ru_RU.UTF-8"); QApplication app(argc, argv);)
