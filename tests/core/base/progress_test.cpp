@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -88,20 +90,31 @@ TEST(StopToken, StoppableProgressEndsTheRunOnceTheTokenIsSet)
     EXPECT_FALSE(progress.step(5)); // the inner progress may stop the run too
 }
 
-TEST(StopToken, ARequestFromAnotherThreadReachesTheWorker)
+TEST(StopToken, ARequestFromAnotherThreadEndsTheWorkersLoop)
 {
     StopToken token;
     NullProgress null;
     StoppableProgress progress(null, token);
-    long reached = 0;
+    std::atomic<long> reached { 0 };
+    std::atomic<bool> stoppedByToken { false };
+    // The worker steps until its step is refused; the deadline only keeps a failure from hanging.
     std::thread worker([&] {
-        while (progress.step(reached))
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!progress.step(reached)) {
+                stoppedByToken = true;
+                return;
+            }
             ++reached;
+        }
     });
+    while (reached < 1000 && !stoppedByToken)
+        std::this_thread::yield();
+    const bool stoppedEarly = stoppedByToken;
     token.requestStop();
     worker.join();
-    EXPECT_TRUE(token.stopRequested());
-    EXPECT_FALSE(progress.step(reached));
+    EXPECT_FALSE(stoppedEarly);
+    EXPECT_TRUE(stoppedByToken);
 }
 
 } // namespace
