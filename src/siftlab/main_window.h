@@ -127,7 +127,7 @@ public Q_SLOTS:
     /// The journal in force: key Connection of settings section "journal", else SIFTLAB_JOURNAL,
     /// else the file in the user's data folder.
     QString journalConnection() const;
-    /// A key of settings section "journal" (Record, Operator, Connection), fallback when missing.
+    /// A key of settings section "journal" (Record, Connection), fallback when missing.
     static QString journalSetting(const char* key, const QString& fallback = {});
     /// Shows an analysis of the journal in the results window (its particles in pixels).
     void openJournalAnalysis(const journal::Analysis& analysis, const std::vector<journal::ParticleRow>& particles);

@@ -10,6 +10,7 @@
 
 #include "output/particle_table.h"
 #include "output/results_writer.h"
+#include "settings/lab_settings.h"
 
 #include <QFileInfo>
 
@@ -37,11 +38,13 @@ QString MainWindow::journalConnection() const
 
 void MainWindow::recordInJournal(const PictureDialog::JournalEntry& entry)
 {
-    // The check box's state always; the operator when recording (the next save offers it again).
-    std::vector<sift::SettingsEntry> keys { { "Record", entry.record ? "True" : "False" } };
-    if (entry.record)
-        keys.emplace_back("Operator", entry.operatorName.toStdString());
-    const std::string stored = widgets::FormStorage::settingsStore().writeSection(kJournalSection, nullptr, keys);
+    // The check box's state always; the operator when recording, as the one operator both the journal
+    // and the report offer next time.
+    const sift::SettingsStore& store = widgets::FormStorage::settingsStore();
+    std::string stored
+        = store.writeSection(kJournalSection, nullptr, { { "Record", entry.record ? "True" : "False" } });
+    if (stored.empty() && entry.record)
+        stored = sift::storeOperator(store, entry.operatorName.toStdString());
     if (!stored.empty())
         widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(stored));
     if (!entry.record)

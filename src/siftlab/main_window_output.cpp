@@ -4,7 +4,6 @@
 #include "main_window.h"
 #include "output/results_reader.h"
 #include "report/report_page.h"
-#include "settings/lab_settings.h"
 #include "stats/analysis_report.h"
 #include "widgets/report_dialog.h"
 
@@ -26,6 +25,7 @@
 #include "output/handoff.h"
 #include "output/results_writer.h"
 #include "output/units.h"
+#include "settings/lab_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -144,7 +144,7 @@ bool MainWindow::saveResults()
     if (sift::hasMeasurements(table))
         dialog.setJournalEntry({ journalSetting("Record") != QLatin1String("False"),
             m_ws.SourceFileName.isEmpty() ? QString() : QFileInfo(m_ws.SourceFileName).completeBaseName(),
-            journalSetting("Operator") });
+            QString::fromStdString(sift::storedOperator(widgets::FormStorage::settingsStore())) });
     if (!dialog.execute())
         return false;
     const bool comparison = dialog.filterIndex() == 2;
