@@ -124,6 +124,7 @@ private Q_SLOTS:
     void unreadableFileStopsTheRun();
     void grainBatchAutoLevelPerPicture();
     void branEvaluationRefusesAndEvaluates();
+    void branAutoLevelPerPicture();
     void albumWritesWhatTheCoreWrites();
 
 private:
@@ -345,6 +346,37 @@ void BatchWindowsTest::unreadableFileStopsTheRun()
     // The rows of the file before stay.
     const sift::BatchResult first = coreRun({ files[0] }, { sift::BatchKind::Flour, 10 });
     QVERIFY(ws.resultsWindow->model().table() == sift::particleResultsTable(first.rows));
+}
+
+void BatchWindowsTest::branAutoLevelPerPicture()
+{
+    const QStringList files { writeBmp(QStringLiteral("dark.bmp"), paperWithSquares(37, 190)),
+        writeBmp(QStringLiteral("light.bmp"), paperWithSquares(180, 240)) };
+    Workspace& ws = m_main->workspace();
+    FilesAnswer answer(files);
+    BranWindow form(*m_main, m_main.get());
+    QVERIFY(form.chooseFiles());
+    QVERIFY(form.field(0)->isEnabled());
+    QVERIFY(!form.autoMethodBox()->isEnabled());
+    form.autoLevelBox()->click();
+    QVERIFY(!form.field(0)->isEnabled());
+    form.confirm();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+
+    sift::BranParams params;
+    params.autoMethod = sift::AutoThresholdMethod::Otsu;
+    const QString point = QLocale::system().decimalPoint();
+    sift::StopToken token;
+    sift::NullProgress none;
+    const sift::BranRunResult expected = sift::runBranEvaluation(
+        pathsOf(files), params, point.size() == 1 ? char(point[0].unicode()) : '.', 1, token, none);
+    QCOMPARE(expected.rows.size(), std::size_t(2));
+    // Each picture's paper is its dark class: the same dark share on both.
+    QCOMPARE(expected.rows[0].overall.substr(7), expected.rows[1].overall.substr(7));
+    const sift::ResultsTable& table = ws.resultsWindow->model().table();
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(QString::fromStdString(table.cell(1, 2)), QString::fromStdString(expected.rows[1].overall));
+    QCOMPARE(m_main->panel(3)->text(), QStringLiteral(" Общий уровень (Оцу): dark.bmp 44, light.bmp 187"));
 }
 
 void BatchWindowsTest::branEvaluationRefusesAndEvaluates()
