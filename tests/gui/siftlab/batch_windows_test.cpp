@@ -126,6 +126,7 @@ private Q_SLOTS:
     void branEvaluationRefusesAndEvaluates();
     void branAutoLevelPerPicture();
     void albumWritesWhatTheCoreWrites();
+    void albumAutoLevelPerPicture();
 
 private:
     QString writeBmp(const QString& name, const sift::Picture& picture)
@@ -490,6 +491,28 @@ void BatchWindowsTest::albumWritesWhatTheCoreWrites()
     QVERIFY(form.jpegButton()->isChecked());
     QVERIFY(form.triple(3)->UD()->isEnabled());
     QVERIFY(form.pageEdit()->text().isEmpty());
+}
+
+void BatchWindowsTest::albumAutoLevelPerPicture()
+{
+    // The fixed level takes the light paper for one particle on the frame; each picture's own level
+    // gives the twelve squares of both.
+    const QStringList files { writeBmp(QStringLiteral("dark.bmp"), paperWithSquares(37, 190)),
+        writeBmp(QStringLiteral("light.bmp"), paperWithSquares(180, 240)) };
+    QDir(m_config->file(QString())).mkpath(QStringLiteral("auto"));
+    FilesAnswer answer(files);
+    AlbumWindow form(*m_main, m_main.get());
+    QVERIFY(form.chooseFiles());
+    QVERIFY(form.triple(0)->isEnabled());
+    form.autoContrastBox()->click();
+    form.autoLevelBox()->click();
+    QVERIFY(!form.triple(0)->isEnabled());
+    form.bmpButton()->click();
+    form.viewBox()->setChecked(false);
+    form.pageEdit()->setText(m_config->file(QStringLiteral("auto/album.html")));
+    form.confirm();
+    QCOMPARE(QDir(m_config->file(QStringLiteral("auto/images"))).entryList(QDir::Files).size(), 24);
+    QCOMPARE(m_main->panel(3)->text(), QStringLiteral(" Уровень (Оцу): dark.bmp 43, light.bmp 186"));
 }
 
 QTEST_MAIN(BatchWindowsTest)
