@@ -8,6 +8,7 @@
 #include "workspace.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -74,7 +76,23 @@ AlbumWindow::AlbumWindow(ToolHost& main, QWidget* parent)
     m_auto = named(new QCheckBox(QStringLiteral("Автоконтраст"), settings), "CBAuto",
         QStringLiteral("Автоматическая настройка контраста каждого изображения."));
     m_auto->setChecked(true);
-    (new QVBoxLayout(settings))->addWidget(m_auto);
+    m_autoLevel = named(new QCheckBox(QStringLiteral("Авто уровень"), settings), "CBAutoLevel",
+        QStringLiteral("Уровень распознавания каждого изображения по его гистограмме яркости."));
+    m_autoMethod = named(
+        new QComboBox(settings), "CBAutoMethod", QStringLiteral("Способ выбора уровня по гистограмме яркости."));
+    for (sift::AutoThresholdMethod m :
+        { sift::AutoThresholdMethod::Otsu, sift::AutoThresholdMethod::Triangle, sift::AutoThresholdMethod::Valley })
+        m_autoMethod->addItem(QString::fromUtf8(sift::autoThresholdMethodTitle(m)), int(m));
+    auto* settingsColumn = new QVBoxLayout(settings);
+    settingsColumn->addWidget(m_auto);
+    settingsColumn->addWidget(m_autoLevel);
+    settingsColumn->addWidget(m_autoMethod);
+    const auto enableLevel = [this] {
+        triple(0)->setEnabled(!m_autoLevel->isChecked());
+        m_autoMethod->setEnabled(m_autoLevel->isChecked());
+    };
+    connect(m_autoLevel, &QCheckBox::toggled, this, enableLevel);
+    enableLevel();
 
     auto* format = named(new QGroupBox(QStringLiteral(" Формат "), this), "GroupBox6");
     m_bmp = named(new QRadioButton(QStringLiteral("BMP"), format), "RBbmp");
@@ -164,6 +182,7 @@ void AlbumWindow::restoreDefaults()
 {
     ParamsWindow::restoreDefaults();
     m_auto->setChecked(true);
+    m_autoLevel->setChecked(false);
     m_jpeg->setChecked(true);
     m_html->setChecked(true);
     m_view->setChecked(true);
@@ -175,6 +194,8 @@ void AlbumWindow::restoreDefaults()
 void AlbumWindow::completeParams(sift::AlbumParams& params) const
 {
     params.autoContrast = m_auto->isChecked();
+    if (m_autoLevel->isChecked())
+        params.autoMethod = sift::AutoThresholdMethod(m_autoMethod->currentData().toInt());
     params.format = m_bmp->isChecked() ? sift::AlbumFormat::Bmp : sift::AlbumFormat::Jpeg;
     params.html = m_html->isChecked();
     params.folder = QFile::encodeName(m_folder->text()).toStdString();
@@ -197,6 +218,14 @@ void AlbumWindow::run(const sift::AlbumParams& params)
                     paths, params, folder, m_files.workers(sift::batchWorkingBytes(paths)), token, worker, counter);
             });
         });
+        if (params.autoMethod && !result.levels.empty()) {
+            QStringList parts;
+            for (const sift::BatchFileLevel& l : result.levels)
+                parts << QStringLiteral("%1 %2").arg(QFileInfo(QFile::decodeName(paths[l.file].c_str())).fileName(),
+                    l.level ? QString::number(*l.level) : QStringLiteral("не найден"));
+            m_main.panel(3)->setText(
+                QStringLiteral(" Уровень (%1): %2").arg(m_autoMethod->currentText(), parts.join(QStringLiteral(", "))));
+        }
     });
     for (const std::string& message : result.messages)
         widgets::Messages::info(caption, QString::fromStdString(message));

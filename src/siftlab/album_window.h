@@ -5,6 +5,7 @@
 #include "parameter_window.h"
 
 class QCheckBox;
+class QComboBox;
 class QRadioButton;
 class QLineEdit;
 class QToolButton;
@@ -33,6 +34,10 @@ public:
     FileChoice& files() { return m_files; }
 
     QCheckBox* autoContrastBox() const { return m_auto; }
+    /// "Авто уровень" (CBAutoLevel, not stored) and its method (CBAutoMethod): each picture's level
+    /// from its own brightness histogram (the level triple off meanwhile); the message panel lists them.
+    QCheckBox* autoLevelBox() const { return m_autoLevel; }
+    QComboBox* autoMethodBox() const { return m_autoMethod; }
     QRadioButton* bmpButton() const { return m_bmp; }
     QRadioButton* jpegButton() const { return m_jpeg; }
     QRadioButton* filesButton() const { return m_filesOnly; }
@@ -53,6 +58,8 @@ private:
 
     FileChoice m_files;
     QCheckBox* m_auto;
+    QCheckBox* m_autoLevel;
+    QComboBox* m_autoMethod;
     QRadioButton* m_bmp;
     QRadioButton* m_jpeg;
     QRadioButton* m_filesOnly;

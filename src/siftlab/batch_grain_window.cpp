@@ -3,9 +3,14 @@
 #include "widgets/number_triple.h"
 #include "widgets/up_down.h"
 
+#include "tool_host.h"
+
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace siftlab {
@@ -55,7 +60,21 @@ void BatchGrainWindow::buildPreparation()
     layout->addWidget(lightPair(), 1, 1);
     layout->addWidget(m_smooth, 2, 0);
     layout->addWidget(smoothPair(), 2, 1);
+    m_autoLevel = new QCheckBox(QStringLiteral("Авто уровень"), group);
+    m_autoLevel->setObjectName(QStringLiteral("CBAutoLevel"));
+    setHint(m_autoLevel, QStringLiteral("Уровень распознавания каждого изображения по его гистограмме яркости."));
+    m_autoMethod = new QComboBox(group);
+    m_autoMethod->setObjectName(QStringLiteral("CBAutoMethod"));
+    for (sift::AutoThresholdMethod m :
+        { sift::AutoThresholdMethod::Otsu, sift::AutoThresholdMethod::Triangle, sift::AutoThresholdMethod::Valley })
+        m_autoMethod->addItem(QString::fromUtf8(sift::autoThresholdMethodTitle(m)), int(m));
+    setHint(m_autoMethod,
+        QStringLiteral("Способ выбора уровня по гистограмме яркости: Оцу, треугольник (редкие частицы на "
+                       "фоне), впадина между двумя вершинами."));
+    layout->addWidget(m_autoLevel, 3, 0);
+    layout->addWidget(m_autoMethod, 3, 1);
     m_preparation = group;
+    connect(m_autoLevel, &QCheckBox::toggled, this, [this] { enablePairs(); });
 
     connect(m_light, &QCheckBox::clicked, this, [this] { enablePairs(); });
     connect(m_smooth, &QCheckBox::clicked, this, [this] { enablePairs(); });
@@ -68,6 +87,21 @@ void BatchGrainWindow::enablePairs()
         pair->E()->setEnabled(box->isChecked());
         pair->UD()->setEnabled(box->isChecked());
     }
+    triple(0)->setEnabled(!m_autoLevel || !m_autoLevel->isChecked());
+    if (m_autoMethod)
+        m_autoMethod->setEnabled(m_autoLevel->isChecked());
+}
+
+void BatchGrainWindow::showLevels(const std::vector<std::string>& paths, const sift::BatchResult& result)
+{
+    if (!m_autoLevel->isChecked() || result.levels.empty())
+        return;
+    QStringList parts;
+    for (const sift::BatchFileLevel& l : result.levels)
+        parts << QStringLiteral("%1 %2").arg(QFileInfo(QFile::decodeName(paths[l.file].c_str())).fileName(),
+            l.level ? QString::number(*l.level) : QStringLiteral("не найден"));
+    m_main.panel(3)->setText(
+        QStringLiteral(" Уровень (%1): %2").arg(m_autoMethod->currentText(), parts.join(QStringLiteral(", "))));
 }
 
 void BatchGrainWindow::finishBatch(const QString& section)
@@ -85,6 +119,7 @@ void BatchGrainWindow::restoreDefaults()
     m_auto->setChecked(true);
     m_light->setChecked(false);
     m_smooth->setChecked(false);
+    m_autoLevel->setChecked(false);
     enablePairs();
 }
 
@@ -94,6 +129,8 @@ void BatchGrainWindow::completeParams(sift::BatchParams& params) const
     params.autoContrast = m_auto->isChecked();
     params.brighten = m_light->isChecked();
     params.smooth = m_smooth->isChecked();
+    if (m_autoLevel->isChecked())
+        params.autoMethod = sift::AutoThresholdMethod(m_autoMethod->currentData().toInt());
 }
 
 } // namespace siftlab

@@ -3,6 +3,7 @@
 #include "batch_window.h"
 
 class QCheckBox;
+class QComboBox;
 
 namespace siftlab {
 
@@ -11,7 +12,10 @@ namespace siftlab {
 /// 0 ... 1000, default 20), and the preparation of each picture: CBAuto "Автоконтраст" (on),
 /// CBLight "Освещённость " with its strength E4/UD4 (1 ... 100) and CBSmooth "Сглаживание " with its
 /// passes E5/UD5 (1 ... 10), each pair enabled only while its box is ticked; defaults, OK and Cancel.
-/// The files are BMP or JPEG pictures of 4, 8 or 24 bits; others add no row.
+/// The files are BMP or JPEG pictures of 4, 8 or 24 bits; others add no row. CBAutoLevel "Авто
+/// уровень" with its method CBAutoMethod (not stored): each picture's level from its own brightness
+/// histogram (the level triple is disabled meanwhile); after the run the message panel lists the level
+/// of each picture.
 ///
 /// Settings: section "ngrain" with the position of the window, the triples, the pairs with their
 /// enabled flags, the check boxes and the open dialog's filter entry.
@@ -24,6 +28,8 @@ public:
     QCheckBox* autoContrastBox() const { return m_auto; }
     QCheckBox* lightBox() const { return m_light; }
     QCheckBox* smoothBox() const { return m_smooth; }
+    QCheckBox* autoLevelBox() const { return m_autoLevel; }
+    QComboBox* autoMethodBox() const { return m_autoMethod; }
     /// The strength and passes pairs (E4/UD4, E5/UD5).
     widgets::NumberTriple* lightPair() const { return triple(fieldCount() - 2); }
     widgets::NumberTriple* smoothPair() const { return triple(fieldCount() - 1); }
@@ -48,11 +54,14 @@ private:
     static QList<FieldLook> withPairs(QList<FieldLook> looks);
     void buildPreparation();
     void enablePairs();
+    void showLevels(const std::vector<std::string>& paths, const sift::BatchResult& result) override;
 
     QWidget* m_preparation = nullptr;
     QCheckBox* m_auto = nullptr;
     QCheckBox* m_light = nullptr;
     QCheckBox* m_smooth = nullptr;
+    QCheckBox* m_autoLevel = nullptr;
+    QComboBox* m_autoMethod = nullptr;
 };
 
 } // namespace siftlab

@@ -37,10 +37,13 @@ void BatchWindow::run(const sift::BatchParams& params)
             showFilesTable([&result, groats](sift::ResultsTable& table) {
                 table = sift::particleResultsTable(std::move(result.rows), { .lightColumn = groats });
             });
+        showLevels(paths, result);
         if (result.outcome == sift::BatchOutcome::Failed)
             widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(result.error));
     });
 }
+
+void BatchWindow::showLevels(const std::vector<std::string>&, const sift::BatchResult&) { }
 
 void BatchWindow::whenClosed()
 {

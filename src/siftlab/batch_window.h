@@ -36,6 +36,9 @@ protected:
     void completeParams(sift::BatchParams& params) const override;
     void run(const sift::BatchParams& params) override;
     void whenClosed() override;
+    /// After a run: what a window adds about the files (the grain and groats windows: the automatic
+    /// levels).
+    virtual void showLevels(const std::vector<std::string>& paths, const sift::BatchResult& result);
 
 private:
     sift::BatchKind m_kind;

@@ -8,6 +8,9 @@
 #include "widgets/messages.h"
 #include "workspace.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -68,6 +71,23 @@ BranWindow::BranWindow(ToolHost& main, QWidget* parent)
         layout->addWidget(edit, row++, 1);
         m_fields.append(edit);
     }
+    m_autoLevel = new QCheckBox(QStringLiteral("Авто уровень"), group);
+    m_autoLevel->setObjectName(QStringLiteral("CBAutoLevel"));
+    setHint(m_autoLevel, QStringLiteral("Общий уровень каждого изображения по его гистограмме яркости."));
+    m_autoMethod = new QComboBox(group);
+    m_autoMethod->setObjectName(QStringLiteral("CBAutoMethod"));
+    for (sift::AutoThresholdMethod m :
+        { sift::AutoThresholdMethod::Otsu, sift::AutoThresholdMethod::Triangle, sift::AutoThresholdMethod::Valley })
+        m_autoMethod->addItem(QString::fromUtf8(sift::autoThresholdMethodTitle(m)), int(m));
+    setHint(m_autoMethod, QStringLiteral("Способ выбора уровня по гистограмме яркости."));
+    layout->addWidget(m_autoLevel, row, 0);
+    layout->addWidget(m_autoMethod, row, 1);
+    const auto enable = [this] {
+        m_fields[0]->setEnabled(!m_autoLevel->isChecked());
+        m_autoMethod->setEnabled(m_autoLevel->isChecked());
+    };
+    connect(m_autoLevel, &QCheckBox::toggled, this, enable);
+    enable();
     restoreDefaults();
 
     finish({ group }, QStringLiteral("nshels"), { QStringLiteral("OpenDialog1.FilterIndex") });
@@ -96,7 +116,9 @@ void BranWindow::confirm()
         }
         values[i] = *v;
     }
-    const sift::BranParams params { values[0], values[1], values[2], values[3], values[4], values[5] };
+    sift::BranParams params { values[0], values[1], values[2], values[3], values[4], values[5] };
+    if (m_autoLevel->isChecked())
+        params.autoMethod = sift::AutoThresholdMethod(m_autoMethod->currentData().toInt());
     if (const std::string error = sift::branParamsError(params); !error.empty()) {
         widgets::Messages::info(widgets::kAppCaption, QString::fromStdString(error));
         return;
@@ -144,6 +166,14 @@ void BranWindow::run(const sift::BranParams& params)
                         table.setCell(c++, int(r) + 1, *cell);
                 }
             });
+        if (params.autoMethod && !result.levels.empty()) {
+            QStringList parts;
+            for (const sift::BatchFileLevel& l : result.levels)
+                parts << QStringLiteral("%1 %2").arg(QFileInfo(QFile::decodeName(paths[l.file].c_str())).fileName(),
+                    l.level ? QString::number(*l.level + 1) : QStringLiteral("не найден, %1").arg(params.level));
+            m_main.panel(3)->setText(QStringLiteral(" Общий уровень (%1): %2")
+                                         .arg(m_autoMethod->currentText(), parts.join(QStringLiteral(", "))));
+        }
         if (result.outcome == sift::BatchOutcome::Failed)
             widgets::Messages::error(widgets::kAppCaption, QString::fromStdString(result.error));
     });

@@ -4,6 +4,8 @@
 #include "core_batch.h"
 #include "files_run.h"
 
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
 
 namespace siftlab {
@@ -27,6 +29,10 @@ public:
     FileChoice& files() { return m_files; }
     /// ECode, ECode1, ECode2, ECode3, EX, EY.
     QLineEdit* field(int index) const { return m_fields.at(index); }
+    /// "Авто уровень" (CBAutoLevel, not stored) and its method (CBAutoMethod): each picture's overall
+    /// level from its own brightness histogram (ECode off meanwhile); the message panel lists them.
+    QCheckBox* autoLevelBox() const { return m_autoLevel; }
+    QComboBox* autoMethodBox() const { return m_autoMethod; }
 
     void restoreDefaults() override;
     void confirm() override;
@@ -39,6 +45,8 @@ private:
     void run(const sift::BranParams& params);
 
     QList<QLineEdit*> m_fields;
+    QCheckBox* m_autoLevel = nullptr;
+    QComboBox* m_autoMethod = nullptr;
     FileChoice m_files;
 };
 

@@ -1,5 +1,6 @@
 #include "grain_analysis_window.h"
 
+#include "auto_level_row.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
@@ -13,6 +14,7 @@
 #include "output/particle_table.h"
 
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
 
@@ -42,6 +44,18 @@ GrainAnalysisWindow::GrainAnalysisWindow(ToolHost& main, QWidget* parent)
     SBDefault()->setObjectName(QStringLiteral("SB2"));
     BtnOK()->setDefault(true);
     finishFields(QStringLiteral("grain"));
+    m_autoLevel = new AutoLevelRow(this);
+    connect(m_autoLevel->button(), &QPushButton::clicked, this, [this] { chooseAutoLevel(); });
+}
+
+void GrainAnalysisWindow::chooseAutoLevel()
+{
+    if (isRunning() || m_ws.sourceWindow->pictureEmpty())
+        return;
+    const std::optional<int> level = m_autoLevel->chooseLevel(
+        m_ws.sourceWindow->picture(), displayOptions(), thresholdBox()->minimum(), thresholdBox()->maximum());
+    if (level)
+        thresholdBox()->setValue(*level);
 }
 
 GrainAnalysisWindow::~GrainAnalysisWindow() = default;

@@ -1,5 +1,6 @@
 #include "groats_analysis_window.h"
 
+#include "auto_level_row.h"
 #include "picture_view.h"
 #include "picture_window.h"
 #include "results_table_model.h"
@@ -7,11 +8,14 @@
 #include "status_progress.h"
 #include "tool_host.h"
 #include "widgets/messages.h"
+#include "widgets/number_triple.h"
+#include "widgets/up_down.h"
 #include "workspace.h"
 
 #include "analysis/groats_analysis.h"
 #include "output/particle_table.h"
 
+#include <QPushButton>
 #include <QTableView>
 
 namespace siftlab {
@@ -37,6 +41,19 @@ GroatsAnalysisWindow::GroatsAnalysisWindow(ToolHost& main, QWidget* parent)
         { QStringLiteral("E1.Text"), QStringLiteral("E2.Text"), QStringLiteral("TB1.Position"),
             QStringLiteral("TB2.Position"), QStringLiteral("UD1.Position"), QStringLiteral("UD2.Position"),
             QStringLiteral("E3.Text"), QStringLiteral("TB3.Position"), QStringLiteral("UD3.Position") });
+    m_autoLevel = new AutoLevelRow(this);
+    connect(m_autoLevel->button(), &QPushButton::clicked, this, [this] { chooseAutoLevel(); });
+}
+
+void GroatsAnalysisWindow::chooseAutoLevel()
+{
+    if (isRunning() || m_ws.sourceWindow->pictureEmpty())
+        return;
+    // The inner level must stay above the recognition level: 254 at most.
+    const std::optional<int> level = m_autoLevel->chooseLevel(m_ws.sourceWindow->picture(), displayOptions(),
+        levelTriple()->UD()->minimum(), sift::GroatsParams::kMaxLevel - 1);
+    if (level)
+        levelTriple()->setValue(*level);
 }
 
 GroatsAnalysisWindow::~GroatsAnalysisWindow() = default;

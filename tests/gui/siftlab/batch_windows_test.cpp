@@ -6,6 +6,7 @@
 
 #include "album_window.h"
 #include "batch_flour_window.h"
+#include "batch_grain_window.h"
 #include "batch_groats_window.h"
 #include "bran_window.h"
 #include "core_batch.h"
@@ -18,6 +19,7 @@
 #include "output/particle_table.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +96,19 @@ private:
     QTimer m_timer;
 };
 
+// Paper of brightness paper .. paper + 6 with twelve 7 x 7 squares of brightness ink.
+sift::Picture paperWithSquares(int paper, int ink)
+{
+    sift::Picture p(80, 60, sift::PixelFormat::Bit24);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const bool square = (x % 20) >= 5 && (x % 20) < 12 && (y % 20) >= 5 && (y % 20) < 12;
+            uint8_t* px = p.row(y) + 3 * x;
+            px[0] = px[1] = px[2] = uint8_t(square ? ink : paper + (3 * x + y) % 7);
+        }
+    return p;
+}
+
 } // namespace
 
 class BatchWindowsTest : public QObject, protected MainWindowFixture {
@@ -107,8 +122,11 @@ private Q_SLOTS:
     void dialogCancelledShowsNoWindow();
     void groatsBatchPreparationAndSettings();
     void unreadableFileStopsTheRun();
+    void grainBatchAutoLevelPerPicture();
     void branEvaluationRefusesAndEvaluates();
+    void branAutoLevelPerPicture();
     void albumWritesWhatTheCoreWrites();
+    void albumAutoLevelPerPicture();
 
 private:
     QString writeBmp(const QString& name, const sift::Picture& picture)
@@ -275,6 +293,43 @@ void BatchWindowsTest::groatsBatchPreparationAndSettings()
     QVERIFY(form.params() == sift::defaultBatchParams(sift::BatchKind::Groats));
 }
 
+void BatchWindowsTest::grainBatchAutoLevelPerPicture()
+{
+    // One level cannot serve dark and light paper; each picture's own level finds all 24 squares.
+    const QStringList files { writeBmp(QStringLiteral("dark.bmp"), paperWithSquares(37, 190)),
+        writeBmp(QStringLiteral("light.bmp"), paperWithSquares(120, 230)) };
+    Workspace& ws = m_main->workspace();
+    FilesAnswer answer(files);
+    whenModalShows<BatchGrainWindow>([&](BatchGrainWindow* form) {
+        QVERIFY(form->triple(0)->isEnabled());
+        QVERIFY(!form->autoMethodBox()->isEnabled());
+        form->autoContrastBox()->click();
+        form->autoLevelBox()->click();
+        QVERIFY(!form->triple(0)->isEnabled());
+        form->autoMethodBox()->setCurrentIndex(1); // triangle
+        form->confirm();
+    });
+    m_main->action(QStringLiteral("NGrGrNF"))->trigger();
+
+    sift::BatchParams params = sift::defaultBatchParams(sift::BatchKind::Grain);
+    params.autoContrast = false;
+    params.autoMethod = sift::AutoThresholdMethod::Triangle;
+    const sift::BatchResult expected = coreRun(files, params);
+    QCOMPARE(expected.rows.size(), std::size_t(24));
+    QCOMPARE(expected.levels.size(), std::size_t(2));
+    QVERIFY(ws.resultsWindow->model().table() == sift::particleResultsTable(expected.rows, {}));
+    QCOMPARE(m_main->panel(3)->text(),
+        QStringLiteral(" Уровень (Треугольник): dark.bmp %1, light.bmp %2")
+            .arg(*expected.levels[0].level)
+            .arg(*expected.levels[1].level));
+    params.autoMethod.reset();
+    QCOMPARE(coreRun(files, params).rows.size(), std::size_t(12)); // the fixed level
+    // The automatic level is not stored: the next opening has the level triple back.
+    BatchGrainWindow form(*m_main, m_main.get());
+    QVERIFY(!form.autoLevelBox()->isChecked());
+    QVERIFY(form.triple(0)->isEnabled());
+}
+
 void BatchWindowsTest::unreadableFileStopsTheRun()
 {
     const QString broken = m_config->file(QStringLiteral("broken.bmp"));
@@ -292,6 +347,37 @@ void BatchWindowsTest::unreadableFileStopsTheRun()
     // The rows of the file before stay.
     const sift::BatchResult first = coreRun({ files[0] }, { sift::BatchKind::Flour, 10 });
     QVERIFY(ws.resultsWindow->model().table() == sift::particleResultsTable(first.rows));
+}
+
+void BatchWindowsTest::branAutoLevelPerPicture()
+{
+    const QStringList files { writeBmp(QStringLiteral("dark.bmp"), paperWithSquares(37, 190)),
+        writeBmp(QStringLiteral("light.bmp"), paperWithSquares(180, 240)) };
+    Workspace& ws = m_main->workspace();
+    FilesAnswer answer(files);
+    BranWindow form(*m_main, m_main.get());
+    QVERIFY(form.chooseFiles());
+    QVERIFY(form.field(0)->isEnabled());
+    QVERIFY(!form.autoMethodBox()->isEnabled());
+    form.autoLevelBox()->click();
+    QVERIFY(!form.field(0)->isEnabled());
+    form.confirm();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+
+    sift::BranParams params;
+    params.autoMethod = sift::AutoThresholdMethod::Otsu;
+    const QString point = QLocale::system().decimalPoint();
+    sift::StopToken token;
+    sift::NullProgress none;
+    const sift::BranRunResult expected = sift::runBranEvaluation(
+        pathsOf(files), params, point.size() == 1 ? char(point[0].unicode()) : '.', 1, token, none);
+    QCOMPARE(expected.rows.size(), std::size_t(2));
+    // Each picture's paper is its dark class: the same dark share on both.
+    QCOMPARE(expected.rows[0].overall.substr(7), expected.rows[1].overall.substr(7));
+    const sift::ResultsTable& table = ws.resultsWindow->model().table();
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(QString::fromStdString(table.cell(1, 2)), QString::fromStdString(expected.rows[1].overall));
+    QCOMPARE(m_main->panel(3)->text(), QStringLiteral(" Общий уровень (Оцу): dark.bmp 44, light.bmp 187"));
 }
 
 void BatchWindowsTest::branEvaluationRefusesAndEvaluates()
@@ -405,6 +491,28 @@ void BatchWindowsTest::albumWritesWhatTheCoreWrites()
     QVERIFY(form.jpegButton()->isChecked());
     QVERIFY(form.triple(3)->UD()->isEnabled());
     QVERIFY(form.pageEdit()->text().isEmpty());
+}
+
+void BatchWindowsTest::albumAutoLevelPerPicture()
+{
+    // The fixed level takes the light paper for one particle on the frame; each picture's own level
+    // gives the twelve squares of both.
+    const QStringList files { writeBmp(QStringLiteral("dark.bmp"), paperWithSquares(37, 190)),
+        writeBmp(QStringLiteral("light.bmp"), paperWithSquares(180, 240)) };
+    QDir(m_config->file(QString())).mkpath(QStringLiteral("auto"));
+    FilesAnswer answer(files);
+    AlbumWindow form(*m_main, m_main.get());
+    QVERIFY(form.chooseFiles());
+    QVERIFY(form.triple(0)->isEnabled());
+    form.autoContrastBox()->click();
+    form.autoLevelBox()->click();
+    QVERIFY(!form.triple(0)->isEnabled());
+    form.bmpButton()->click();
+    form.viewBox()->setChecked(false);
+    form.pageEdit()->setText(m_config->file(QStringLiteral("auto/album.html")));
+    form.confirm();
+    QCOMPARE(QDir(m_config->file(QStringLiteral("auto/images"))).entryList(QDir::Files).size(), 24);
+    QCOMPARE(m_main->panel(3)->text(), QStringLiteral(" Уровень (Оцу): dark.bmp 43, light.bmp 186"));
 }
 
 QTEST_MAIN(BatchWindowsTest)

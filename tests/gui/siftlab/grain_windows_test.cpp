@@ -3,6 +3,7 @@
 
 #include "analysis_test_support.h"
 
+#include "auto_level_row.h"
 #include "grain_analysis_window.h"
 #include "groats_analysis_window.h"
 #include "picture_window.h"
@@ -15,7 +16,10 @@
 #include "analysis/groats_analysis.h"
 #include "output/particle_table.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
@@ -43,6 +47,20 @@ sift::Picture kernelPicture()
     return p;
 }
 
+// Paper of brightness 100 .. 106 with twelve bright 7 x 7 squares: the default level 45 takes the
+// paper for particles.
+sift::Picture paperPicture()
+{
+    sift::Picture p(80, 60, sift::PixelFormat::Bit24);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const bool square = (x % 20) >= 5 && (x % 20) < 12 && (y % 20) >= 5 && (y % 20) < 12;
+            uint8_t* px = p.row(y) + 3 * x;
+            px[0] = px[1] = px[2] = uint8_t(square ? 230 : 100 + (3 * x + y) % 7);
+        }
+    return p;
+}
+
 } // namespace
 
 class GrainWindowsTest : public QObject, protected MainWindowFixture {
@@ -55,6 +73,7 @@ private Q_SLOTS:
     void grainWithoutKernelsShowsNoMessage();
     void groatsMeasuresLightArea();
     void groatsGuardsAndEmptyRuns();
+    void autoLevelFromTheHistogram();
 };
 
 void GrainWindowsTest::init()
@@ -237,6 +256,53 @@ void GrainWindowsTest::groatsGuardsAndEmptyRuns()
     QVERIFY(ws.numberWindow->pictureEmpty());
     QVERIFY(ws.Applied);
     QVERIFY(!ws.ResultsPresent);
+}
+
+void GrainWindowsTest::autoLevelFromTheHistogram()
+{
+    const sift::Picture paper = paperPicture();
+    openPicture(paper, QStringLiteral("paper.bmp"));
+    Workspace& ws = m_main->workspace();
+    QVERIFY(displayOf(ws).backgroundIsBlack);
+    const sift::AutoThresholdMethod methods[]
+        = { sift::AutoThresholdMethod::Otsu, sift::AutoThresholdMethod::Triangle, sift::AutoThresholdMethod::Valley };
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<int> t = sift::autoLevel(paper, methods[i]);
+        QVERIFY(t);
+        GrainAnalysisWindow grain(*m_main, m_main.get());
+        grain.autoLevelRow()->methodBox()->setCurrentIndex(i);
+        QTest::mouseClick(grain.autoLevelRow()->button(), Qt::LeftButton);
+        QCOMPARE(grain.thresholdBox()->value(), *t);
+        QCOMPARE(grain.autoLevelRow()->levelLabel()->text(), QStringLiteral("Уровень: %1, порог %1").arg(*t));
+        if (*t >= 106 && *t < 230) {
+            // The level between paper and squares finds the twelve squares.
+            grain.minimumBox()->setValue(1);
+            grain.runPreview();
+            QCOMPARE(ws.resultsWindow->model().table().rowCount(), 1 + 12);
+        }
+        grain.cancel();
+
+        GroatsAnalysisWindow groats(*m_main, m_main.get());
+        groats.autoLevelRow()->methodBox()->setCurrentIndex(i);
+        QTest::mouseClick(groats.autoLevelRow()->button(), Qt::LeftButton);
+        QCOMPARE(groats.levelTriple()->value(), *t);
+        QVERIFY(groats.innerTriple()->value() > *t); // the inner level follows it up
+        groats.cancel();
+    }
+    // Otsu's split of this paper lies between paper and squares.
+    const std::optional<int> otsu = sift::autoLevel(paper, sift::AutoThresholdMethod::Otsu);
+    QVERIFY(*otsu >= 106 && *otsu < 230);
+
+    // A picture of one brightness has no level: the value stays, the label says so.
+    sift::Picture flat(40, 30, sift::PixelFormat::Bit24);
+    flat.fillColour(sift::makeColour(90, 90, 90));
+    openPicture(flat, QStringLiteral("flat.bmp"));
+    GrainAnalysisWindow grain(*m_main, m_main.get());
+    grain.thresholdBox()->setValue(60);
+    QTest::mouseClick(grain.autoLevelRow()->button(), Qt::LeftButton);
+    QCOMPARE(grain.thresholdBox()->value(), 60);
+    QCOMPARE(grain.autoLevelRow()->levelLabel()->text(), QStringLiteral("Уровень: не найден"));
+    grain.cancel();
 }
 
 QTEST_MAIN(GrainWindowsTest)
