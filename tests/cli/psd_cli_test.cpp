@@ -424,7 +424,10 @@ TEST(ReportCli, PdfHoldsTheFiguresPsdPrints)
     const std::size_t got = fread(message, 1, sizeof message - 1, pipe);
     const int status = pclose(pipe);
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(std::string(message, got).find("не найдена программа siftlab-lab"), std::string::npos) << message;
+    EXPECT_NE(std::string(message, got).find("siftlab-lab (её ставят вместе с siftlab-cli"), std::string::npos)
+        << message;
+}
+
 TEST(PsdCli, ATableWithoutSmallPerimetersSaysTheFineFractionMayBeMissing)
 {
     // Perimeters 12, 10, 14: what the default filter 10 leaves; one of 8 and the table says nothing.

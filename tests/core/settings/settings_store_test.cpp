@@ -261,6 +261,8 @@ TEST(SettingsStore, AFifoOrAnOversizedFileIsNeitherWaitedForNorRead)
     EXPECT_NE(store.problem().find("слишком велик"), std::string::npos) << store.problem();
     EXPECT_EQ(store.writeSection("main", nullptr, { { "ShowLogoScreen", "True" } }), "");
     EXPECT_EQ(readAll(big), text);
+}
+
 TEST(LabSettings, SieveSeriesAndOperatorRoundTrip)
 {
     TempDir dir;
