@@ -181,7 +181,7 @@ bool AnalysisToolWindow::event(QEvent* event)
 void AnalysisToolWindow::done(int result)
 {
     if (result == QDialog::Accepted)
-        m_ws.LastAnalysis = windowTitle();
+        m_ws.LastAnalysisTitle = windowTitle();
     QDialog::done(result);
     if (!m_closed) {
         m_closed = true;

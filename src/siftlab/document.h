@@ -36,7 +36,7 @@ public:
     int32_t ImageHeight = 0;
     sift::PixelFormat LoadedPixelFormat = sift::PixelFormat::Custom; // Custom: no picture
     QString SourceFileName; // full path; after a scan the file it was saved to or the source name
-    QString LastAnalysis; // the title of the analysis window last closed with OK, for the report
+    QString LastAnalysisTitle; // the title of the analysis window last closed with OK, for the report
 
     // Units of the results.
     int16_t Dpi = 600;

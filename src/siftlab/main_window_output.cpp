@@ -264,7 +264,7 @@ void MainWindow::makeReport()
         }
         report.dpi = m_ws.Dpi;
         report.picturePath = m_ws.SourceFileName.toStdString();
-        report.analysis = m_ws.LastAnalysis.toStdString();
+        report.analysis = m_ws.LastAnalysisTitle.toStdString();
         sift::makeAnalysisReport(
             report, columns, sift::storedSieveApertures(sift::SettingsStore(sift::SettingsStore::defaultPath())));
         thumbnail = report::reportThumbnail(m_ws.sourcePicture());
