@@ -46,9 +46,9 @@ void printUsage(std::ostream& out)
     std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     for (const cli::Command& c : list)
         out << "  " << c.name << std::string(c.name.size() < 10 ? 10 - c.name.size() : 1, ' ') << c.summary << "\n";
-    out << "\noptions of every command:\n"
-           "  --max-pixels N  refuse pictures of more than N pixels (default 600000000)\n"
-           "  --              end of options: the arguments after it are files\n";
+    out << "\nпараметры всех команд:\n"
+           "  --max-pixels N  отказываться от рисунков больше N пикселей (по умолчанию 600000000)\n"
+           "  --              конец параметров: дальше идут только файлы\n";
 }
 
 /// Takes "--max-pixels N" (or "--max-pixels=N") out of args, before any "--", and sets the pixel cap

@@ -120,7 +120,7 @@ int list(const std::vector<std::string>& args)
     };
     std::string out = row({ QStringLiteral("N"), QStringLiteral("время"), QStringLiteral("образец"),
         QStringLiteral("анализ"), QStringLiteral("частиц"), QStringLiteral("ед."), QStringLiteral("x10"),
-        QStringLiteral("x50"), QStringLiteral("x90"), QStringLiteral("span") });
+        QStringLiteral("x50"), QStringLiteral("x90"), QStringLiteral("размах") });
     for (const journal::Analysis& a : all)
         out += row({ QString::number(a.id), QString::fromStdString(localTime(a.time)), a.sample, a.analysis,
             QString::number(a.n), a.unit, QString::number(a.x10, 'g', 5), QString::number(a.x50, 'g', 5),
@@ -156,10 +156,10 @@ int show(const std::vector<std::string>& args)
         { "x10", figure(a.x10) },
         { "x50", figure(a.x50) },
         { "x90", figure(a.x90) },
-        { "span", figure(a.span) },
+        { "размах", figure(a.span) },
         { "RRSB", "x' = " + figure(a.rrsbXPrime) + "  n = " + figure(a.rrsbN) + "  R2 = " + figure(a.rrsbR2) },
-        { "lognormal",
-            "median = " + figure(a.lognormalMedian) + "  sigma_ln = " + figure(a.lognormalSigmaLn)
+        { "логнорм.",
+            "медиана = " + figure(a.lognormalMedian) + "  sigma_ln = " + figure(a.lognormalSigmaLn)
                 + "  R2 = " + figure(a.lognormalR2) },
     };
     std::string out;

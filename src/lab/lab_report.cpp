@@ -19,29 +19,28 @@
 namespace lab {
 
 const char kReportUsage[]
-    = "usage: siftlab-cli report --sample NAME --operator NAME --out FILE.pdf [--picture FILE] [--dpi DPI]\n"
-      "                          [--sieves LIST] [--analysis TEXT] [--parameters TEXT] RESULTS_OR_CSV\n"
+    = "Использование: siftlab-cli report --sample ИМЯ --operator ИМЯ --out ФАЙЛ.pdf [--picture ФАЙЛ] [--dpi DPI]\n"
+      "                                  [--sieves СПИСОК] [--analysis ТЕКСТ] [--parameters ТЕКСТ] RESULTS_OR_CSV\n"
       "\n"
-      "Writes the analysis report (\"Протокол анализа\"), one A4 page in Russian: the sample, date and\n"
-      "time, operator, picture file and its thumbnail, resolution, analysis and parameters, the number\n"
-      "of particles, x10/x50/x90 and span of the equivalent diameter by volume (the figures of\n"
-      "'siftlab-cli psd --quantity ecd --weight volume --mm DPI'), the sieve-equivalent table (as\n"
-      "'psd --sieves'), the Q3 curve with its log-normal fit, a length histogram and a signature line.\n"
-      "The PDF replaces FILE.pdf as a whole or not at all.\n"
+      "Записывает протокол анализа (\"Протокол анализа\") - одну страницу A4: образец, дата и время,\n"
+      "оператор, файл рисунка и его миниатюра, разрешение, анализ и его параметры, число частиц, x10/x50/x90\n"
+      "и размах эквивалентного диаметра по объёму (величины 'siftlab-cli psd --quantity ecd --weight volume\n"
+      "--mm DPI'), таблица ситового анализа (как 'psd --sieves'), кривая Q3 с логнормальным приближением,\n"
+      "гистограмма длин и строка для подписи. PDF заменяет ФАЙЛ.pdf целиком или не заменяет вовсе.\n"
       "\n"
-      "  --sample NAME      the sample's name (required)\n"
-      "  --operator NAME    who made the analysis (required)\n"
-      "  --out FILE.pdf     where to write the report (required)\n"
-      "  --picture FILE     the analysed picture (BMP or JPEG): its name and a thumbnail on the page,\n"
-      "                     and its resolution when --dpi is not given\n"
-      "  --dpi DPI          the resolution of the picture; without it and without a resolution in the\n"
-      "                     picture file 600 is taken and the report says so\n"
-      "  --sieves LIST      the apertures in micrometres (default 45, 63, 90, 125, 180, 250, 355, 500,\n"
-      "                     710, 1000, 1400, 2000)\n"
-      "  --analysis TEXT    the analysis's name, e.g. \"Ситоскопия муки\"\n"
-      "  --parameters TEXT  its parameters, e.g. \"фильтр по периметру 10\"\n"
+      "  --sample ИМЯ        название образца (обязательно)\n"
+      "  --operator ИМЯ      кто выполнил анализ (обязательно)\n"
+      "  --out ФАЙЛ.pdf      куда записать протокол (обязательно)\n"
+      "  --picture ФАЙЛ      анализированный рисунок (BMP или JPEG): его имя и миниатюра на странице и его\n"
+      "                      разрешение, если --dpi не задан\n"
+      "  --dpi DPI           разрешение рисунка; без него и без разрешения в файле рисунка берётся 600, и\n"
+      "                      протокол говорит об этом\n"
+      "  --sieves СПИСОК     размеры ячеек сит в микрометрах (по умолчанию 45, 63, 90, 125, 180, 250, 355,\n"
+      "                      500, 710, 1000, 1400, 2000)\n"
+      "  --analysis ТЕКСТ    название анализа, например \"Ситоскопия муки\"\n"
+      "  --parameters ТЕКСТ  его параметры, например \"фильтр по периметру 10\"\n"
       "\n"
-      "Exit status: 0 on success; 2 on bad input or when the file cannot be written.\n";
+      "Код выхода: 0 при успехе; 2 при неверных данных или если файл не удаётся записать.\n";
 
 namespace {
 

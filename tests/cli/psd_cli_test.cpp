@@ -259,7 +259,7 @@ TEST(PsdCli, SieveTableInEveryFormat)
     // Alone before the file, --sieves takes the default series; the text gives per cent.
     const CliRun text = runPsd("--mm 254 --sieves " + path);
     ASSERT_EQ(text.status, 0) << text.out;
-    EXPECT_NE(text.out.find("sieves (width feret_min, passing %)"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("ситовой анализ (ширина feret_min, проход, %)"), std::string::npos) << text.out;
     EXPECT_NE(
         text.out.find("         180      33.33       0.07\n         250      66.67       0.26\n"), std::string::npos)
         << text.out;

@@ -367,7 +367,7 @@ TEST(JournalCommandLine, RecordedFiguresAreThoseOfPsdAndListShowExportFindThem)
     ASSERT_EQ(psd.status, 0) << psd.err;
     const Outcome shown = cli({ "journal", "show", "1", "--db", db }, dir.path);
     ASSERT_EQ(shown.status, 0) << shown.err;
-    for (const char* name : { "x10", "x50", "x90", "span" }) {
+    for (const char* name : { "x10", "x50", "x90", "размах" }) {
         SCOPED_TRACE(name);
         const std::string expected = field("\n" + psd.out, name);
         EXPECT_FALSE(expected.empty());

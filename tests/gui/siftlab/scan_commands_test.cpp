@@ -161,11 +161,14 @@ void ScanCommandsTest::lineartScanIsAnalysedAsFlour()
     });
     m_main->action(QStringLiteral("NGrMuka"))->trigger(); // F2 at once, no binarization
     QVERIFY(shown);
-    QVERIFY2(m_log->entries().isEmpty(), qPrintable(m_log->last()));
+    // The test device's line art is a checkerboard of 16-px squares that touch at their corners: one
+    // object reaching every border, with no particle inside it (its rows of width 0 were what a hole
+    // beside the outline used to leave). The window says what the core finds.
     sift::NullProgress progress;
     const sift::FlourResult core = sift::run(sift::FlourParams {}, scanned, displayOf(ws), progress);
-    QVERIFY(core.particles.size() > 1);
-    QVERIFY(ws.resultsWindow->model().table() == sift::particleResultsTable(core.particles));
+    QVERIFY(core.outcome == sift::AnalysisOutcome::NothingFound);
+    QCOMPARE(m_log->entries().size(), 1);
+    QVERIFY2(m_log->last().contains(QStringLiteral("Нет объектов для отображения!")), qPrintable(m_log->last()));
 }
 
 void ScanCommandsTest::otherResolutionIsReported()
