@@ -2,9 +2,9 @@
 
 #include "size_distribution_window.h"
 
-#include "stats/axis_ticks.h"
 #include "report/report_page.h"
 #include "settings/lab_settings.h"
+#include "stats/axis_ticks.h"
 #include "widgets/report_dialog.h"
 
 #include "stats/size_distribution.h"
@@ -14,8 +14,8 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
