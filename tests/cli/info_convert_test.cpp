@@ -199,6 +199,11 @@ TEST_F(InfoConvertCli, CommandListAndHelpAreRussian)
             commands.push_back(line.substr(2, line.find(' ', 2) - 2));
     EXPECT_GE(commands.size(), 18u) << list;
     for (const std::string& command : commands) {
+#ifndef SIFTLAB_HAVE_LAB
+        // A build without the desktop programs has no siftlab-lab, which holds these commands' help.
+        if (command == "journal" || command == "report")
+            continue;
+#endif
         EXPECT_EQ(run(command + " --help"), 0) << command;
         EXPECT_EQ(m_out.rfind("Использование: siftlab-cli " + command, 0), 0u) << m_out;
         EXPECT_EQ(englishWords(m_out), "") << command << ":\n" << m_out;
