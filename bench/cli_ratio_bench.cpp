@@ -34,6 +34,8 @@
 #include "imaging/picture_io.h"
 #include "output/particle_table.h"
 
+#include "kernel_pictures.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -58,75 +60,6 @@ extern char** environ;
 using namespace sift;
 
 namespace {
-
-// Shaded, noisy ellipses placed at random without touching each other, on a noisy ground below 31.
-// shadeLow .. shadeHigh is the middle brightness of a particle, each pixel varying by +-25.
-int drawKernels(Picture& p, int count, int shadeLow, int shadeHigh, uint32_t seed)
-{
-    const int w = p.width();
-    const int h = p.height();
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> taken(std::size_t(w) * std::size_t(h), 0);
-    std::uniform_int_distribution<int> noise(0, 30);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = p.row(y);
-        for (int x = 0; x < 3 * w; ++x)
-            row[x] = uint8_t(noise(rng));
-    }
-    int placed = 0;
-    std::vector<std::pair<int, int>> pixels;
-    for (int k = 0; k < count; ++k) {
-        for (int attempt = 0; attempt < 20000; ++attempt) {
-            const double length = std::uniform_real_distribution<double>(60, 300)(rng);
-            const double breadth = length * std::uniform_real_distribution<double>(0.25, 0.45)(rng);
-            const double angle = std::uniform_real_distribution<double>(0, M_PI)(rng);
-            const double a = length / 2;
-            const double b = breadth / 2;
-            const int cx = std::uniform_int_distribution<int>(int(a) + 4, w - int(a) - 5)(rng);
-            const int cy = std::uniform_int_distribution<int>(int(a) + 4, h - int(a) - 5)(rng);
-            const double c = std::cos(angle);
-            const double s = std::sin(angle);
-            pixels.clear();
-            bool free = true;
-            const int r = int(a) + 3;
-            for (int y = cy - r; y <= cy + r && free; ++y)
-                for (int x = cx - r; x <= cx + r; ++x) {
-                    const double u = ((x - cx) * c + (y - cy) * s) / (a + 2);
-                    const double v = (-(x - cx) * s + (y - cy) * c) / (b + 2);
-                    if (u * u + v * v > 1.0)
-                        continue;
-                    if (taken[std::size_t(y) * std::size_t(w) + std::size_t(x)]) {
-                        free = false;
-                        break;
-                    }
-                    const double u2 = ((x - cx) * c + (y - cy) * s) / a;
-                    const double v2 = (-(x - cx) * s + (y - cy) * c) / b;
-                    if (u2 * u2 + v2 * v2 <= 1.0)
-                        pixels.emplace_back(x, y);
-                }
-            if (!free)
-                continue;
-            const int shade = std::uniform_int_distribution<int>(shadeLow, shadeHigh)(rng);
-            for (int y = cy - r; y <= cy + r; ++y)
-                for (int x = cx - r; x <= cx + r; ++x) {
-                    const double u = ((x - cx) * c + (y - cy) * s) / (a + 2);
-                    const double v = (-(x - cx) * s + (y - cy) * c) / (b + 2);
-                    if (u * u + v * v <= 1.0)
-                        taken[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 1;
-                }
-            for (const auto& [x, y] : pixels) {
-                uint8_t* px = p.row(y) + 3 * x;
-                const int v = std::clamp(shade + std::uniform_int_distribution<int>(-25, 25)(rng), 50, 255);
-                px[0] = uint8_t(v * 3 / 4);
-                px[1] = uint8_t(v);
-                px[2] = uint8_t(std::min(255, v + 30));
-            }
-            ++placed;
-            break;
-        }
-    }
-    return placed;
-}
 
 void setBit(Picture& p, int x, int y)
 {
@@ -174,10 +107,10 @@ void makePictures(const std::filesystem::path& dir)
 {
     std::filesystem::create_directories(dir);
     Picture grain(2400, 3500, PixelFormat::Bit24);
-    const int kernels = drawKernels(grain, 110, 90, 200, 7);
+    const int kernels = bench::drawKernels(grain, 110, { 0.25, 0.45, 90, 200, 50 }, 7);
     saveBmp(grain, (dir / "grain.bmp").string());
     Picture groats(2400, 3500, PixelFormat::Bit24);
-    const int particles = drawKernels(groats, 110, 40, 110, 11);
+    const int particles = bench::drawKernels(groats, 110, { 0.25, 0.45, 40, 110, 50 }, 11);
     saveBmp(groats, (dir / "groats.bmp").string());
     saveBmp(makeFlour(2400, 3500, 12000, 5), (dir / "flour.bmp").string());
     std::printf("pictures in %s: grain %d kernels, groats %d particles, flour 12000 particles\n", dir.c_str(), kernels,

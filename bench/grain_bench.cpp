@@ -18,6 +18,7 @@
 #include "analysis/kernel_contour.h"
 #include "analysis/particle_map.h"
 #include "imaging/picture.h"
+#include "kernel_pictures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -65,75 +66,6 @@ template <typename F> Times best(int repeats, F&& f)
     return times;
 }
 
-// 500 kernels placed at random without touching each other (2 px apart), on a ground below the
-// threshold. Returns the number placed.
-int drawKernels(Picture& p, int count, uint32_t seed)
-{
-    const int w = p.width();
-    const int h = p.height();
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> taken(std::size_t(w) * std::size_t(h), 0);
-    std::uniform_int_distribution<int> noise(0, 30);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = p.row(y);
-        for (int x = 0; x < 3 * w; ++x)
-            row[x] = uint8_t(noise(rng));
-    }
-    int placed = 0;
-    std::vector<std::pair<int, int>> pixels;
-    for (int k = 0; k < count; ++k) {
-        for (int attempt = 0; attempt < 20000; ++attempt) {
-            const double length = std::uniform_real_distribution<double>(60, 300)(rng);
-            const double breadth = length * std::uniform_real_distribution<double>(0.2, 0.35)(rng);
-            const double angle = std::uniform_real_distribution<double>(0, M_PI)(rng);
-            const double a = length / 2;
-            const double b = breadth / 2;
-            const int cx = std::uniform_int_distribution<int>(int(a) + 4, w - int(a) - 5)(rng);
-            const int cy = std::uniform_int_distribution<int>(int(a) + 4, h - int(a) - 5)(rng);
-            const double c = std::cos(angle);
-            const double s = std::sin(angle);
-            pixels.clear();
-            bool free = true;
-            const int r = int(a) + 3;
-            for (int y = cy - r; y <= cy + r && free; ++y)
-                for (int x = cx - r; x <= cx + r; ++x) {
-                    const double u = ((x - cx) * c + (y - cy) * s) / (a + 2);
-                    const double v = (-(x - cx) * s + (y - cy) * c) / (b + 2);
-                    if (u * u + v * v > 1.0)
-                        continue;
-                    if (taken[std::size_t(y) * std::size_t(w) + std::size_t(x)]) {
-                        free = false;
-                        break;
-                    }
-                    const double u2 = ((x - cx) * c + (y - cy) * s) / a;
-                    const double v2 = (-(x - cx) * s + (y - cy) * c) / b;
-                    if (u2 * u2 + v2 * v2 <= 1.0)
-                        pixels.emplace_back(x, y);
-                }
-            if (!free)
-                continue;
-            const int shade = std::uniform_int_distribution<int>(90, 200)(rng);
-            for (int y = cy - r; y <= cy + r; ++y)
-                for (int x = cx - r; x <= cx + r; ++x) {
-                    const double u = ((x - cx) * c + (y - cy) * s) / (a + 2);
-                    const double v = (-(x - cx) * s + (y - cy) * c) / (b + 2);
-                    if (u * u + v * v <= 1.0)
-                        taken[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 1;
-                }
-            for (const auto& [x, y] : pixels) {
-                uint8_t* px = p.row(y) + 3 * x;
-                const int v = std::clamp(shade + std::uniform_int_distribution<int>(-25, 25)(rng), 60, 255);
-                px[0] = uint8_t(v * 3 / 4);
-                px[1] = uint8_t(v);
-                px[2] = uint8_t(std::min(255, v + 30));
-            }
-            ++placed;
-            break;
-        }
-    }
-    return placed;
-}
-
 // A comb: a spine along the bottom and thin teeth going up, so the contour runs up and down each tooth.
 Picture makeComb(int teeth, int toothHeight)
 {
@@ -167,7 +99,7 @@ int main(int argc, char** argv)
 
     {
         Picture p(2400, 3500, PixelFormat::Bit24);
-        const int placed = drawKernels(p, 500, 2024);
+        const int placed = bench::drawKernels(p, 500, bench::KernelLook {}, 2024);
         GrainParams params { 45, 50, 100000 };
         std::size_t kept = 0;
         const Times map = best(repeats, [&] {

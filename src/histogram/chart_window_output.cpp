@@ -1,22 +1,19 @@
 // A chart window's output: printing and saving the chart as a picture (WMF, SVG or PNG).
 
 #include "chart_window.h"
+#include "view_picture.h"
 
 #include "chart_context.h"
 #include "chart_view.h"
 #include "widgets/messages.h"
 #include "wmf_paint_device.h"
 
-#include "base/atomic_file.h"
-
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSvgGenerator>
 
 #include <cmath>
 
@@ -79,33 +76,8 @@ bool ChartWindow::saveChart(const QString& path, const QString& format, QString*
     const QSize size = ChartView->size();
     if (format == "png" || format == "svg") {
         // Drawn into memory first, then the file is replaced whole.
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        if (format == "png") {
-            if (!ChartView->grab().save(&buffer, "PNG"))
-                return false;
-        } else {
-            QSvgGenerator generator;
-            generator.setOutputDevice(&buffer);
-            generator.setSize(size);
-            generator.setViewBox(QRect(QPoint(0, 0), size));
-            generator.setTitle(chartTitle());
-            QPainter painter;
-            if (!painter.begin(&generator))
-                return false;
-            ChartView->render(&painter);
-            if (!painter.end() || buffer.data().isEmpty())
-                return false;
-        }
-        try {
-            sift::writeFileAtomically(QFile::encodeName(path).toStdString(),
-                std::string_view(buffer.data().constData(), std::size_t(buffer.data().size())));
-        } catch (const sift::FileError& e) {
-            if (error)
-                *error = QString::fromUtf8(e.what());
-            return false;
-        }
-        return true;
+        const QByteArray bytes = viewPictureBytes(ChartView, format, chartTitle());
+        return !bytes.isEmpty() && replaceFileWith(path, bytes, error);
     }
     WmfPaintDevice device(size.width(), size.height());
     {

@@ -1,13 +1,12 @@
 #include "size_distribution_window.h"
+#include "view_picture.h"
 
-#include "base/atomic_file.h"
 #include "settings/lab_settings.h"
 #include "stats/axis_ticks.h"
 #include "widgets/messages.h"
 #include "widgets/report_dialog.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -31,7 +30,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSvgGenerator>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -313,37 +311,8 @@ QString SizeDistributionWindow::tableCsv() const
 bool SizeDistributionWindow::save(const QString& path, const QString& format, QString* error)
 {
     // The bytes are made in memory and replace the file whole: a full disk leaves the old file.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (format == "csv") {
-        buffer.write(tableCsv().toUtf8());
-    } else if (format == "png") {
-        if (!m_view->grab().save(&buffer, "PNG"))
-            return false;
-    } else if (format == "svg") {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(m_view->size());
-        generator.setViewBox(QRect(QPoint(0, 0), m_view->size()));
-        generator.setTitle(windowTitle());
-        QPainter painter;
-        if (!painter.begin(&generator))
-            return false;
-        m_view->render(&painter);
-        if (!painter.end() || buffer.data().isEmpty())
-            return false;
-    } else {
-        return false;
-    }
-    try {
-        sift::writeFileAtomically(QFile::encodeName(path).toStdString(),
-            std::string_view(buffer.data().constData(), std::size_t(buffer.data().size())));
-    } catch (const sift::FileError& e) {
-        if (error)
-            *error = QString::fromUtf8(e.what());
-        return false;
-    }
-    return true;
+    const QByteArray bytes = format == "csv" ? tableCsv().toUtf8() : viewPictureBytes(m_view, format, windowTitle());
+    return !bytes.isEmpty() && replaceFileWith(path, bytes, error);
 }
 
 void SizeDistributionWindow::copyToClipboard()

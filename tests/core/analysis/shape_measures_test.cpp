@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -465,7 +466,7 @@ TEST(ShapeMeasures, AccuracyOnRenderedShapes)
         100 * quantile(allFeretMin, .5), 100 * quantile(allEcd, .5), 100 * quantile(allPerimeter10, .5),
         100 * quantile(allPerimeter10, .95), 100 * quantile(allOldLength, .5));
     std::printf("README: %s\n", quoted);
-    std::ifstream in(std::string(SIFTLAB_TEST_DATA) + "/../../README.md");
+    std::ifstream in(std::filesystem::path(SIFTLAB_TEST_DATA) / ".." / ".." / "README.md");
     ASSERT_TRUE(in) << "README.md not found";
     std::string readme, word;
     while (in >> word)
